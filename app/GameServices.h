@@ -1,0 +1,34 @@
+// The bridge to the platform's game services, ads and analytics. Every call
+// is fire-and-forget; only isSignedIn feeds back into the game. The desktop
+// build uses LocalGameServices (sign-in remembered locally, unlocks recorded
+// and shown as a toast, ads and analytics logged).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class GameServices {
+ public:
+  virtual ~GameServices() = default;
+  static GameServices* getInstance();
+  static void setInstance(GameServices* services);  // tests; not owned
+
+  virtual bool isSignedIn() = 0;
+  virtual void signIn() = 0;
+  virtual void showAchievements() = 0;
+  virtual void unlockAchievement(const std::string& id) = 0;
+  virtual void showBannerAd() = 0;
+  virtual void showBannerAd(int position) = 0;
+  virtual void hideBannerAd() = 0;
+  virtual void hideBannerAd(int position) = 0;
+  virtual void preloadFullscreenAd() = 0;
+  virtual void showFullscreenAd() = 0;
+  virtual void preloadVideoAd() = 0;
+  virtual void showVideoAd() = 0;
+  virtual void setAnalyticsScreenName(const std::string& name) = 0;
+};
+
+// The 25 achievement identifiers (configuration), index 0 = achievement 1.
+const std::vector<std::string>& achievementIds();
+// Display titles for the desktop achievements overlay, same order.
+const std::vector<std::string>& achievementTitles();

@@ -1,0 +1,42 @@
+// The game's one front end for its eight effects and the music. It honours
+// the "SOUND" setting, remembers each effect's last id so a loop can be
+// stopped, and keeps a playing flag per effect that outlives a one-shot
+// sound until stopSound (callers use it to cue a sound once per episode).
+#pragma once
+
+#include <array>
+#include <string>
+
+class SoundManager {
+ public:
+  enum sounds { WARNING = 0, COPTERSOUND1, COPTERSOUND2, EXPLOSION, COIN, CLICK, WOOSH, BOOST };
+  static constexpr int kCount = 8;
+
+  static SoundManager* getInstance();
+  // File name of an effect ("warning.ogg" ...), "" outside 0..7.
+  static const char* fileFor(int sound);
+
+  void playSound(sounds sound, bool loop);
+  void stopSound(sounds sound);
+  bool isPlaying(sounds sound) const;
+  void playBg();
+  void stopBg();
+  void pauseAllSounds();
+  void resumeAllSounds();
+  void stopAllSound();
+
+  struct Slot {
+    std::string file;
+    bool loop = false;
+    bool playing = false;
+    unsigned effectId = 0;
+    bool hasId = false;
+  };
+  const Slot& slot(int sound) const { return slots_[sound]; }
+  // Tests start from a fresh manager.
+  void resetForTests();
+
+ private:
+  SoundManager() = default;
+  std::array<Slot, kCount> slots_{};
+};

@@ -1,0 +1,34 @@
+// Owns running actions and steps them once per frame, in the order they were
+// started. Actions of a paused or non-running target do not step. Stopping
+// or adding actions from inside a step is safe; finished actions are removed
+// after their last step.
+#pragma once
+
+#include <vector>
+
+#include "engine/Action.h"
+
+namespace zx {
+
+class ActionManager {
+ public:
+  void addAction(const Ptr<Action>& action, Node* target);
+  void removeAction(Action* action);
+  void removeActionByTag(int tag, Node* target);
+  void removeAllActionsFromTarget(Node* target);
+  Action* getActionByTag(int tag, const Node* target) const;
+  int numberOfRunningActionsInTarget(const Node* target) const;
+  void update(float dt);
+  size_t size() const;
+
+ private:
+  struct Entry {
+    Ptr<Action> action;
+    Node* target;
+    bool removed = false;
+  };
+  std::vector<Entry> entries_;
+  bool stepping_ = false;
+};
+
+}  // namespace zx

@@ -1,0 +1,47 @@
+// Runs the game: opens the platform, calls the delegate's launch, then loops
+// frames until quit or the frame limit, feeding platform and scripted input,
+// taking screenshots of chosen frames, and honouring background/foreground.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/InputScript.h"
+#include "engine/Platform.h"
+
+namespace zx {
+
+class AppDelegate {
+ public:
+  virtual ~AppDelegate() = default;
+  virtual void initContextAttrs() {}
+  virtual bool applicationDidFinishLaunching() = 0;
+  virtual void applicationDidEnterBackground() {}
+  virtual void applicationWillEnterForeground() {}
+};
+
+struct AppOptions {
+  bool headless = false;
+  int width = 1280;   // device surface, pixels
+  int height = 720;
+  int64_t frames = -1;  // quit after this many frames; -1 = run until closed
+  std::vector<std::pair<uint64_t, std::string>> screenshots;  // frame, PNG path
+  InputScript input;
+};
+
+class Application {
+ public:
+  static Application& getInstance();
+  // Returns the process exit code.
+  int run(AppDelegate& delegate, const AppOptions& options);
+  Platform* platform() const { return platform_.get(); }
+  // Renders the current scene to a PNG now (headless or windowed).
+  bool saveScreenshot(const std::string& path);
+
+ private:
+  Ptr<Platform> platform_;
+};
+
+}  // namespace zx

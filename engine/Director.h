@@ -1,0 +1,106 @@
+// The director runs the frame loop's game side: it owns the running scene,
+// the action manager, the scheduler and the input dispatcher, and knows the
+// design resolution.
+//
+// One frame (Director::drawFrame):
+//   1. queued input events are dispatched (touch, keys);
+//   2. actions step (ActionManager::update);
+//   3. node update() calls, then named timers (Scheduler::update);
+//   4. a running transition advances;
+//   5. a queued scene change is applied (scenes never change mid-update);
+//   6. frame hooks run (traces);
+//   7. the scene is drawn, when the backend wants pixels this frame.
+// While the loop is stopped (app in the background) none of this happens.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/ActionManager.h"
+#include "engine/Input.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+
+namespace zx {
+
+enum class ResolutionPolicy { NO_BORDER };
+enum class TransitionKind;
+
+class Director {
+ public:
+  static Director& getInstance();
+
+  // --- surface and design resolution ---
+  void setFrameSize(float widthPx, float heightPx);  // the device surface, pixels
+  Size getFrameSize() const { return frameSize_; }
+  void setDesignResolutionSize(float w, float h, ResolutionPolicy policy);
+  Size getWinSize() const { return designSize_; }  // design canvas
+  Size getWinSizeInPixels() const;
+  Size getVisibleSize() const;
+  Vec2 getVisibleOrigin() const;
+  float getContentScale() const;  // pixels per design unit
+  // Device pixel (y down) to design point (y up).
+  Vec2 convertToGL(Vec2 pixel) const;
+
+  // --- loop ---
+  void setAnimationInterval(double seconds) { interval_ = seconds; }
+  double getAnimationInterval() const { return interval_; }
+  void setDisplayStats(bool on) { stats_ = on; }
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+  uint64_t getTotalFrames() const { return frames_; }
+  void end() { quit_ = true; }
+  bool shouldQuit() const { return quit_; }
+
+  // --- scenes ---
+  void runWithScene(const Ptr<Scene>& scene);
+  // Queued; applied at step 5 of the frame. A TransitionScene animates.
+  void replaceScene(const Ptr<Scene>& scene);
+  Scene* getRunningScene() const { return running_.get(); }
+  // The scene that is (or will be, after a queued change) the current one.
+  Scene* getCurrentOrPendingScene() const;
+
+  // --- subsystems ---
+  Scheduler& getScheduler() { return scheduler_; }
+  ActionManager& getActionManager() { return actions_; }
+  EventDispatcher& getEventDispatcher() { return events_; }
+  void setRenderer(Renderer* r) { renderer_ = r; }
+  Renderer* getRenderer() const { return renderer_; }
+
+  // F3 flips it; the play field attaches its physics debug view while on.
+  bool isPhysicsDebugEnabled() const { return physicsDebug_; }
+  void setPhysicsDebugEnabled(bool on) { physicsDebug_ = on; }
+
+  // Runs one frame with time step dt. `render` asks for pixels this frame.
+  void drawFrame(float dt, bool render);
+  // Called after step 5 of every frame with the frame number.
+  void addFrameHook(std::function<void(uint64_t)> hook);
+
+  // Drops the scene and all engine state (tests, shutdown).
+  void reset();
+
+ private:
+  Director() = default;
+  void applyPendingScene();
+  void render();
+
+  Size frameSize_{1280, 720};
+  Size designSize_{1280, 720};
+  double interval_ = 1.0 / 60.0;
+  bool stats_ = false;
+  bool animating_ = true;
+  bool quit_ = false;
+  bool physicsDebug_ = false;
+  uint64_t frames_ = 0;
+  Ptr<Scene> running_;
+  Ptr<Scene> pending_;
+  Scheduler scheduler_;
+  ActionManager actions_;
+  EventDispatcher events_;
+  Renderer* renderer_ = nullptr;
+  std::vector<std::function<void(uint64_t)>> hooks_;
+};
+
+}  // namespace zx

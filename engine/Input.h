@@ -1,0 +1,103 @@
+// Touch and key input. On desktop the left mouse button is the touch.
+// Touch listeners are asked in scene-graph priority: the node drawn on top
+// first. A listener that answers true on began claims the touch (and gets
+// moved/ended); if it swallows, no later listener sees the touch. A listener
+// that answers false on began gets no moved/ended for that touch.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Ptr.h"
+
+namespace zx {
+
+class Node;
+
+struct Touch {
+  int id = 0;
+  Vec2 location;       // scene (design) coordinates, y up
+  Vec2 startLocation;  // where the touch began
+  Vec2 previousLocation;
+  Vec2 getLocation() const { return location; }
+  Vec2 getStartLocation() const { return startLocation; }
+  Vec2 getPreviousLocation() const { return previousLocation; }
+};
+
+// Engine key codes. The numbers are part of the contract: the game's flight
+// keys are 26 (left arrow) and 27 (right arrow), and BACK is the device's back
+// key (Escape on desktop).
+enum class KeyCode : int {
+  NONE = 0,
+  BACK = 6,
+  ENTER = 35,
+  SPACE = 59,
+  LEFT_ARROW = 26,
+  RIGHT_ARROW = 27,
+  UP_ARROW = 28,
+  DOWN_ARROW = 29,
+  F3 = 49,
+  F11 = 57,
+  OTHER = 1000,
+};
+
+class TouchListener {
+ public:
+  static Ptr<TouchListener> create() { return std::make_shared<TouchListener>(); }
+  std::function<bool(Touch&)> onTouchBegan;
+  std::function<void(Touch&)> onTouchMoved;
+  std::function<void(Touch&)> onTouchEnded;
+  std::function<void(Touch&)> onTouchCancelled;
+  bool swallowTouches = false;
+  void setSwallowTouches(bool s) { swallowTouches = s; }
+  bool enabled = true;
+};
+
+class KeyboardListener {
+ public:
+  static Ptr<KeyboardListener> create() { return std::make_shared<KeyboardListener>(); }
+  std::function<void(KeyCode)> onKeyPressed;
+  std::function<void(KeyCode)> onKeyReleased;
+  bool enabled = true;
+};
+
+// Holds listeners bound to nodes. A listener is active only while its node is
+// running and visible-in-tree is not required (hidden layers still listen,
+// as on phones); a paused node's listeners are skipped. Listeners are
+// removed automatically when their node is destroyed or cleaned up.
+class EventDispatcher {
+ public:
+  void addTouchListener(const Ptr<TouchListener>& l, Node* node);
+  void addKeyboardListener(const Ptr<KeyboardListener>& l, Node* node);
+  void removeListenersForNode(Node* node);
+  void removeTouchListener(TouchListener* l);
+  void removeKeyboardListener(KeyboardListener* l);
+
+  // Called by the director with design coordinates.
+  void touchBegan(int id, Vec2 location);
+  void touchMoved(int id, Vec2 location);
+  void touchEnded(int id, Vec2 location);
+  void keyPressed(KeyCode k);
+  void keyReleased(KeyCode k);
+
+ private:
+  struct TouchEntry {
+    Ptr<TouchListener> listener;
+    Node* node;
+  };
+  struct KeyEntry {
+    Ptr<KeyboardListener> listener;
+    Node* node;
+  };
+  struct Claim {
+    int touchId;
+    Ptr<TouchListener> listener;
+  };
+  std::vector<TouchEntry> touch_;
+  std::vector<KeyEntry> keys_;
+  std::vector<Claim> claims_;
+  std::vector<Touch> active_;
+};
+
+}  // namespace zx

@@ -1,0 +1,66 @@
+// Text from a TrueType font. The texture is rebuilt only when the text or the
+// style changes (lazily, at the next draw or size query).
+#pragma once
+
+#include <string>
+
+#include "engine/Node.h"
+
+namespace zx {
+
+class Texture;
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+class Label : public Node {
+ public:
+  // fontSize in design units. A zero box size means the label is exactly as
+  // large as its text; otherwise text wraps to the box width and is aligned
+  // inside the box.
+  static Ptr<Label> createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                  Size dimensions = Size(0, 0),
+                                  TextHAlignment hAlign = TextHAlignment::LEFT,
+                                  TextVAlignment vAlign = TextVAlignment::TOP);
+  Label();
+  ~Label() override;
+
+  void setString(const std::string& text);
+  const std::string& getString() const { return text_; }
+  void setTextColor(Color4B c);
+  Color4B getTextColor() const { return textColor_; }
+  void enableOutline(Color4B color, int width);  // width in design units
+  void enableGlow(Color4B color);
+  void disableEffects();
+  void setDimensions(float width, float height);
+  void setAlignment(TextHAlignment h, TextVAlignment v);
+  void setSystemFontSize(float size);
+  float getFontSize() const { return fontSize_; }
+
+  // Content size follows the text; querying it brings the texture up to date.
+  Size getContentSize() const override;
+  int textureRebuilds() const { return rebuilds_; }  // for tests
+
+  void visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) override;
+  void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) override;
+
+ private:
+  void rebuildIfDirty() const;
+
+  std::string text_;
+  std::string fontFile_;
+  float fontSize_ = 12;
+  Size dimensions_;
+  TextHAlignment hAlign_ = TextHAlignment::LEFT;
+  TextVAlignment vAlign_ = TextVAlignment::TOP;
+  Color4B textColor_ = Color4B::WHITE;
+  int outlineWidth_ = 0;
+  Color4B outlineColor_;
+  bool glow_ = false;
+  Color4B glowColor_;
+  mutable bool dirty_ = true;
+  mutable int rebuilds_ = 0;
+  mutable Ptr<Texture> texture_;
+};
+
+}  // namespace zx

@@ -1,0 +1,69 @@
+// Draw submission. Nodes hand the renderer triangles in design-canvas
+// coordinates (y up, after the scene's camera view); the renderer maps them to
+// device pixels and merges consecutive triangles that share a texture into one
+// device draw call.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Texture.h"
+
+namespace zx {
+
+struct Vertex {
+  Vec2 pos;       // design canvas units, y up
+  Color4B color;  // multiplied with the texel
+  Vec2 uv;        // 0..1, v down from the texture's top
+};
+
+// What a platform backend provides for drawing (the backend contract).
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+  virtual uint32_t createTexture(const Image& image) = 0;  // 0 on failure
+  virtual void destroyTexture(uint32_t handle) = 0;
+  virtual void clear(Color4B color) = 0;
+  // Vertices in device pixels, y down. texture 0 = untextured.
+  virtual void submit(uint32_t texture, const Vertex* vertices, int count) = 0;
+  virtual void present() = 0;
+  virtual bool readPixels(Image& out) = 0;
+  virtual int pixelWidth() const = 0;
+  virtual int pixelHeight() const = 0;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(RenderDevice* device);
+  RenderDevice* device() const { return device_; }
+
+  // Maps design coordinates to pixels: pixel = (x * scale + offsetX,
+  // pixelHeight - (y * scale + offsetY)). Set by the director.
+  void setDesignToPixel(float scale, float offsetX, float offsetY);
+
+  // The view applied to everything drawn this frame (camera).
+  void setViewTransform(const Affine& view) { view_ = view; }
+  const Affine& viewTransform() const { return view_; }
+
+  void beginFrame(Color4B clearColor);
+  // n is a multiple of 3; texture may be null for flat colour.
+  void drawTriangles(const Texture* texture, const Vertex* vertices, int n);
+  // corners: lower-left, lower-right, upper-right, upper-left (design units).
+  void drawQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color4B color);
+  void flush();
+  void endFrame();
+
+  int drawCallsLastFrame() const { return lastDrawCalls_; }
+  int quadsLastFrame() const { return lastQuads_; }
+
+ private:
+  RenderDevice* device_;
+  float scale_ = 1, offX_ = 0, offY_ = 0;
+  Affine view_;
+  uint32_t batchTexture_ = 0;
+  std::vector<Vertex> batch_;
+  int drawCalls_ = 0, quads_ = 0, lastDrawCalls_ = 0, lastQuads_ = 0;
+};
+
+}  // namespace zx

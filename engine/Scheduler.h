@@ -1,0 +1,45 @@
+// Per-frame work: node update() calls, then named timers (every frame, with an
+// interval, or once after a delay), each in the order scheduled. An interval
+// timer fires at most once per frame and keeps the remainder. Cancelling any
+// entry, also from inside its own callback, takes effect at once.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zx {
+
+class Node;
+
+class Scheduler {
+ public:
+  void scheduleUpdate(Node* target);
+  void unscheduleUpdate(Node* target);
+  bool isUpdateScheduled(const Node* target) const;
+  // interval 0: every frame. repeatForever false: once, after `interval`.
+  void schedule(std::function<void(float)> fn, Node* target, const std::string& key, float interval,
+                bool repeatForever);
+  void unschedule(const std::string& key, Node* target);
+  bool isScheduled(const std::string& key, const Node* target) const;
+  void unscheduleAllForTarget(Node* target);
+  void update(float dt);
+  size_t timerCount() const;
+
+ private:
+  struct Timer {
+    std::function<void(float)> fn;
+    Node* target;
+    std::string key;
+    float interval;
+    bool repeat;
+    float elapsed = 0;
+    bool removed = false;
+  };
+  std::vector<Node*> updates_;
+  std::vector<bool> updateRemoved_;
+  std::vector<Timer> timers_;
+  bool stepping_ = false;
+};
+
+}  // namespace zx

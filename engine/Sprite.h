@@ -1,0 +1,36 @@
+// A textured quad: from an image file, a sheet frame, or a rectangle cut
+// from an image. Its content size is the frame's untrimmed size.
+// Sprites sharing a texture are batched by the renderer.
+#pragma once
+
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/SpriteFrame.h"
+
+namespace zx {
+
+class Sprite : public Node {
+ public:
+  static Ptr<Sprite> create();  // empty, no texture
+  // A plain image file. When the file is missing an empty sprite is returned
+  // (content size 0) and the miss is logged, so the game carries on.
+  static Ptr<Sprite> create(const std::string& imageFile);
+  // A rectangle (pixels, y down from the top) cut from an image file.
+  static Ptr<Sprite> create(const std::string& imageFile, const Rect& rect);
+  static Ptr<Sprite> createWithSpriteFrameName(const std::string& frameName);
+  static Ptr<Sprite> createWithSpriteFrame(const Ptr<SpriteFrame>& frame);
+  Sprite();
+
+  void setSpriteFrame(const Ptr<SpriteFrame>& frame);
+  void setSpriteFrame(const std::string& frameName);
+  const Ptr<SpriteFrame>& getSpriteFrame() const { return frame_; }
+  Ptr<Texture> getTexture() const { return frame_ ? frame_->texture : nullptr; }
+
+  void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) override;
+
+ private:
+  Ptr<SpriteFrame> frame_;
+};
+
+}  // namespace zx

@@ -1,0 +1,29 @@
+// A scene change that animates from the outgoing to the incoming scene.
+#pragma once
+
+#include "engine/Scene.h"
+
+namespace zx {
+
+enum class TransitionKind { FADE, SLIDE_IN_BOTTOM, SLIDE_IN_LEFT, SLIDE_IN_RIGHT, SLIDE_IN_TOP };
+
+class TransitionScene : public Scene {
+ public:
+  // Duration in seconds. FADE goes through black.
+  static Ptr<TransitionScene> create(TransitionKind kind, float duration, const Ptr<Scene>& incoming);
+  TransitionScene(TransitionKind kind, float duration, const Ptr<Scene>& incoming);
+  void setOutgoing(const Ptr<Scene>& out) { outgoing_ = out; }
+  const Ptr<Scene>& incoming() const { return incoming_; }
+  bool finished() const { return elapsed_ >= duration_; }
+  void advance(float dt);
+  void visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) override;
+
+ private:
+  TransitionKind kind_;
+  float duration_;
+  float elapsed_ = 0;
+  Ptr<Scene> incoming_;
+  Ptr<Scene> outgoing_;
+};
+
+}  // namespace zx

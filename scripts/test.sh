@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds and runs every test.
+#   scripts/test.sh             the normal build
+#   scripts/test.sh --sanitize  the same under ASan + UBSan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=default
+[ "${1:-}" = "--sanitize" ] && preset=sanitize
+./scripts/setup.sh
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
+[ "$preset" = sanitize ] && export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+ctest --preset "$preset"

@@ -62,6 +62,8 @@ class MoveBy : public FiniteTimeAction {
   MoveBy(float d, Vec2 delta) : FiniteTimeAction(d), delta_(delta) {}
 
  protected:
+  // Where the move puts the node at progress t (MoveTo lands on its end exactly).
+  virtual Vec2 positionAt(float t) const;
   Vec2 delta_, start_, previous_;
 };
 
@@ -71,6 +73,9 @@ class MoveTo : public MoveBy {
   void startWithTarget(Node* target) override;
   Ptr<Action> clone() const override;
   MoveTo(float d, Vec2 p) : MoveBy(d, Vec2()), end_(p) {}
+
+ protected:
+  Vec2 positionAt(float t) const override;
 
  private:
   Vec2 end_;
@@ -231,6 +236,7 @@ class Spawn : public FiniteTimeAction {
 
  private:
   std::vector<Ptr<FiniteTimeAction>> actions_;
+  std::vector<bool> finished_;
 };
 
 class Repeat : public FiniteTimeAction {

@@ -18,6 +18,10 @@ class ActionManager {
   void removeAllActionsFromTarget(Node* target);
   Action* getActionByTag(int tag, const Node* target) const;
   int numberOfRunningActionsInTarget(const Node* target) const;
+  // Drops the target's actions without stopping them (the target is being
+  // destroyed and must not be touched any more).
+  void forgetTarget(const Node* target);
+  void clear();
   void update(float dt);
   size_t size() const;
 

@@ -27,9 +27,22 @@ namespace zx {
 enum class ResolutionPolicy { NO_BORDER };
 enum class TransitionKind;
 
+// One input event waiting for step 1 of the next frame (design coordinates).
+struct InputEvent {
+  enum class Type { TOUCH_BEGAN, TOUCH_MOVED, TOUCH_ENDED, KEY_PRESSED, KEY_RELEASED };
+  Type type = Type::TOUCH_BEGAN;
+  int touchId = 0;
+  Vec2 location;  // design point, y up
+  KeyCode key = KeyCode::NONE;
+};
+
 class Director {
  public:
   static Director& getInstance();
+  // False once the director has been torn down at process exit (nodes that
+  // outlive it must not reach for it).
+  static bool isAlive();
+  ~Director();
 
   // --- surface and design resolution ---
   void setFrameSize(float widthPx, float heightPx);  // the device surface, pixels
@@ -78,6 +91,13 @@ class Director {
   // Called after step 5 of every frame with the frame number.
   void addFrameHook(std::function<void(uint64_t)> hook);
 
+  // --- input ---
+  // Queues an event for step 1 of the next frame.
+  void queueInput(const InputEvent& e);
+  // Delivers one event now: F3 flips the physics debug view before any
+  // listener hears the key; touches go to the dispatcher.
+  void dispatchInput(const InputEvent& e);
+
   // Drops the scene and all engine state (tests, shutdown).
   void reset();
 
@@ -101,6 +121,7 @@ class Director {
   EventDispatcher events_;
   Renderer* renderer_ = nullptr;
   std::vector<std::function<void(uint64_t)>> hooks_;
+  std::vector<InputEvent> queuedInput_;
 };
 
 }  // namespace zx

@@ -80,6 +80,8 @@ class EventDispatcher {
   void touchEnded(int id, Vec2 location);
   void keyPressed(KeyCode k);
   void keyReleased(KeyCode k);
+  // Drops every listener, claim and active touch.
+  void clear();
 
  private:
   struct TouchEntry {

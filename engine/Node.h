@@ -154,6 +154,10 @@ class Node : public std::enable_shared_from_this<Node> {
   uint64_t getDrawOrder() const { return drawOrder_; }
   // Sequence number given when the node joined its parent (z-order ties).
   uint64_t getArrivalOrder() const { return arrival_; }
+  // Numbers `root` and its subtree in draw order (what visit would draw last
+  // gets the largest number), without drawing. Input priority uses it, so it
+  // holds even in frames that are not rendered.
+  static void assignDrawOrder(Node* root, uint64_t& counter);
 
  protected:
   void sortChildren();

@@ -25,6 +25,7 @@ class Scheduler {
   void unscheduleAllForTarget(Node* target);
   void update(float dt);
   size_t timerCount() const;
+  void clear();
 
  private:
   struct Timer {

@@ -27,6 +27,11 @@ class Sprite : public Node {
   const Ptr<SpriteFrame>& getSpriteFrame() const { return frame_; }
   Ptr<Texture> getTexture() const { return frame_ ? frame_->texture : nullptr; }
 
+  // The quad this sprite draws, in its own space (corners lower-left,
+  // lower-right, upper-right, upper-left) and the matching texture
+  // coordinates (0..1, v down). False when there is nothing to draw.
+  bool computeQuad(Vec2 corners[4], Vec2 uvs[4]) const;
+
   void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) override;
 
  private:

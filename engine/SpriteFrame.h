@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -39,6 +40,8 @@ class SpriteFrameCache {
  private:
   SpriteFrameCache() = default;
   std::unordered_map<std::string, Ptr<SpriteFrame>> frames_;
+  std::unordered_set<std::string> sheets_;          // loaded sheet files
+  mutable std::unordered_set<std::string> misses_;  // frame names already logged as missing
 };
 
 }  // namespace zx

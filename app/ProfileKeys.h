@@ -1,0 +1,158 @@
+// Every key the game keeps in the player's profile, with the default that
+// every reader passes, and small typed helpers that read and write through
+// the settings store. A key is always used with one type; the typed key
+// records (profile::MUSIC, profile::TOTALCOINS, ...) make that impossible to
+// get wrong.
+#pragma once
+
+#include "engine/SettingsStore.h"
+
+namespace keys {
+constexpr const char* MUSIC = "MUSIC";
+constexpr const char* SOUND = "SOUND";
+constexpr const char* INPUT = "INPUT";
+constexpr const char* COPNUM = "COPNUM";
+constexpr const char* COP1 = "COP1";
+constexpr const char* COP2 = "COP2";
+constexpr const char* COP3 = "COP3";
+constexpr const char* COP4 = "COP4";
+constexpr const char* COP5 = "COP5";
+constexpr const char* TOTALCOINS = "TOTALCOINS";
+constexpr const char* BESTSCORE = "BESTSCORE";
+constexpr const char* TOTALSCORE = "TOTALSCORE";
+constexpr const char* TOTALTIME = "TOTALTIME";
+constexpr const char* NOGAMES = "NOGAMES";
+constexpr const char* GAMECOMP = "GAMECOMP";
+constexpr const char* COP1DIS = "COP1DIS";
+constexpr const char* COP2DIS = "COP2DIS";
+constexpr const char* COP3DIS = "COP3DIS";
+constexpr const char* COP4DIS = "COP4DIS";
+constexpr const char* COP5DIS = "COP5DIS";
+constexpr const char* TEN2000 = "TEN2000";
+constexpr const char* FIVE3000 = "FIVE3000";
+constexpr const char* GRCOLL = "GRCOLL";
+constexpr const char* TUTORIALCOMPLETED = "TUTORIALCOMPLETED";
+constexpr const char* FIRSTGS = "FIRSTGS";
+constexpr const char* GAMESERVICES = "GAMESERVICES";
+constexpr const char* SCNUM = "SCNUM";
+
+constexpr int kCopterCount = 5;
+constexpr bool isCopterIndex(int index) {
+  return index >= 0 && index < kCopterCount;
+}
+// "COP1".."COP5" for catalogue index 0..4; "" outside that range.
+constexpr const char* copOwned(int index) {
+  constexpr const char* names[kCopterCount] = {COP1, COP2, COP3, COP4, COP5};
+  return isCopterIndex(index) ? names[index] : "";
+}
+// "COP1DIS".."COP5DIS" for catalogue index 0..4; "" outside that range.
+constexpr const char* copDistance(int index) {
+  constexpr const char* names[kCopterCount] = {COP1DIS, COP2DIS, COP3DIS, COP4DIS, COP5DIS};
+  return isCopterIndex(index) ? names[index] : "";
+}
+}  // namespace keys
+
+// The default each key reads as on a fresh install.
+namespace defaults {
+constexpr bool MUSIC = true;
+constexpr bool SOUND = true;
+constexpr int INPUT = 0;
+constexpr int COPNUM = 0;
+constexpr bool COP1 = true;
+constexpr bool COP2 = false;
+constexpr bool COP3 = false;
+constexpr bool COP4 = false;
+constexpr bool COP5 = false;
+constexpr int TOTALCOINS = 0;
+constexpr int BESTSCORE = 0;
+constexpr int TOTALSCORE = 0;
+constexpr int TOTALTIME = 0;
+constexpr int NOGAMES = 0;
+constexpr int GAMECOMP = 0;
+constexpr int COP1DIS = 0;
+constexpr int COP2DIS = 0;
+constexpr int COP3DIS = 0;
+constexpr int COP4DIS = 0;
+constexpr int COP5DIS = 0;
+constexpr int TEN2000 = 0;
+constexpr int FIVE3000 = 0;
+constexpr int GRCOLL = 0;
+constexpr bool TUTORIALCOMPLETED = false;
+constexpr bool FIRSTGS = true;
+constexpr bool GAMESERVICES = true;
+constexpr int SCNUM = 1;
+// Only the first copter is owned on a fresh install.
+constexpr bool copOwned(int index) {
+  return index == 0;
+}
+}  // namespace defaults
+
+struct IntKey {
+  const char* name;
+  int defaultValue;
+};
+struct BoolKey {
+  const char* name;
+  bool defaultValue;
+};
+
+namespace profile {
+constexpr BoolKey MUSIC{keys::MUSIC, defaults::MUSIC};
+constexpr BoolKey SOUND{keys::SOUND, defaults::SOUND};
+constexpr IntKey INPUT{keys::INPUT, defaults::INPUT};
+constexpr IntKey COPNUM{keys::COPNUM, defaults::COPNUM};
+constexpr BoolKey COP1{keys::COP1, defaults::COP1};
+constexpr BoolKey COP2{keys::COP2, defaults::COP2};
+constexpr BoolKey COP3{keys::COP3, defaults::COP3};
+constexpr BoolKey COP4{keys::COP4, defaults::COP4};
+constexpr BoolKey COP5{keys::COP5, defaults::COP5};
+constexpr IntKey TOTALCOINS{keys::TOTALCOINS, defaults::TOTALCOINS};
+constexpr IntKey BESTSCORE{keys::BESTSCORE, defaults::BESTSCORE};
+constexpr IntKey TOTALSCORE{keys::TOTALSCORE, defaults::TOTALSCORE};
+constexpr IntKey TOTALTIME{keys::TOTALTIME, defaults::TOTALTIME};
+constexpr IntKey NOGAMES{keys::NOGAMES, defaults::NOGAMES};
+constexpr IntKey GAMECOMP{keys::GAMECOMP, defaults::GAMECOMP};
+constexpr IntKey COP1DIS{keys::COP1DIS, defaults::COP1DIS};
+constexpr IntKey COP2DIS{keys::COP2DIS, defaults::COP2DIS};
+constexpr IntKey COP3DIS{keys::COP3DIS, defaults::COP3DIS};
+constexpr IntKey COP4DIS{keys::COP4DIS, defaults::COP4DIS};
+constexpr IntKey COP5DIS{keys::COP5DIS, defaults::COP5DIS};
+constexpr IntKey TEN2000{keys::TEN2000, defaults::TEN2000};
+constexpr IntKey FIVE3000{keys::FIVE3000, defaults::FIVE3000};
+constexpr IntKey GRCOLL{keys::GRCOLL, defaults::GRCOLL};
+constexpr BoolKey TUTORIALCOMPLETED{keys::TUTORIALCOMPLETED, defaults::TUTORIALCOMPLETED};
+constexpr BoolKey FIRSTGS{keys::FIRSTGS, defaults::FIRSTGS};
+constexpr BoolKey GAMESERVICES{keys::GAMESERVICES, defaults::GAMESERVICES};
+constexpr IntKey SCNUM{keys::SCNUM, defaults::SCNUM};
+
+// The ownership key of catalogue index 0..4 (COP1..COP5).
+constexpr BoolKey copOwned(int index) {
+  return {keys::copOwned(index), defaults::copOwned(index)};
+}
+// The distance counter of catalogue index 0..4 (COP1DIS..COP5DIS).
+constexpr IntKey copDistance(int index) {
+  return {keys::copDistance(index), 0};
+}
+
+inline zx::SettingsStore& store() {
+  return zx::SettingsStore::getInstance();
+}
+inline int get(IntKey k) {
+  return store().getIntegerForKey(k.name, k.defaultValue);
+}
+inline bool get(BoolKey k) {
+  return store().getBoolForKey(k.name, k.defaultValue);
+}
+inline void set(IntKey k, int value) {
+  store().setIntegerForKey(k.name, value);
+}
+inline void set(BoolKey k, bool value) {
+  store().setBoolForKey(k.name, value);
+}
+// Read, add, write back; returns the new value (run-end counters).
+inline int add(IntKey k, int delta) {
+  const int v = get(k) + delta;
+  set(k, v);
+  return v;
+}
+}  // namespace profile

@@ -1,0 +1,36 @@
+// Scenes that can open first, by name: "splash" (the default), "menu",
+// "play" and whichever screens the other subsystems add. The binary's
+// --start option and the splash's hand-over to the main menu look names up
+// here, so a screen that does not exist yet never breaks the start.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+
+class SceneRegistry {
+ public:
+  using Factory = std::function<zx::Ptr<zx::Scene>()>;
+
+  // Adds or replaces the factory for a name.
+  static void add(const std::string& name, Factory factory);
+  static bool has(const std::string& name);
+  // A new scene, or null when the name is unknown or the factory gave none.
+  static zx::Ptr<zx::Scene> create(const std::string& name);
+  // Known names, sorted.
+  static std::vector<std::string> names();
+
+ private:
+  static std::map<std::string, Factory>& table();
+};
+
+inline void registerScene(const std::string& name, SceneRegistry::Factory factory) {
+  SceneRegistry::add(name, std::move(factory));
+}
+
+// The game's own screens; runs once, before the first registration or
+// lookup, so a later registration of the same name replaces its entry.
+void registerBuiltinScenes();

@@ -1,0 +1,11 @@
+#include "app/ScreenLayer.h"
+
+#include "engine/Renderer.h"
+
+void ScreenLayer::visit(zx::Renderer& renderer, const zx::Affine& /*parentToWorld*/, float parentOpacity) {
+  // Draw against the bare design canvas, whatever view the scene's camera set.
+  const zx::Affine saved = renderer.viewTransform();
+  renderer.setViewTransform(zx::Affine::identity());
+  zx::Layer::visit(renderer, zx::Affine::identity(), parentOpacity);
+  renderer.setViewTransform(saved);
+}

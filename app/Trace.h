@@ -1,0 +1,37 @@
+// The per-frame JSON trace of headless runs (--trace FILE): one object a
+// line with "frame", "scene" and whatever the live game objects add.
+// Objects register a source while they exist; a source writes key/value
+// pairs into the frame's object. Costs nothing when tracing is off.
+#pragma once
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Trace {
+ public:
+  using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+  using Source = std::function<void(Writer&)>;
+
+  static Trace& getInstance();
+  bool open(const std::string& path);  // false when the file cannot be written
+  void close();
+  bool enabled() const { return file_ != nullptr; }
+
+  // Sources write in registration order; an owner removes its own.
+  void addSource(const void* owner, Source source);
+  void removeSource(const void* owner);
+
+  // Writes the line for one frame (called from a director frame hook).
+  void writeFrame(uint64_t frame, const std::string& sceneName);
+
+ private:
+  Trace() = default;
+  std::FILE* file_ = nullptr;
+  std::vector<std::pair<const void*, Source>> sources_;
+  rapidjson::StringBuffer buffer_;
+};

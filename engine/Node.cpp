@@ -1,0 +1,291 @@
+#include "engine/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace zx {
+
+namespace {
+uint64_t g_arrivalCounter = 0;
+
+bool drawsBefore(const Ptr<Node>& a, const Ptr<Node>& b) {
+  if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+  return a->getArrivalOrder() < b->getArrivalOrder();
+}
+}  // namespace
+
+Ptr<Node> Node::create() { return std::make_shared<Node>(); }
+
+Node::Node() { cascadeOpacity_ = true; }
+
+Node::~Node() {
+  // Children may outlive us (a pool can hold them): they must not point back.
+  for (const Ptr<Node>& c : children_) c->parent_ = nullptr;
+  if (Director::isAlive()) {
+    Director& d = Director::getInstance();
+    d.getActionManager().forgetTarget(this);
+    d.getScheduler().unscheduleAllForTarget(this);
+    d.getEventDispatcher().removeListenersForNode(this);
+  }
+}
+
+// --- hierarchy -------------------------------------------------------------
+
+void Node::addChild(const Ptr<Node>& child) { addChild(child, child ? child->localZ_ : 0); }
+
+void Node::addChild(const Ptr<Node>& child, int localZOrder, int tag) {
+  if (child) child->tag_ = tag;
+  addChild(child, localZOrder);
+}
+
+void Node::addChild(const Ptr<Node>& child, int localZOrder, const std::string& name) {
+  if (child) child->name_ = name;
+  addChild(child, localZOrder);
+}
+
+void Node::addChild(const Ptr<Node>& child, int localZOrder) {
+  if (!child) {
+    log("Node::addChild: null child ignored");
+    return;
+  }
+  if (child.get() == this || child->parent_) {
+    log("Node::addChild: child already has a parent; ignored");
+    return;
+  }
+  for (const Node* p = this; p; p = p->parent_) {
+    if (p == child.get()) {
+      log("Node::addChild: adding an ancestor as a child would make a loop; ignored");
+      return;
+    }
+  }
+  child->parent_ = this;
+  child->localZ_ = localZOrder;
+  child->arrival_ = ++g_arrivalCounter;
+  children_.push_back(child);
+  childrenDirty_ = true;
+  if (running_) child->onEnter();
+}
+
+void Node::removeChild(Node* child, bool cleanupChild) {
+  if (!child || child->parent_ != this) return;
+  auto it = std::find_if(children_.begin(), children_.end(),
+                         [child](const Ptr<Node>& c) { return c.get() == child; });
+  if (it == children_.end()) return;
+  Ptr<Node> keep = *it;  // the child may hold the last reference to itself
+  if (keep->running_) keep->onExit();
+  if (cleanupChild) keep->cleanup();
+  // onExit/cleanup may have run game code that changed the list: look again.
+  it = std::find(children_.begin(), children_.end(), keep);
+  if (it != children_.end()) children_.erase(it);
+  keep->parent_ = nullptr;
+}
+
+void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+
+void Node::removeFromParentAndCleanup(bool cleanupSelf) {
+  if (parent_) parent_->removeChild(this, cleanupSelf);
+}
+
+void Node::removeAllChildren() {
+  std::vector<Ptr<Node>> old;
+  old.swap(children_);
+  for (const Ptr<Node>& c : old) {
+    if (c->running_) c->onExit();
+    c->cleanup();
+    c->parent_ = nullptr;
+  }
+}
+
+void Node::removeChildByTag(int tag, bool cleanupChild) {
+  if (Node* c = getChildByTag(tag)) removeChild(c, cleanupChild);
+}
+
+Node* Node::getChildByTag(int tag) const {
+  for (const Ptr<Node>& c : children_)
+    if (c->tag_ == tag) return c.get();
+  return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+  for (const Ptr<Node>& c : children_)
+    if (c->name_ == name) return c.get();
+  return nullptr;
+}
+
+void Node::setLocalZOrder(int z) {
+  if (z == localZ_) return;
+  localZ_ = z;
+  if (parent_) parent_->childrenDirty_ = true;
+}
+
+Scene* Node::getScene() const {
+  for (const Node* n = this; n; n = n->parent_) {
+    if (auto* s = dynamic_cast<const Scene*>(n)) return const_cast<Scene*>(s);
+  }
+  return nullptr;
+}
+
+void Node::sortChildren() {
+  if (!childrenDirty_) return;
+  std::stable_sort(children_.begin(), children_.end(), drawsBefore);
+  childrenDirty_ = false;
+}
+
+// --- transform -------------------------------------------------------------
+
+void Node::setPosition(Vec2 p) { position_ = p; }
+void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+void Node::setRotation(float degrees) { rotation_ = degrees; }
+void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
+void Node::setScale(float sx, float sy) {
+  scaleX_ = sx;
+  scaleY_ = sy;
+}
+void Node::setScaleX(float sx) { scaleX_ = sx; }
+void Node::setScaleY(float sy) { scaleY_ = sy; }
+void Node::setContentSize(Size s) { contentSize_ = s; }
+
+Rect Node::getBoundingBox() const {
+  const Size s = getContentSize();
+  return getNodeToParentTransform().apply(Rect(0, 0, s.width, s.height));
+}
+
+Affine Node::getNodeToParentTransform() const {
+  const Size s = getContentSize();
+  const Vec2 anchorPts(anchor_.x * s.width, anchor_.y * s.height);
+  // With the anchor ignored the position names the lower-left corner; turning
+  // and scaling still happen about the anchor.
+  const Vec2 pivot = ignoreAnchor_ ? position_ + anchorPts : position_;
+  const float rad = rotation_ * kDegToRad;
+  const float cs = std::cos(rad), sn = std::sin(rad);
+  // Clockwise positive with y up: R = [cos sin; -sin cos].
+  Affine t;
+  t.a = cs * scaleX_;
+  t.b = -sn * scaleX_;
+  t.c = sn * scaleY_;
+  t.d = cs * scaleY_;
+  t.tx = pivot.x - (t.a * anchorPts.x + t.c * anchorPts.y);
+  t.ty = pivot.y - (t.b * anchorPts.x + t.d * anchorPts.y);
+  return t;
+}
+
+Affine Node::getNodeToWorldTransform() const {
+  Affine t = getNodeToParentTransform();
+  for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+  return t;
+}
+
+Affine Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+// --- actions ---------------------------------------------------------------
+
+Action* Node::runAction(const Ptr<Action>& action) {
+  if (!action) return nullptr;
+  Director::getInstance().getActionManager().addAction(action, this);
+  return action.get();
+}
+
+void Node::stopAction(Action* action) { Director::getInstance().getActionManager().removeAction(action); }
+void Node::stopActionByTag(int tag) { Director::getInstance().getActionManager().removeActionByTag(tag, this); }
+void Node::stopAllActions() { Director::getInstance().getActionManager().removeAllActionsFromTarget(this); }
+Action* Node::getActionByTag(int tag) const {
+  return Director::getInstance().getActionManager().getActionByTag(tag, this);
+}
+int Node::getNumberOfRunningActions() const {
+  return Director::getInstance().getActionManager().numberOfRunningActionsInTarget(this);
+}
+
+// --- timers ----------------------------------------------------------------
+
+void Node::scheduleUpdate() { Director::getInstance().getScheduler().scheduleUpdate(this); }
+void Node::unscheduleUpdate() { Director::getInstance().getScheduler().unscheduleUpdate(this); }
+bool Node::isUpdateScheduled() const { return Director::getInstance().getScheduler().isUpdateScheduled(this); }
+void Node::update(float) {}
+
+void Node::schedule(std::function<void(float)> callback, const std::string& key) {
+  Director::getInstance().getScheduler().schedule(std::move(callback), this, key, 0, true);
+}
+void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
+  Director::getInstance().getScheduler().schedule(std::move(callback), this, key, interval, true);
+}
+void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
+  Director::getInstance().getScheduler().schedule(std::move(callback), this, key, delay, false);
+}
+void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler().unschedule(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+  return Director::getInstance().getScheduler().isScheduled(key, this);
+}
+void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler().unscheduleAllForTarget(this); }
+
+// Actions and timers only step for running, unpaused targets, so pausing is
+// just the flag: elapsed times stand still and pick up where they were.
+void Node::pause() { paused_ = true; }
+void Node::resume() { paused_ = false; }
+
+void Node::cleanup() {
+  Director& d = Director::getInstance();
+  d.getActionManager().removeAllActionsFromTarget(this);
+  d.getScheduler().unscheduleAllForTarget(this);
+  d.getEventDispatcher().removeListenersForNode(this);
+  const std::vector<Ptr<Node>> kids = children_;  // game code may edit the list
+  for (const Ptr<Node>& c : kids) c->cleanup();
+}
+
+// --- lifecycle -------------------------------------------------------------
+
+void Node::onEnter() {
+  running_ = true;
+  const std::vector<Ptr<Node>> kids = children_;
+  for (const Ptr<Node>& c : kids)
+    if (c->parent_ == this && !c->running_) c->onEnter();
+}
+
+void Node::onExit() {
+  running_ = false;
+  const std::vector<Ptr<Node>> kids = children_;
+  for (const Ptr<Node>& c : kids)
+    if (c->parent_ == this && c->running_) c->onExit();
+}
+
+// --- drawing ---------------------------------------------------------------
+
+void Node::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {
+  if (!visible_) return;
+  sortChildren();
+  const Affine world = parentToWorld * getNodeToParentTransform();
+  const float opacity = parentOpacity * (float(opacity_) / 255.0f);
+  const float childOpacity = cascadeOpacity_ ? opacity : 1.0f;
+  // Index loop: drawing runs no game code, but a custom draw step could still
+  // add to the list, and indices stay valid where iterators would not.
+  size_t i = 0;
+  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {
+    Ptr<Node> c = children_[i];
+    c->visit(renderer, world, childOpacity);
+  }
+  draw(renderer, world, opacity);
+  for (; i < children_.size(); ++i) {
+    Ptr<Node> c = children_[i];
+    c->visit(renderer, world, childOpacity);
+  }
+}
+
+void Node::draw(Renderer&, const Affine&, float) {}
+
+void Node::assignDrawOrder(Node* root, uint64_t& counter) {
+  if (!root) return;
+  root->sortChildren();
+  size_t i = 0;
+  for (; i < root->children_.size() && root->children_[i]->localZ_ < 0; ++i)
+    assignDrawOrder(root->children_[i].get(), counter);
+  root->drawOrder_ = ++counter;
+  for (; i < root->children_.size(); ++i) assignDrawOrder(root->children_[i].get(), counter);
+}
+
+}  // namespace zx

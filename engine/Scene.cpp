@@ -1,0 +1,21 @@
+#include "engine/Scene.h"
+
+#include "engine/Camera.h"
+#include "engine/Director.h"
+#include "engine/Renderer.h"
+
+namespace zx {
+
+Ptr<Scene> Scene::create() { return std::make_shared<Scene>(); }
+
+Scene::Scene() { setContentSize(Director::getInstance().getWinSize()); }
+
+void Scene::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {
+  // The camera's view goes into every transform below, so nodes hand the
+  // renderer points that are already on the design canvas.
+  const Affine view = camera_ ? camera_->viewTransform() : Affine::identity();
+  renderer.setViewTransform(view);
+  Node::visit(renderer, parentToWorld * view, parentOpacity);
+}
+
+}  // namespace zx

@@ -1,0 +1,54 @@
+// The SDL_Renderer behind our RenderDevice: textures as SDL textures (alpha
+// blended, linear filtering), each submitted batch as one SDL_RenderGeometry
+// call. Used by the window and by headless runs (software renderer on an
+// offscreen surface). Engine-internal: game code never sees SDL.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace zx {
+
+class SdlRenderDevice : public RenderDevice {
+ public:
+  // The renderer stays owned by the caller; this device only draws on it.
+  SdlRenderDevice(SDL_Renderer* renderer, int widthPx, int heightPx);
+  ~SdlRenderDevice() override;
+
+  uint32_t createTexture(const Image& image) override;
+  void destroyTexture(uint32_t handle) override;
+  void clear(Color4B color) override;
+  void submit(uint32_t texture, const Vertex* vertices, int count) override;
+  void present() override;
+  bool readPixels(Image& out) override;
+  int pixelWidth() const override { return width_; }
+  int pixelHeight() const override { return height_; }
+
+  // Keeps a copy of the next frame's pixels, taken just before it is shown
+  // (an accelerated back buffer is undefined after presenting).
+  void requestCapture() { captureRequested_ = true; }
+  bool captureRequested() const { return captureRequested_; }
+  bool takeCapture(Image& out);
+
+  int64_t drawCalls() const { return drawCalls_; }
+  size_t textureCount() const { return textures_.size(); }
+
+ private:
+  SDL_Renderer* renderer_;
+  int width_;
+  int height_;
+  std::unordered_map<uint32_t, SDL_Texture*> textures_;
+  std::vector<uint8_t> scratch_;  // SDL_Vertex array, kept between calls
+  bool captureRequested_ = false;
+  bool hasCapture_ = false;
+  Image capture_;
+  int64_t drawCalls_ = 0;
+};
+
+}  // namespace zx

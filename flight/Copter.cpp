@@ -1,0 +1,262 @@
+#include "flight/Copter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/ProfileKeys.h"
+#include "app/SoundManager.h"
+#include "engine/Animation.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "obstacles/B2dShapeParser.h"
+#include "obstacles/BodySprite.h"
+
+namespace {
+
+zx::Ptr<zx::Sprite> frameSprite(const std::string& frame) {
+  auto s = zx::Sprite::createWithSpriteFrameName(frame);
+  return s ? s : zx::Sprite::create();
+}
+
+// The smallest box half-extent, so a copter without art still has a body.
+constexpr float kMinHalfExtent = 0.1f;
+
+}  // namespace
+
+Copter::Copter(zx::Node* layer, b2World* world) : layer_(layer) {
+  bodyDef.type = b2_dynamicBody;
+  bodyDef.position.Set(0, 0);
+  bodyDef.angle = 0;
+  bodyDef.linearDamping = 0;
+  bodyDef.angularDamping = 0;
+  bodyDef.allowSleep = true;
+  bodyDef.awake = true;
+  bodyDef.fixedRotation = false;
+  bodyDef.bullet = false;
+  bodyDef.enabled = true;
+  bodyDef.gravityScale = 1.0f;
+  fallbackFixtureDef.friction = 0.2f;
+  fallbackFixtureDef.restitution = 0;
+  fallbackFixtureDef.density = 0;
+  fallbackFixtureDef.isSensor = false;
+  fallbackFixtureDef.filter.categoryBits = 0x0001;
+  fallbackFixtureDef.filter.maskBits = 0xFFFF;
+  fallbackFixtureDef.filter.groupIndex = 0;
+  savedName.clear();
+  physicsWorld = world;
+
+  copterNumber = profile::get(profile::COPNUM);
+  if (copterNumber < 0 || copterNumber > 4) {
+    zx::log("Copter: COPNUM %d out of range, flying copter 0", copterNumber);
+    copterNumber = 0;
+  }
+  const std::string prefix = copt[copterNumber];
+
+  sprite = frameSprite(prefix + "1.png");
+  sprite->setName("");
+  explosion = zx::Sprite::create();
+  explosionMeasure = frameSprite("exp1.png");
+  explosionWidth = static_cast<int>(explosionMeasure->getContentSize().width);
+  explosionHeight = static_cast<int>(explosionMeasure->getContentSize().height);
+
+  visibleSize = zx::Director::getInstance().getVisibleSize();
+  layer->addChild(sprite, 2);
+  layer->addChild(explosion);
+
+  climbHeld = diveHeld = thrustLocked = false;
+  ptm = visibleSize.width / 20;
+  aspect = (visibleSize.height / 20) / ptm;
+
+  spriteWidth = sprite->getContentSize().width;
+  spriteHeight = sprite->getContentSize().height;
+  spawnPoint = zx::Vec2(0.5f * spriteWidth, 0.5f * visibleSize.height);
+  position = spawnPoint;
+  climbLimit = maxForwardSpeed = 10.0f;
+  sprite->setPosition(spawnPoint);
+  sprite->setTag(1);
+
+  auto& cache = zx::SpriteFrameCache::getInstance();
+  for (int i = 1; i <= 3; ++i) {
+    const std::string name = prefix + std::to_string(i) + ".png";
+    if (cache.hasFrame(name)) rotorFrames.push_back(cache.getSpriteFrameByName(name));
+  }
+  if (!rotorFrames.empty()) {
+    rotorAnimation =
+        zx::RepeatForever::create(zx::Animate::create(zx::Animation::create(rotorFrames, 0.02f)));
+    sprite->runAction(rotorAnimation);
+  }
+
+  bodyDef.userData.pointer = spriteUserData(sprite.get());
+  body = physicsWorld->CreateBody(&bodyDef);
+
+  auto* parser = B2dShapeParser::getInstance();
+  if (parser->parseJSONfile("Cop.json", 1) == 1) {
+    FixtureDefList defs = parser->fixtureFromJSON(prefix, sprite.get(), 0.8f, 0);
+    for (auto& def : defs) {
+      def.filter.categoryBits = kCategory;
+      def.filter.maskBits = kMask;
+      fixtures.push_back(body->CreateFixture(&def));
+    }
+    if (fixtures.empty())
+      zx::log("Copter: no outline named %s in Cop.json; the copter touches nothing", prefix.c_str());
+  } else {
+    zx::log("Copter: Cop.json unreadable, using a box body");
+    b2PolygonShape box;
+    box.SetAsBox(std::max(kMinHalfExtent, (spriteWidth / ptm) * 0.5f),
+                 std::max(kMinHalfExtent, (0.5f * spriteHeight) / ptm));
+    box.m_radius = 0.01f;
+    fallbackFixtureDef.shape = &box;
+    fallbackFixtureDef.density = 0.8f;
+    fallbackFixtureDef.friction = 0;
+    fallbackFixtureDef.restitution = 0;
+    fallbackFixtureDef.userData.pointer = spriteUserData(sprite.get());
+    fallbackFixtureDef.filter.categoryBits = 0x0001;
+    fallbackFixtureDef.filter.maskBits = 0xFFFF;
+    body->CreateFixture(&fallbackFixtureDef);
+    fallbackFixtureDef.shape = nullptr;
+  }
+  body->SetTransform(b2Vec2(position.x / ptm, position.y / ptm), 0);
+
+  thrust = kThrust[copterNumber];
+  normalClimbLimit = kClimbLimit[copterNumber];
+  climbLimit = normalClimbLimit;
+}
+
+Copter::~Copter() = default;
+
+void Copter::switchRotorSound(bool fast) {
+  auto* sm = SoundManager::getInstance();
+  const auto a = fast ? SoundManager::COPTERSOUND2 : SoundManager::COPTERSOUND1;
+  const auto b = fast ? SoundManager::COPTERSOUND1 : SoundManager::COPTERSOUND2;
+  if (!sm->isPlaying(a)) {
+    sm->playSound(a, true);
+    if (sm->isPlaying(b)) sm->stopSound(b);
+  }
+}
+
+void Copter::move(float) {
+  const b2Vec2 v = body->GetLinearVelocity();
+  const double theta = static_cast<double>(body->GetAngle()) / M_PI * 180.0;
+  const float a = aspect;
+
+  if (v.x < maxForwardSpeed) body->ApplyForceToCenter(b2Vec2(50, 0), true);
+
+  if (climbHeld) {
+    if (!thrustLocked && v.y < a * climbLimit) body->ApplyForceToCenter(b2Vec2(0, a * thrust), true);
+    if (theta > -20) body->ApplyTorque(-8.5f, true);
+    if (theta < -15) body->ApplyTorque(8.5f, true);
+    if (sprite->getName().empty() && v.y > 4.0f) switchRotorSound(true);
+  } else if (diveHeld) {
+    if (!thrustLocked) {
+      // Past the dive's terminal speed the full thrust brakes it.
+      if (v.y < -10 * a) {
+        body->ApplyForceToCenter(b2Vec2(0, a * thrust), true);
+      } else {
+        body->ApplyForceToCenter(b2Vec2(0, -a * thrust), true);
+      }
+    }
+    if (theta < 20) body->ApplyTorque(8.5f, true);
+    if (theta > 15) body->ApplyTorque(-8.5f, true);
+    if (sprite->getName().empty() && v.y < -4.0f) switchRotorSound(true);
+  } else {
+    if (!thrustLocked && v.y < 0.001f) body->ApplyForceToCenter(b2Vec2(0, 85 * a), true);
+    if (theta < -1 || theta > 1) {
+      if (theta < -10) body->ApplyTorque(17, true);
+      if (theta > 10) body->ApplyTorque(-17, true);
+    } else {
+      body->SetAngularVelocity(0);
+    }
+    if (sprite->getName().empty()) switchRotorSound(false);
+  }
+
+  body->SetAngularDamping(1.0f);
+  const b2Vec2 p = body->GetPosition();
+  position = zx::Vec2(p.x * ptm, p.y * ptm);
+  sprite->setPosition(position);
+  sprite->setRotation(static_cast<float>(-theta));
+
+  if (sprite->getName() == "explode") explode();
+}
+
+void Copter::explode() {
+  sprite->setVisible(false);
+  body->SetEnabled(false);
+  sprite->setName("exploded");
+
+  auto& cache = zx::SpriteFrameCache::getInstance();
+  std::vector<zx::Ptr<zx::SpriteFrame>> frames;
+  for (int i = 1; i <= 7; ++i) {
+    const std::string name = "exp" + std::to_string(i) + ".png";
+    if (cache.hasFrame(name)) frames.push_back(cache.getSpriteFrameByName(name));
+  }
+  // The animation ends on a blank frame so nothing is left where it played.
+  if (!explosionBlank_) {
+    explosionBlank_ = zx::Sprite::create(
+        "dummy.png", zx::Rect(0, 0, static_cast<float>(explosionWidth), static_cast<float>(explosionHeight)));
+  }
+  if (explosionBlank_ && explosionBlank_->getSpriteFrame())
+    frames.push_back(explosionBlank_->getSpriteFrame());
+  explosion->setPosition(position);
+  explosion->setVisible(true);
+  if (!frames.empty()) explosion->runAction(zx::Animate::create(zx::Animation::create(frames, 0.075f)));
+
+  auto* sm = SoundManager::getInstance();
+  if (sm->isPlaying(SoundManager::COPTERSOUND2)) sm->stopSound(SoundManager::COPTERSOUND2);
+  if (sm->isPlaying(SoundManager::COPTERSOUND1)) sm->stopSound(SoundManager::COPTERSOUND1);
+}
+
+void Copter::disableCollision(int bits) {
+  b2Filter f;
+  if (bits == 0) {
+    f.categoryBits = 0;
+    f.maskBits = 0xFFFF;
+  } else {
+    f.categoryBits = kCategory;
+    f.maskBits = static_cast<uint16_t>(bits ^ kMask);
+  }
+  f.groupIndex = 0;
+  for (b2Fixture* fx : fixtures) fx->SetFilterData(f);
+}
+
+void Copter::enableCollision() {
+  b2Filter f;
+  f.categoryBits = kCategory;
+  f.maskBits = kMask;
+  f.groupIndex = 0;
+  for (b2Fixture* fx : fixtures) fx->SetFilterData(f);
+}
+
+void Copter::reInit() {
+  sprite->setVisible(true);
+  sprite->setName("");
+  body->SetEnabled(true);
+  sprite->setPosition(spawnPoint);
+  sprite->setRotation(0);
+  position = spawnPoint;
+  body->SetTransform(b2Vec2(spawnPoint.x / ptm, spawnPoint.y / ptm), 0);
+  body->SetLinearVelocity(b2Vec2(0, 0));
+  body->SetAngularVelocity(0);
+  physicsWorld->ClearForces();
+  maxForwardSpeed = 10.0f;
+  climbLimit = normalClimbLimit;
+  savedName.clear();
+  auto* sm = SoundManager::getInstance();
+  if (sm->isPlaying(SoundManager::COPTERSOUND1)) sm->stopSound(SoundManager::COPTERSOUND1);
+  if (sm->isPlaying(SoundManager::COPTERSOUND2)) sm->stopSound(SoundManager::COPTERSOUND2);
+}
+
+void Copter::contGame(zx::Vec2 point) {
+  sprite->setVisible(true);
+  sprite->setPosition(point);
+  sprite->setName(savedName);
+  sprite->setRotation(0);
+  position = point;
+  body->SetEnabled(true);
+  body->SetTransform(b2Vec2(point.x / ptm, point.y / ptm), 0);
+  body->SetLinearVelocity(b2Vec2(0, 0));
+  body->SetAngularVelocity(0);
+  maxForwardSpeed = 10.0f;
+  climbLimit = normalClimbLimit;
+}

@@ -1,0 +1,79 @@
+// The player's craft: a rotor-animated sprite on a dynamic Box2D body, flown
+// by forces. Climb and dive are two flags set by the HUD, the keys or the
+// tutorial; with neither held it hovers and levels out.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/Geometry.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+
+namespace zx {
+class Node;
+}
+
+// Frame-name prefix of each copter model; the same name picks its outline
+// in "Cop.json". Indexed by "COPNUM".
+inline constexpr const char* copt[5] = {"copter1", "copter2", "copter3", "copter4", "copter5"};
+
+class Copter {
+ public:
+  // Per-model flight figures, index = copter number.
+  static constexpr float kThrust[5] = {170, 195, 220, 260, 300};
+  static constexpr float kClimbLimit[5] = {10.0f, 10.0f, 10.5f, 11.0f, 12.0f};
+  // Collision filter of the copter's fixtures in normal flight.
+  static constexpr uint16_t kCategory = 0x0008;
+  static constexpr uint16_t kMask = 0x00A6;
+
+  Copter(zx::Node* layer, b2World* physicsWorld);
+  ~Copter();
+  Copter(const Copter&) = delete;
+  Copter& operator=(const Copter&) = delete;
+
+  void move(float dt);
+  // bits 0: collide with nothing; otherwise mask = bits XOR 0x00A6.
+  void disableCollision(int bits);
+  void enableCollision();
+  void reInit();
+  void contGame(zx::Vec2 point);
+
+  zx::Ptr<zx::Sprite> sprite;
+  zx::Ptr<zx::Sprite> explosion;
+  zx::Size visibleSize;
+  std::vector<zx::Ptr<zx::SpriteFrame>> rotorFrames;
+  zx::Ptr<zx::Action> rotorAnimation;
+  b2Body* body = nullptr;
+  b2BodyDef bodyDef;
+  std::vector<b2Fixture*> fixtures;
+  b2FixtureDef fallbackFixtureDef;
+  b2World* physicsWorld = nullptr;
+  int copterNumber = 0;
+  int explosionWidth = 0;
+  int explosionHeight = 0;
+  bool climbHeld = false;
+  bool diveHeld = false;
+  bool thrustLocked = false;
+  zx::Vec2 position;
+  float spriteWidth = 0;
+  float spriteHeight = 0;
+  float ptm = 1;
+  zx::Vec2 spawnPoint;
+  float maxForwardSpeed = 10.0f;
+  float climbLimit = 10.0f;
+  float aspect = 1;
+  float thrust = 170;
+  float normalClimbLimit = 10.0f;
+  std::string savedName;
+  zx::Ptr<zx::Sprite> explosionMeasure;
+
+ private:
+  void switchRotorSound(bool fast);
+  void explode();
+  zx::Node* layer_ = nullptr;
+  zx::Ptr<zx::Sprite> explosionBlank_;
+};

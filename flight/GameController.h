@@ -1,0 +1,82 @@
+// The rules of one run: distance, the obstacle level, building each new
+// obstacle batch, the height limit with its warning and delayed explosion,
+// the coins, the power-up slots and the goal at 4000 m.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <string>
+
+#include "engine/Action.h"
+#include "engine/Geometry.h"
+#include "engine/Sprite.h"
+#include "obstacles/CoinMaker.h"
+
+class GameLayer;
+class ObstaclePattern;
+
+class GameController {
+ public:
+  // One pickup slot per obstacle lane (lanes 1-3 are used).
+  struct PowerUpSlot {
+    zx::Ptr<zx::Sprite> sprite;  // none when empty
+    int distance = 0;            // distance at the last placement in this lane
+    b2Body* body = nullptr;
+    b2Fixture* fixture = nullptr;
+  };
+  static constexpr int kSlots = 5;
+  static constexpr int kGoalDistance = 4000;
+  static constexpr int kWarningMetres = 18;
+
+  explicit GameController(GameLayer* layer);
+  ~GameController();
+  GameController(const GameController&) = delete;
+  GameController& operator=(const GameController&) = delete;
+
+  void update(zx::Vec2 offset);
+  void checkCopterLimit();
+  void checkLevel();
+  ObstaclePattern* getPattern(ObstaclePattern* pattern);
+  void checkGameComplete();
+  void reInit();
+  void cleanUp();
+
+  void placePowerUps(zx::Vec2 point, int lane);
+  void removePowerUps(int slot);
+  void checkPowerUps();
+
+  // The level table as a pure function (first matching row).
+  static const char* levelFor(int distance);
+  static int patternCountFor(int distance);
+
+  zx::Size visibleSize;
+  zx::Vec2 origin;
+  zx::Ptr<zx::RepeatForever> warningBlink;
+  zx::Node* layer = nullptr;
+  GameLayer* gameLayer = nullptr;
+  zx::Ptr<zx::Sprite> warningSprite;
+  zx::Ptr<zx::Sprite> shieldSprite, bulletSprite, boostSprite, magnetSprite;
+  b2Body* bulletBody = nullptr;
+  b2Body* magnetBody = nullptr;
+  std::string levelName = "easiestnr";
+  CoinMaker coinMaker;
+  zx::Vec2 offset;
+  zx::Vec2 lastSafePosition;
+  PowerUpSlot slots[kSlots];
+  int powerUpTypes[kSlots] = {0, 0, 0, 0, 0};
+  bool shieldActive = false, boostActive = false, shootReady = false, bulletFlying = false,
+       coinX2Active = false, magnetActive = false;
+  float ptm = 1;
+  int distance = 0;
+  int boostStart = 0, coinX2Start = 0;
+  int warningStart = 0;
+  int patternCount = 4;
+  int boostCount = 0;
+  int shieldEndStart = 0, magnetStart = 0;
+
+  // True once the goal has fired (the run is over; update does nothing more).
+  bool goalReached = false;
+
+ private:
+  int lastGrcoll_ = -1;
+};

@@ -1,0 +1,118 @@
+// The play field: owns the physics world and every flight object, runs the
+// fly-in and then the main loop, one run after another in the same scene.
+//
+// Other layers read and write these members directly: the HUD and the
+// tutorial set the copter's control flags, the rules read the copter, camera,
+// world and links and change timeScale, the game-over panel stops the update.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/DrawNode.h"
+#include "engine/Input.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/PhysicsDebugDraw.h"
+
+class HUDLayer;
+class GameOverLayer;
+class PauseLayer;
+class MyContactListener;
+class Copter;
+class MCamera;
+class World;
+class ObstacleController;
+class GameController;
+class BaseRock;
+
+class GameLayer : public zx::Layer {
+ public:
+  static constexpr int kTutorialRockCount = 19;
+  // Name of the fly-in's per-frame timer.
+  static constexpr const char* kInitMoveKey = "initMove";
+
+  static zx::Ptr<GameLayer> create();
+  GameLayer();
+  ~GameLayer() override;
+  bool init();
+
+  void storyLine();
+  void tutorial();
+  void playGame();
+  void configureGame();
+  void common();
+  void initMove(float dt);
+  void update(float dt) override;
+  void retry();
+  void continueGame();
+
+  bool onTouchBegan(zx::Touch& touch);
+  void onTouchEnded(zx::Touch& touch);
+  void onKeyPressed(zx::KeyCode key);
+  void onKeyReleased(zx::KeyCode key);
+
+  // The play-field point shown at the screen's lower-left corner for a
+  // copter at `copterPosition`.
+  zx::Vec2 cameraOffsetFor(zx::Vec2 copterPosition) const;
+
+  zx::Ptr<zx::LayerColor> fadeLayer;
+  zx::Size visibleSize;
+  HUDLayer* hudLayer = nullptr;
+  GameOverLayer* gameOverLayer = nullptr;
+  PauseLayer* pauseLayer = nullptr;
+  MyContactListener* contactListener = nullptr;
+  zx::Vec2 origin;
+  Copter* copter = nullptr;
+  MCamera* camera = nullptr;
+  World* world = nullptr;
+  b2World* physicsWorld = nullptr;
+  // F3 physics outlines: the node draws through the renderer only while the
+  // debug view is switched on.
+  zx::Ptr<zx::CustomDrawNode> debugDrawNode;
+  std::unique_ptr<zx::PhysicsDebugDraw> debugDraw;
+  ObstacleController* obstacleController = nullptr;
+  GameController* gameController = nullptr;
+  zx::Vec2 continuePoint;
+  zx::Ptr<zx::Label> skipLabel;
+  zx::Ptr<zx::Label> trappedLabel;
+  zx::Ptr<zx::Label> travelLabel;
+  float ptm = 1;
+  float timeScale = 1.0f;
+  float sequenceTimer = 0;
+
+  // --- practice flight ---
+  bool tutorialMode = false;
+  bool awaitingInput = false;
+  std::string expectedInput;
+  int dialogStep = 0;
+  std::array<float, kTutorialRockCount> rockX{};
+  std::array<float, kTutorialRockCount> rockY{};
+  std::array<BaseRock*, kTutorialRockCount> tutorialRocks{};
+  zx::Ptr<zx::Sprite> tutorialPowerUp;
+  b2Body* tutorialPowerUpBody = nullptr;
+  zx::Ptr<zx::Sprite> tutorialBullet;
+  b2Body* tutorialBulletBody = nullptr;
+  bool bulletFired = false;
+  zx::Ptr<zx::Sprite> warningSign;
+  float warningStartX = 0;
+  zx::Ptr<zx::Label> dialogLabel;
+
+  zx::Ptr<zx::LayerColor> flashLayer;
+  bool blinking = false;
+  bool introRunning = false;
+  bool introFalling = false;
+
+  // The camera offset of the current frame, as handed to everyone.
+  zx::Vec2 cameraOffset;
+  // "intro", "flyin", "flight", "runend", "ending" (traces).
+  std::string phase = "intro";
+
+ private:
+  void addTraceSource();
+  void drawPhysics(zx::Renderer& renderer, const zx::Affine& nodeToWorld);
+  void placeOverlays();
+};

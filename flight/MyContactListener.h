@@ -1,0 +1,39 @@
+// Turns physical contacts into game events. It only renames sprites (the
+// markers), disables contacts and pushes bodies; owners react to the markers
+// in their own per-frame update, after the physics step. The one direct
+// action is a crash, which calls the game-over step at once.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include "obstacles/BodySprite.h"
+
+class GameOverLayer;
+namespace zx {
+class SettingsStore;
+}
+
+class MyContactListener : public b2ContactListener {
+ public:
+  MyContactListener();
+
+  void BeginContact(b2Contact* contact) override;
+  void EndContact(b2Contact* contact) override;
+  void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+  void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
+
+  // Disables the contact and pushes `body` toward `source`: mode 1 is an
+  // impulse on a dynamic body, mode 2 sets the velocity of a moving body.
+  void gravityEffect(zx::Node* affected, zx::Node* source, b2Body* body, b2Contact* contact, float a,
+                     float b, int mode);
+
+  GameOverLayer* gameOverLayer = nullptr;
+  zx::SettingsStore* store = nullptr;
+  float aspect = 1;
+  float ptm = 1;
+  bool tutorialMode = false;
+  int gravityContacts = 0;
+
+ private:
+  void crash();
+};

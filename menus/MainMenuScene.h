@@ -1,0 +1,50 @@
+// The hub: a sky gradient, the two-word title, a triangle of six buttons, a
+// still decoration of clouds and rocks (three of them turn) and, on the very
+// first start, one automatic attempt to sign in to the game services.
+#pragma once
+
+#include <array>
+
+#include "engine/Input.h"
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+#include "engine/SettingsStore.h"
+#include "engine/Sprite.h"
+
+class MainMenuScene : public zx::LayerGradient {
+ public:
+  // Button order for hit tests: the earlier one wins on an overlap.
+  enum Button { PLAY, CREDITS, STORE, SETTINGS, ACHIEVEMENTS, STATS, BUTTON_COUNT };
+
+  static zx::Ptr<zx::Scene> createScene();
+  static zx::Ptr<MainMenuScene> create();
+  MainMenuScene() = default;
+  bool init();
+
+  void placeClouds();
+  void placeRocks();
+  static bool checkTouchLocation(const zx::Touch& touch, zx::Vec2 centre, const zx::Sprite* sprite);
+  static void buttonTouchBegan(zx::Sprite* sprite);
+  static void buttonTouchEnd(zx::Sprite* sprite);
+
+  bool onTouchBegan(zx::Touch& touch);
+  void onTouchEnded(zx::Touch& touch);
+  void onKeyPressed(zx::KeyCode key);
+  // The first-start sign-in, while the flag is set.
+  void update(float dt) override;
+
+  // The first button (in hit-test order) under p, or BUTTON_COUNT.
+  Button buttonAt(const zx::Touch& touch) const;
+  void openButton(Button b);
+
+  zx::Size visibleSize;
+  zx::Vec2 origin;
+  zx::Ptr<zx::Sprite> title1;
+  zx::Ptr<zx::Sprite> title2;
+  std::array<zx::Ptr<zx::Sprite>, BUTTON_COUNT> buttons;  // backgrounds, icon as child
+  std::array<zx::Vec2, BUTTON_COUNT> centres;
+  zx::SettingsStore* store = nullptr;
+  bool firstStart = false;
+  std::array<zx::Ptr<zx::Sprite>, 12> rocks;
+  std::array<zx::Ptr<zx::Sprite>, 12> clouds;
+};

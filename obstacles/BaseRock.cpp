@@ -1,0 +1,83 @@
+#include "obstacles/BaseRock.h"
+
+#include <string>
+#include <vector>
+
+#include "app/SoundManager.h"
+#include "engine/Animation.h"
+#include "engine/Director.h"
+#include "engine/SpriteFrame.h"
+#include "obstacles/B2dShapeParser.h"
+#include "obstacles/BodySprite.h"
+
+BaseRock::BaseRock(zx::Node* layer_, b2World* world_) : layer(layer_), world(world_) {
+  bodyDef.type = b2_kinematicBody;
+}
+
+void BaseRock::readScreen() {
+  auto& director = zx::Director::getInstance();
+  visibleSize = director.getVisibleSize();
+  origin = director.getVisibleOrigin();
+  ptm = visibleSize.width / 20.0f;
+}
+
+void BaseRock::measureExplosion() {
+  auto probe = sheetSprite("exp1.png");
+  zx::Size s = probe ? probe->getContentSize() : zx::Size();
+  explosionWidth = int(s.width);
+  explosionHeight = int(s.height);
+}
+
+void BaseRock::createBody() {
+  bodyDef.userData.pointer = spriteUserData(sprite.get());
+  body = world->CreateBody(&bodyDef);
+}
+
+bool BaseRock::outlineFromFile(const char* bodyName) {
+  auto* parser = B2dShapeParser::getInstance();
+  if (!parser->parseJSONfile("obsshape.json", 1)) return false;
+  FixtureDefList defs = parser->fixtureFromJSON(bodyName, sprite.get(), 0.8f, 0.0f);
+  for (auto& def : defs) {
+    def.filter.categoryBits = category::ROCK;
+    def.filter.maskBits = category::ROCK_MASK;
+    body->CreateFixture(&def);
+  }
+  return true;
+}
+
+void BaseRock::boxFixture(float restitution, uint16_t categoryBits, uint16_t maskBits) {
+  zx::Size cs = sprite->getContentSize();
+  b2PolygonShape box;
+  // A sprite whose image is missing has no size; keep Box2D's shape valid.
+  float hx = cs.width * 0.5f / ptm, hy = cs.height * 0.5f / ptm;
+  box.SetAsBox(hx > 0.01f ? hx : 0.01f, hy > 0.01f ? hy : 0.01f);
+  fixtureDef.shape = &box;
+  fixtureDef.restitution = restitution;
+  fixtureDef.density = 0.8f;
+  fixtureDef.friction = 0.2f;
+  fixtureDef.userData.pointer = 0;
+  fixtureDef.filter.categoryBits = categoryBits;
+  fixtureDef.filter.maskBits = maskBits;
+  body->CreateFixture(&fixtureDef);
+  fixtureDef.shape = nullptr;  // the box lives on this stack frame only
+}
+
+zx::Ptr<zx::Animation> BaseRock::explosionFrames(int width, int height, float delay) {
+  static const std::vector<std::string> names = {"exp1.png", "exp2.png", "exp3.png", "exp4.png",
+                                                 "exp5.png", "exp6.png", "exp7.png"};
+  auto animation = zx::Animation::createWithFrameNames(names, delay);
+  // The blank last frame leaves the explosion sprite showing nothing.
+  auto blank = zx::Sprite::create("dummy.png", zx::Rect(0, 0, float(width), float(height)));
+  if (blank && blank->getSpriteFrame()) animation->frames.push_back(blank->getSpriteFrame());
+  return animation;
+}
+
+zx::Ptr<zx::Animate> BaseRock::explode(zx::Sprite* explosion, float delay) {
+  body->SetEnabled(false);
+  auto action = zx::Animate::create(explosionFrames(explosionWidth, explosionHeight, delay));
+  explosion->setPosition(sprite->getPosition());
+  sprite->setVisible(false);
+  explosion->runAction(action);
+  SoundManager::getInstance()->playSound(SoundManager::EXPLOSION, false);
+  return action;
+}

@@ -1,0 +1,29 @@
+// A coin: a sprite with a small kinematic circle body, made by the pool only.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+
+class Coin {
+ public:
+  Coin(zx::Node* layer, b2World* world);
+  Coin(const Coin&) = delete;
+  Coin& operator=(const Coin&) = delete;
+
+  void setPosition(float x, float y);
+
+  zx::Ptr<zx::Sprite> sprite;
+  zx::Size visibleSize;
+  zx::Node* layer = nullptr;
+  zx::Vec2 origin;
+  b2Body* body = nullptr;
+  b2BodyDef bodyDef;
+  b2FixtureDef fixtureDef;
+  b2World* world = nullptr;
+  float ptm = 1;
+
+ private:
+  b2CircleShape circle_;
+};

@@ -1,0 +1,45 @@
+// Lays out coins (rows on rocks, a bobbing bonus coin above each gravity
+// rock, a block of screen coins high above the lanes), counts the ones the
+// copter touched and recycles the ones left behind.
+#pragma once
+
+#include <vector>
+
+#include "engine/Geometry.h"
+
+class BaseRock;
+class Coin;
+class ObstaclePattern;
+
+class CoinMaker {
+ public:
+  CoinMaker();
+  // Deletes the coins still placed (the play field is going away).
+  ~CoinMaker();
+  CoinMaker(const CoinMaker&) = delete;
+  CoinMaker& operator=(const CoinMaker&) = delete;
+
+  void placeCoins(ObstaclePattern* pattern);
+  void placeOnRocks(ObstaclePattern* pattern);
+  void onRock(BaseRock* rock, int rows, int perRow);
+  void onGravityRock(BaseRock* rock);
+  void coins4screen();
+  void update(zx::Vec2 offset);
+  int getCoinCount() const { return coinCount; }
+  void cleanUp();
+
+  std::vector<Coin*> rockCoins;
+  std::vector<Coin*> gravityCoins;
+  std::vector<Coin*> screenCoins;
+  size_t cursor = 0;
+  int coinCount = 0;
+  int coinMultiplier = 1;
+  float bobDistance = 0;
+  float coinHeight = 0;
+  float ptm = 1;
+  zx::Vec2 lastOffset;
+
+ private:
+  Coin* takeCoin(std::vector<Coin*>& list);
+  void showBonusLabel(Coin* coin);
+};

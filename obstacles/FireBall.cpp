@@ -1,0 +1,99 @@
+#include "obstacles/FireBall.h"
+
+#include <string>
+#include <vector>
+
+#include "app/SoundManager.h"
+#include "engine/Director.h"
+#include "engine/Random.h"
+#include "obstacles/BaseRock.h"
+#include "obstacles/BodySprite.h"
+
+FireBall::FireBall(b2World* world_, zx::Node* layer_) : world(world_), layer(layer_) {
+  auto& director = zx::Director::getInstance();
+  visibleSize = director.getVisibleSize();
+  origin = director.getVisibleOrigin();
+  ptm = visibleSize.width / 20.0f;
+
+  sprite = sheetSprite("fireball1.png");
+  auto probe = sheetSprite("exp1.png");
+  explosionWidth = int(probe->getContentSize().width);
+  explosionHeight = int(probe->getContentSize().height);
+  explosion = zx::Sprite::create();
+  sprite->setName("");
+  sprite->setTag(kind::FIREBALL);
+
+  bodyDef.type = b2_dynamicBody;
+  bodyDef.userData.pointer = spriteUserData(sprite.get());
+  body = world->CreateBody(&bodyDef);
+  float radius = sprite->getContentSize().height * 0.5f / ptm;
+  circle_.m_radius = radius > 0.01f ? radius : 0.01f;
+  fixtureDef.shape = &circle_;
+  fixtureDef.density = 0.5f;
+  fixtureDef.friction = 0.2f;
+  fixtureDef.restitution = 0;
+  fixtureDef.userData.pointer = spriteUserData(sprite.get());
+  fixtureDef.filter.categoryBits = category::FIREBALL;
+  fixtureDef.filter.maskBits = category::FIREBALL_MASK;
+  body->CreateFixture(&fixtureDef);
+
+  flickerAnimation =
+      zx::Animation::createWithFrameNames({"fireball1.png", "fireball2.png", "fireball3.png"}, 0.02f);
+  flicker = zx::RepeatForever::create(zx::Animate::create(flickerAnimation));
+  flicker->setTag(kFlickerTag);
+
+  // Parked one view width left of the screen until launched.
+  sprite->setPosition(origin.x - visibleSize.width, origin.y);
+  body->SetTransform(b2Vec2(sprite->getPositionX() / ptm, sprite->getPositionY() / ptm), 0);
+
+  layer->addChild(sprite);
+  layer->addChild(explosion);
+  inFlight = false;
+}
+
+void FireBall::LaunchFireBall(float x, float y) {
+  launchPoint = zx::Vec2(x - 0.5f * sprite->getContentSize().width, y);
+  sprite->setPosition(launchPoint);
+  sprite->setVisible(true);
+  body->SetTransform(b2Vec2(launchPoint.x / ptm, launchPoint.y / ptm), 0);
+  inFlight = true;
+
+  float s = zx::random01() * 7.5f;
+  if (s < 3.75f) s += 3.75f;
+  float v = 0;
+  const std::string& dir = sprite->getName();
+  if (dir == "1") {
+    v = 2.0f * zx::random01() - 1.0f;
+  } else if (dir == "0") {
+    v = 5.0f * zx::random01();
+    if (v < 2.5f) v += 2.5f;
+  } else if (dir == "2") {
+    v = -5.0f * zx::random01();
+    if (-v < 2.5f) v -= 2.5f;
+  }
+  velocity = zx::Vec2(-s, v);  // always leftwards
+
+  // The flicker is an action template: run a fresh copy each flight so a
+  // recycled fireball flickers from its first frame again.
+  sprite->stopActionByTag(kFlickerTag);
+  auto run = flicker->clone();
+  run->setTag(kFlickerTag);
+  sprite->runAction(run);
+  sprite->setRotation(10.0f * v);
+}
+
+void FireBall::updateFireBall() {
+  body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+  b2Vec2 p = body->GetPosition();
+  sprite->setPosition(p.x * ptm + 0.25f * sprite->getContentSize().width, p.y * ptm);
+  if (sprite->getName() == "Delete") {
+    sprite->setVisible(false);
+    body->SetEnabled(false);
+    explosion->setPosition(sprite->getPosition());
+    explosion->setScale(0.5f);
+    SoundManager::getInstance()->playSound(SoundManager::EXPLOSION, false);
+    explosionAnimation = zx::Animate::create(BaseRock::explosionFrames(explosionWidth, explosionHeight, 0.075f));
+    explosion->runAction(explosionAnimation);
+    sprite->setName("");
+  }
+}

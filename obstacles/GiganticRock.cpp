@@ -1,0 +1,44 @@
+#include "obstacles/GiganticRock.h"
+
+#include "app/SoundManager.h"
+#include "obstacles/BodySprite.h"
+
+GiganticRock::GiganticRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, world_) {
+  readScreen();
+  sprite = zx::Sprite::create("gigrock.png");  // its own image, not a sheet frame
+  explosion = zx::Sprite::create();
+  explosion2 = zx::Sprite::create();
+  measureExplosion();
+  layer->addChild(explosion);
+  layer->addChild(explosion2);
+  createBody();
+  if (!outlineFromFile("giganticrock")) boxFixture(0.0f, category::ROCK, category::ROCK_MASK);
+  layer->addChild(sprite);
+}
+
+void GiganticRock::setPosition(float x, float y) {
+  sprite->setPosition(x, y);
+  sprite->setTag(kind::ROCK);
+  body->SetTransform(b2Vec2(x / ptm, y / ptm), 0);
+}
+
+int GiganticRock::getEnd() { return int(sprite->getContentSize().width * 0.5f); }
+
+void GiganticRock::update(zx::Vec2, float) {
+  if (sprite->getName() != "explode") return;
+  body->SetEnabled(false);
+  zx::Vec2 p = sprite->getPosition();
+  zx::Size s = sprite->getContentSize();
+  // Two blasts at once, upper left and lower right of the rock.
+  explosion->setPosition(p.x - 0.3f * s.width, p.y + 0.5f * s.height);
+  explosion2->setPosition(p.x + 0.3f * s.width, p.y - 0.5f * s.height);
+  explosionAnimation = zx::Animate::create(explosionFrames(explosionWidth, explosionHeight, 0.1f));
+  explosionAnimation2 = zx::Animate::create(explosionFrames(explosionWidth, explosionHeight, 0.1f));
+  sprite->setVisible(false);
+  explosion->runAction(explosionAnimation);
+  explosion2->runAction(explosionAnimation2);
+  sprite->setName("");
+  SoundManager::getInstance()->playSound(SoundManager::EXPLOSION, false);
+}
+
+void GiganticRock::cleanUp() {}

@@ -1,0 +1,78 @@
+#include "obstacles/GravityRock.h"
+
+#include "obstacles/BodySprite.h"
+
+GravityRock::GravityRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, world_) {
+  readScreen();
+  sprite = sheetSprite("norrock.png");
+  fieldSprite = sheetSprite("gravfield.png");
+  explosion = zx::Sprite::create();
+  measureExplosion();
+  layer->addChild(explosion);
+  createBody();
+  outlineFromFile("rock");  // unreadable file: the field still pulls, the rock can't be hit
+
+  fieldBodyDef.type = b2_kinematicBody;
+  fieldBodyDef.userData.pointer = spriteUserData(fieldSprite.get());
+  fieldBody = world->CreateBody(&fieldBodyDef);
+  float radius = fieldSprite->getContentSize().width / (2.0f * ptm);
+  fieldCircle_.m_radius = radius > 0.01f ? radius : 0.01f;
+  fieldFixtureDef.shape = &fieldCircle_;
+  fieldFixtureDef.density = 0.8f;
+  fieldFixtureDef.friction = 0.2f;
+  fieldFixtureDef.restitution = 0;
+  fieldFixtureDef.filter.categoryBits = category::FIELD;
+  fieldFixtureDef.filter.maskBits = category::FIELD_MASK;
+  fieldBody->CreateFixture(&fieldFixtureDef);
+
+  layer->addChild(fieldSprite);
+  layer->addChild(sprite);  // the rock is drawn over its field
+  pulseTimer = 0;
+}
+
+void GravityRock::setPosition(float x, float y) {
+  sprite->setPosition(x, y);
+  fieldSprite->setPosition(x, y);
+  sprite->setTag(kind::ROCK);
+  fieldSprite->setTag(kind::FIELD);
+  body->SetTransform(b2Vec2(x / ptm, y / ptm), 0);
+  fieldBody->SetTransform(b2Vec2(x / ptm, y / ptm), 0);
+  // A rock reused right after exploding (a retry) may still run the field's
+  // collapse; stop it so the new field is not blown up and faded.
+  fieldSprite->stopAllActions();
+  pulseTimer = 0;
+  shrinking = true;
+  fieldSprite->setScale(1.0f);
+  fieldSprite->setOpacity(255);
+}
+
+int GravityRock::getEnd() { return int(fieldSprite->getContentSize().width * 0.5f); }
+
+void GravityRock::update(zx::Vec2, float dt) {
+  if (sprite->getName() != "destroyed") {
+    pulseTimer += dt;
+    if (pulseTimer > 0.02f) {
+      float s = fieldSprite->getScale();
+      if (shrinking) {
+        if (s > 0.95f)
+          fieldSprite->setScale(s - 0.005f);
+        else
+          shrinking = false;
+      } else {
+        if (s < 1.0f)
+          fieldSprite->setScale(s + 0.005f);
+        else
+          shrinking = true;
+      }
+      pulseTimer = 0;
+    }
+  }
+  if (sprite->getName() == "explode") {
+    explosionAnimation = explode(explosion.get(), 0.075f);
+    fieldSprite->runAction(zx::Spawn::create({zx::ScaleBy::create(0.75f, 5.0f), zx::FadeOut::create(0.75f)}));
+    sprite->setName("destroyed");
+    fieldBody->SetEnabled(false);  // the pull ends at once
+  }
+}
+
+void GravityRock::cleanUp() { sprite->setName(""); }

@@ -1,0 +1,34 @@
+#include "obstacles/NormalRock.h"
+
+#include "obstacles/BodySprite.h"
+
+NormalRock::NormalRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, world_) {
+  sprite = sheetSprite("norrock.png");
+  readScreen();
+  explosion = zx::Sprite::create();
+  measureExplosion();
+  layer->addChild(explosion);
+  createBody();
+  // Without the outline file the rock still blocks the copter, as a bouncy
+  // box that fireballs pass through.
+  if (!outlineFromFile("rock")) boxFixture(1.0f, category::ROCK, 0x0048);
+  layer->addChild(sprite);
+}
+
+void NormalRock::setPosition(float x, float y) {
+  sprite->setPosition(x, y);
+  sprite->setVisible(true);
+  sprite->setTag(kind::ROCK);
+  body->SetTransform(b2Vec2(x / ptm, y / ptm), 0);
+}
+
+int NormalRock::getEnd() { return int(sprite->getContentSize().width * 0.5f); }
+
+void NormalRock::update(zx::Vec2, float) {
+  if (sprite->getName() == "explode") {
+    explosionAnimation = explode(explosion.get(), 0.075f);
+    sprite->setName("");
+  }
+}
+
+void NormalRock::cleanUp() {}

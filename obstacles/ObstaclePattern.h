@@ -1,0 +1,36 @@
+// One pattern slot of a lane: builds a hand-made pattern of rocks from
+// "obsPattern.json", updates its rocks and hands them back to the pool.
+#pragma once
+
+#include <string>
+
+#include "engine/Geometry.h"
+
+class BaseRock;
+
+class ObstaclePattern {
+ public:
+  static constexpr int kMaxRocks = 5;
+
+  ObstaclePattern();
+  // Deletes the rocks it still holds (the play field is going away).
+  ~ObstaclePattern();
+  ObstaclePattern(const ObstaclePattern&) = delete;
+  ObstaclePattern& operator=(const ObstaclePattern&) = delete;
+
+  void selectPatterns(int count);
+  void MakePattern(zx::Vec2 start, std::string levelName);
+  bool hasCrossedHalfWay(zx::Vec2 offset) const;
+  bool isOutOfScreen(zx::Vec2 offset) const;
+  void updateRocks(zx::Vec2 offset, float dt);
+  void destroyPattern();
+
+  zx::Size visibleSize;
+  int lane = 0;
+  int selected = -1;
+  int rockCount = 0;
+  BaseRock* rocks[kMaxRocks] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+  BaseRock* lastRock = nullptr;
+  int rockTypes[kMaxRocks + 1] = {0, 0, 0, 0, 0, 0};
+  zx::Vec2 powerUpPoint;
+};

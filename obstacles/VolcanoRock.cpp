@@ -1,0 +1,85 @@
+#include "obstacles/VolcanoRock.h"
+
+#include "engine/Random.h"
+#include "obstacles/BodySprite.h"
+#include "obstacles/FireBall.h"
+#include "obstacles/ObjectPool.h"
+
+namespace {
+const char* const kDirectionNames[3] = {"0", "1", "2"};  // rising, level, falling
+}
+
+VolcanoRock::VolcanoRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, world_) {
+  sprite = sheetSprite("volrock.png");
+  readScreen();
+  explosion = zx::Sprite::create();
+  measureExplosion();
+  layer->addChild(explosion);
+  createBody();
+  if (!outlineFromFile("volcanorock")) boxFixture(0.0f, category::DEFAULT, 0xFFFF);
+  layer->addChild(sprite);
+}
+
+VolcanoRock::~VolcanoRock() {
+  // Fireballs still attached belong to this rock, not to the pool.
+  for (int i = 0; i < 3; ++i) {
+    if (launched[i]) delete slotFireBalls[i];
+  }
+}
+
+void VolcanoRock::setPosition(float x, float y) {
+  directionChoice = zx::random01();
+  nextDirection = directionChoice < 0.5f ? 0 : 2;
+  sinceLastLaunch = 0;
+  lastLaunchX = 0;
+  for (bool& l : launched) l = false;
+  rockPosition = zx::Vec2(x, y);
+  sprite->setPosition(x, y);
+  sprite->setTag(kind::ROCK);
+  sprite->setName("");
+  body->SetTransform(b2Vec2(x / ptm, y / ptm), 0);
+}
+
+int VolcanoRock::getEnd() { return int(sprite->getContentSize().width * 0.5f); }
+
+void VolcanoRock::update(zx::Vec2 o, float) {
+  const float W = visibleSize.width, H = visibleSize.height;
+  for (int i = 0; i < 3; ++i) {
+    bool inWindow = rockPosition.x - o.x < 0.95f * W && rockPosition.y - o.y < 0.9f * H && o.y < rockPosition.y;
+    bool spaced = sinceLastLaunch == 0 || sinceLastLaunch > W / 5.0f;
+    if (inWindow && spaced && !launched[i] && sprite->getName() != "exploded") {
+      FireBall* ball = ObjectPool::getInstance()->getfireBall();
+      if (!ball) break;
+      slotFireBalls[i] = ball;
+      ball->sprite->setName(kDirectionNames[nextDirection]);
+      ball->LaunchFireBall(sprite->getPositionX() - 0.5f * sprite->getContentSize().width,
+                           sprite->getPositionY());
+      launched[i] = true;
+      lastLaunchX = o.x;
+      nextDirection += directionChoice < 0.5f ? 1 : -1;
+      // Three launches run 0,1,2 or 2,1,0; keep the index in range anyway.
+      if (nextDirection < 0) nextDirection = 0;
+      if (nextDirection > 2) nextDirection = 2;
+      break;
+    }
+    if (lastLaunchX != o.x && lastLaunchX != 0) sinceLastLaunch = o.x - lastLaunchX;
+    if (launched[i]) slotFireBalls[i]->updateFireBall();
+  }
+  if (sprite->getName() == "explode") {
+    explosionAnimation = explode(explosion.get(), 0.075f);
+    sprite->setName("exploded");  // fires no more; balls in the air fly on
+  }
+}
+
+void VolcanoRock::cleanUp() {
+  for (int i = 0; i < 3; ++i) {
+    if (launched[i] && slotFireBalls[i] && slotFireBalls[i]->inFlight) {
+      slotFireBalls[i]->sprite->stopActionByTag(FireBall::kFlickerTag);
+      slotFireBalls[i]->inFlight = false;
+      ObjectPool::getInstance()->returnfireBall(slotFireBalls[i]);
+      launched[i] = false;
+    }
+    slotFireBalls[i] = nullptr;
+  }
+  for (bool& l : launched) l = false;
+}

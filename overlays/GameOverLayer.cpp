@@ -1,0 +1,368 @@
+#include "overlays/GameOverLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/GameServices.h"
+#include "app/ProfileKeys.h"
+#include "app/SoundManager.h"
+#include "app/Trace.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "flight/GameController.h"
+#include "flight/GameLayer.h"
+#include "flight/MCamera.h"
+#include "menus/MainMenuScene.h"
+#include "obstacles/World.h"
+#include "overlays/HUDLayer.h"
+
+namespace {
+constexpr const char* kGameOverTimer = "gameOver";
+
+zx::Ptr<zx::Label> makeLabel(const std::string& text, const char* font, float size, zx::Vec2 anchor,
+                             zx::Vec2 position, zx::Color4B colour) {
+  auto label = zx::Label::createWithTTF(text, font, size);
+  label->setAnchorPoint(anchor);
+  label->setPosition(position);
+  label->setTextColor(colour);
+  return label;
+}
+
+// Strict box centred on the node: the home and retry buttons.
+bool insideStrict(const zx::Node* n, zx::Vec2 p) {
+  const zx::Vec2 c = n->getPosition();
+  const zx::Size s = n->getContentSize();
+  return std::fabs(p.x - c.x) < s.width / 2 && std::fabs(p.y - c.y) < s.height / 2;
+}
+}  // namespace
+
+GameOverLayer::Ad GameOverLayer::adForGame(int gamesPlayed) {
+  if (gamesPlayed % 8 == 0) return Ad::VIDEO;
+  if (gamesPlayed % 4 == 0) return Ad::FULLSCREEN;
+  return Ad::NONE;
+}
+
+int GameOverLayer::roundFlightTime(float seconds) {
+  const int whole = static_cast<int>(seconds);
+  return seconds - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole;
+}
+
+zx::Ptr<GameOverLayer> GameOverLayer::create() {
+  auto layer = std::make_shared<GameOverLayer>();
+  layer->init();
+  return layer;
+}
+
+GameOverLayer::~GameOverLayer() {
+  Trace::getInstance().removeSource(this);
+}
+
+bool GameOverLayer::init() {
+  auto& director = zx::Director::getInstance();
+  visibleSize = director.getVisibleSize();
+  origin = director.getVisibleOrigin();
+  const float W = visibleSize.width, H = visibleSize.height;
+  const float ox = origin.x, oy = origin.y;
+  const float cx = ox + W / 2;
+
+  store = &zx::SettingsStore::getInstance();
+  continuePrice = 150;
+  auto touch = zx::TouchListener::create();
+  touch->setSwallowTouches(true);
+  touch->onTouchBegan = [this](zx::Touch& t) { return onTouchBegan(t); };
+  touch->onTouchEnded = [this](zx::Touch& t) { onTouchEnded(t); };
+  director.getEventDispatcher().addTouchListener(touch, this);
+  auto keys = zx::KeyboardListener::create();
+  keys->onKeyPressed = [this](zx::KeyCode k) { onKeyPressed(k); };
+  director.getEventDispatcher().addKeyboardListener(keys, this);
+  runDistance = 0;
+  bestDistance = profile::get(profile::BESTSCORE);
+
+  panelBg = zx::Sprite::create("layerbg.png");
+  panelBg->setScale(0.8f);
+  panelBg->setPosition(cx, oy + H / 2);
+  addChild(panelBg);
+  retryBg = zx::Sprite::createWithSpriteFrameName("buttonbg.png");
+  homeBg = zx::Sprite::createWithSpriteFrameName("buttonbg.png");
+  addChild(retryBg);
+  addChild(homeBg);
+
+  title = makeLabel("Game Over", "fonts/Heading.ttf", 0.15f * H, zx::Vec2(0.5f, 0.5f),
+                    zx::Vec2(cx, panelBg->getPositionY() + 0.275f * panelBg->getContentSize().height + oy),
+                    zx::Color4B::WHITE);
+  title->enableGlow(zx::Color4B(zx::Color3B::ORANGE));
+  addChild(title);
+
+  const zx::Color4B red(zx::Color3B::RED);
+  const zx::Vec2 right(1, 0);
+  distanceCaption = makeLabel("Distance: ", "fonts/SimpleText.ttf", 0.09f * H, right,
+                              zx::Vec2(cx, oy + 0.575f * H), red);
+  bestCaption = makeLabel("Best:  ", "fonts/SimpleText.ttf", 0.09f * H, right, zx::Vec2(cx, 0), red);
+  bestCaption->setPositionY(distanceCaption->getPositionY() - distanceCaption->getContentSize().height);
+  coinsCaption = makeLabel("Total Coins: ", "fonts/SimpleText.ttf", 0.09f * H, right, zx::Vec2(cx, 0), red);
+  coinsCaption->setPositionY(bestCaption->getPositionY() - bestCaption->getContentSize().height);
+  for (auto* caption : {distanceCaption.get(), bestCaption.get(), coinsCaption.get()}) {
+    caption->enableOutline(red, 1);
+    addChild(caption->self());
+  }
+
+  continueCaption = makeLabel("Continue", "fonts/SubHeading.ttf", 0.1f * H, zx::Vec2(0.5f, 0.5f),
+                              zx::Vec2(cx, 0), zx::Color4B::WHITE);
+  continueCaption->setPositionY(coinsCaption->getPositionY() - continueCaption->getContentSize().height / 2);
+  addChild(continueCaption);
+
+  continueButton = zx::Sprite::createWithSpriteFrameName("cost.png");
+  continueButton->setAnchorPoint(zx::Vec2(0, 0));
+  const zx::Size cs = continueButton->getContentSize();
+  continueButton->setPosition(cx - cs.width / 2, continueCaption->getPositionY() - 1.5f * cs.height);
+  addChild(continueButton);
+
+  priceCoin = zx::Sprite::createWithSpriteFrameName("coin.png");
+  priceCoin->setAnchorPoint(zx::Vec2(0, 0.5f));
+  const float iconW = priceCoin->getContentSize().width;
+  priceCoin->setPosition(continueButton->getPositionX() + iconW / 2,
+                         continueCaption->getPositionY() - cs.height);
+  addChild(priceCoin);
+  priceLabel = makeLabel(zx::formatString("%i", continuePrice), "fonts/SubHeading.ttf", 0.07f * H,
+                         zx::Vec2(0, 0.5f), zx::Vec2(priceCoin->getPositionX() + 1.5f * iconW,
+                                                     priceCoin->getPositionY()),
+                         zx::Color4B::WHITE);
+  addChild(priceLabel);
+
+  retryButton = zx::Sprite::createWithSpriteFrameName("retry.png");
+  retrySize = retryButton->getContentSize();
+  const zx::Vec2 retryPos(continueButton->getPositionX() - 1.5f * retrySize.width,
+                          coinsCaption->getPositionY() - retrySize.height / 2);
+  retryBg->setPosition(retryPos);
+  retryButton->setPosition(retryPos);
+  addChild(retryButton);
+  homeButton = zx::Sprite::createWithSpriteFrameName("home.png");
+  homeSize = homeButton->getContentSize();
+  const zx::Vec2 homePos(continueButton->getPositionX() + cs.width + 1.5f * homeSize.width, retryPos.y);
+  homeBg->setPosition(homePos);
+  homeButton->setPosition(homePos);
+  addChild(homeButton);
+
+  const zx::Color4B yellow(zx::Color3B::YELLOW);
+  const zx::Vec2 left(0, 0);
+  distanceValue = makeLabel("", "fonts/SubHeading.ttf", 0.09f * H, left,
+                            zx::Vec2(cx, distanceCaption->getPositionY()), yellow);
+  bestValue = makeLabel("", "fonts/SubHeading.ttf", 0.09f * H, left, zx::Vec2(cx, bestCaption->getPositionY()),
+                        yellow);
+  balanceValue = makeLabel("", "fonts/SubHeading.ttf", 0.09f * H, left,
+                           zx::Vec2(cx, coinsCaption->getPositionY()), yellow);
+  addChild(distanceValue);
+  addChild(bestValue);
+  addChild(balanceValue);
+
+  continuesUsed = 0;
+  homePressed = retryPressed = videoAdPending = fullscreenAdPending = false;
+
+  Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
+    w.Key("gameover");
+    w.StartObject();
+    w.Key("visible");
+    w.Bool(isVisible());
+    w.Key("continuesUsed");
+    w.Int(continuesUsed);
+    w.Key("pendingAd");
+    w.String(videoAdPending ? "video" : fullscreenAdPending ? "fullscreen" : "none");
+    w.EndObject();
+  });
+  return true;
+}
+
+void GameOverLayer::Stop() {
+  if (runStopped) return;
+  runStopped = true;
+  GameLayer* gl = gameLayer;
+  if (gl && gl->world) gl->world->setScrollVec(false);
+  if (gl && gl->hudLayer) gl->hudLayer->setVisible(false);
+  SoundManager::getInstance()->stopBg();
+  if (gl && gl->camera) {
+    gl->camera->shaking = true;
+    gl->camera->shakeDuration = 0;
+  }
+  gamesPlayed = profile::add(profile::NOGAMES, 1);
+  auto* services = GameServices::getInstance();
+  services->setAnalyticsScreenName("Game Over");
+  switch (adForGame(gamesPlayed)) {
+    case Ad::VIDEO:
+      services->preloadVideoAd();
+      videoAdPending = true;
+      break;
+    case Ad::FULLSCREEN:
+      services->preloadFullscreenAd();
+      fullscreenAdPending = true;
+      zx::log("Chart Chart cHart Boost");
+      break;
+    case Ad::NONE:
+      break;
+  }
+  display();
+  checkAch();
+  if (gl && gl->gameController) gl->gameController->cleanUp();
+  scheduleOnce([this](float dt) { gameOver(dt); }, 1.0f, kGameOverTimer);
+}
+
+void GameOverLayer::display() {
+  takeRunFromHud();
+  writeRecords();
+  showResults();
+}
+
+void GameOverLayer::takeRunFromHud() {
+  const HUDLayer* hud = gameLayer ? gameLayer->hudLayer : nullptr;
+  if (!hud) return;
+  runDistance = hud->distance;
+  runCoins = hud->coins;
+  flightTime = hud->flightTime;
+}
+
+void GameOverLayer::writeRecords() {
+  copterIndex = profile::get(profile::COPNUM);
+  gravityContacts = profile::get(profile::GRCOLL);
+  const int seconds = roundFlightTime(flightTime);
+  flightTime = static_cast<float>(seconds);
+
+  // Only what this run added since its last end goes into the lifetime sums.
+  const int newDistance = std::max(0, runDistance - creditedDistance);
+  const int newSeconds = std::max(0, seconds - creditedSeconds);
+  const int newCoins = std::max(0, runCoins - creditedCoins);
+
+  if (keys::isCopterIndex(copterIndex)) {
+    copterDistances[copterIndex] = profile::add(profile::copDistance(copterIndex), newDistance);
+  }
+  totalTime = static_cast<float>(profile::add(profile::TOTALTIME, newSeconds));
+  totalScore = profile::add(profile::TOTALSCORE, newDistance);
+  coinBalance = profile::add(profile::TOTALCOINS, newCoins);
+
+  runsOver2000 = profile::get(profile::TEN2000);
+  runsOver3000 = profile::get(profile::FIVE3000);
+  if (runDistance >= 2000 && creditedDistance < 2000) {
+    runsOver2000 += 1;
+    if (runDistance >= 3000) runsOver3000 += 1;
+  }
+  // A continued run that passes 3000 m only after its first end.
+  if (runDistance >= 3000 && creditedDistance >= 2000 && creditedDistance < 3000) runsOver3000 += 1;
+  profile::set(profile::TEN2000, runsOver2000);
+  profile::set(profile::FIVE3000, runsOver3000);
+
+  creditedDistance = std::max(creditedDistance, runDistance);
+  creditedSeconds = std::max(creditedSeconds, seconds);
+  creditedCoins = std::max(creditedCoins, runCoins);
+
+  bestDistance = profile::get(profile::BESTSCORE);
+  if (runDistance > bestDistance) {
+    bestDistance = runDistance;
+    profile::set(profile::BESTSCORE, bestDistance);
+  }
+}
+
+void GameOverLayer::showResults() {
+  const bool offerContinue = continuesUsed == 0;
+  for (zx::Node* n : {static_cast<zx::Node*>(continueCaption.get()), static_cast<zx::Node*>(continueButton.get()),
+                      static_cast<zx::Node*>(priceCoin.get()), static_cast<zx::Node*>(priceLabel.get()),
+                      static_cast<zx::Node*>(coinsCaption.get()), static_cast<zx::Node*>(balanceValue.get())}) {
+    n->setVisible(offerContinue);
+  }
+  if (offerContinue) continueButton->setOpacity(coinBalance < continuePrice ? 128 : 255);
+  distanceValue->setString(zx::formatString("%im", runDistance));
+  bestValue->setString(zx::formatString("%im", bestDistance));
+  balanceValue->setString(zx::formatString("%i", coinBalance));
+}
+
+void GameOverLayer::gameOver(float) {
+  auto* services = GameServices::getInstance();
+  services->showBannerAd();
+  if (gameLayer) {
+    gameLayer->stopAllActions();
+    gameLayer->unscheduleUpdate();
+    if (gameLayer->camera) {
+      gameLayer->camera->shaking = false;
+      gameLayer->camera->shakeDuration = 0;
+    }
+  }
+  setVisible(true);
+  runAction(zx::EaseBackOut::create(zx::MoveBy::create(0.25f, zx::Vec2(0, -visibleSize.height))));
+  if (videoAdPending) {
+    services->showVideoAd();
+    videoAdPending = false;
+    zx::log("Finish Chart Video Boost");
+  } else if (fullscreenAdPending) {
+    services->showFullscreenAd();
+    fullscreenAdPending = false;
+    zx::log("Finish Chart Boost");
+  }
+}
+
+bool GameOverLayer::onTouchBegan(zx::Touch& touch) {
+  if (!isVisible()) return false;
+  const zx::Vec2 p = touch.getLocation();
+  auto* services = GameServices::getInstance();
+  if (insideStrict(homeButton.get(), p)) {
+    SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
+    homePressed = true;
+    homeButton->setScale(1.25f);
+    homeBg->setScale(1.25f);
+    services->hideBannerAd();
+  }
+  if (insideStrict(retryButton.get(), p)) {
+    SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
+    retryPressed = true;
+    retryButton->setScale(1.25f);
+    retryBg->setScale(1.25f);
+    continuesUsed = 0;
+    services->setAnalyticsScreenName("Game Layer");
+    services->hideBannerAd();
+  }
+  const zx::Vec2 c = continueButton->getPosition();
+  const zx::Size cs = continueButton->getContentSize();
+  if (p.x >= c.x && p.x <= c.x + cs.width && p.y >= c.y && p.y <= c.y + cs.height &&
+      continueButton->getOpacity() == 255 && continueButton->isVisible()) {
+    continueRun();
+  }
+  return true;
+}
+
+void GameOverLayer::continueRun() {
+  continuesUsed += 1;
+  // The run's coins stay in the balance: the next run end adds only the
+  // coins gathered after this point.
+  coinBalance -= continuePrice;
+  profile::set(profile::TOTALCOINS, coinBalance);
+  profile::set(profile::NOGAMES, std::max(0, profile::get(profile::NOGAMES) - 1));
+  GameServices::getInstance()->hideBannerAd();
+  runStopped = false;
+  stopAllActions();
+  if (gameLayer) gameLayer->continueGame();
+}
+
+void GameOverLayer::onTouchEnded(zx::Touch&) {
+  if (retryPressed) {
+    retryButton->setScale(1.0f);
+    retryBg->setScale(1.0f);
+    retryPressed = false;
+    // A new run: nothing of it is in the records yet.
+    creditedDistance = creditedSeconds = creditedCoins = 0;
+    runStopped = false;
+    stopAllActions();
+    if (gameLayer) gameLayer->retry();
+  }
+  if (homePressed) {
+    homeButton->setScale(1.0f);
+    homeBg->setScale(1.0f);
+    homePressed = false;
+    zx::Director::getInstance().replaceScene(MainMenuScene::createScene());
+  }
+}
+
+void GameOverLayer::onKeyPressed(zx::KeyCode key) {
+  // The back key on the results panel goes home, as its home button does.
+  if (key != zx::KeyCode::BACK || !isVisible() || homePressed || retryPressed) return;
+  SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
+  GameServices::getInstance()->hideBannerAd();
+  zx::Director::getInstance().replaceScene(MainMenuScene::createScene());
+}

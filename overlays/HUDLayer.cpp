@@ -1,0 +1,308 @@
+#include "overlays/HUDLayer.h"
+
+#include <cmath>
+
+#include "app/GameServices.h"
+#include "app/ProfileKeys.h"
+#include "app/SoundManager.h"
+#include "app/Trace.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "flight/Copter.h"
+#include "flight/GameLayer.h"
+#include "flight/MCamera.h"
+#include "overlays/PauseLayer.h"
+
+namespace {
+constexpr const char* kFont = "fonts/SubHeading.ttf";
+constexpr uint8_t kFadeStep = 5;
+}  // namespace
+
+zx::Ptr<HUDLayer> HUDLayer::create() {
+  auto layer = std::make_shared<HUDLayer>();
+  layer->init();
+  return layer;
+}
+
+HUDLayer::~HUDLayer() {
+  Trace::getInstance().removeSource(this);
+}
+
+bool HUDLayer::init() {
+  auto& director = zx::Director::getInstance();
+  visibleSize = director.getVisibleSize();
+  origin = director.getVisibleOrigin();
+  const float W = visibleSize.width, H = visibleSize.height;
+  const float ox = origin.x, oy = origin.y;
+  distance = 0;
+
+  auto touch = zx::TouchListener::create();
+  touch->setSwallowTouches(true);
+  touch->onTouchBegan = [this](zx::Touch& t) { return onTouchBegan(t); };
+  touch->onTouchEnded = [this](zx::Touch& t) { onTouchEnded(t); };
+  director.getEventDispatcher().addTouchListener(touch, this);
+  auto keys = zx::KeyboardListener::create();
+  keys->onKeyPressed = [this](zx::KeyCode k) { onKeyPressed(k); };
+  director.getEventDispatcher().addKeyboardListener(keys, this);
+
+  inputLayout = profile::get(profile::INPUT);
+  zx::log("Input: %i", inputLayout);
+
+  buttonBg = zx::Sprite::createWithSpriteFrameName("buttonbg.png");
+  buttonBg->setAnchorPoint(zx::Vec2(0, 0));
+  addChild(buttonBg);
+  pauseButton = zx::Sprite::createWithSpriteFrameName("pause.png");
+  pauseButton->setAnchorPoint(zx::Vec2(0, 0));
+  const zx::Size ps = pauseButton->getContentSize();
+  const zx::Vec2 pausePos(ox + W - 1.1f * ps.width, oy + H - 1.1f * ps.height);
+  buttonBg->setPosition(pausePos);
+  pauseButton->setPosition(pausePos);
+  addChild(pauseButton);
+
+  upButton = zx::Sprite::createWithSpriteFrameName("up.png");
+  downButton = zx::Sprite::createWithSpriteFrameName("up.png");
+  downButton->setFlippedY(true);
+  addChild(upButton);
+  addChild(downButton);
+  const zx::Size us = upButton->getContentSize(), ds = downButton->getContentSize();
+  const zx::Vec2 right(ox + W - us.width / 2, oy + us.height / 2);
+  const zx::Vec2 left(ox + ds.width / 2, oy + ds.height / 2);
+  if (inputLayout == 0) {
+    upButton->setPosition(right);
+    downButton->setPosition(left);
+  } else {
+    upButton->setPosition(ox + us.width / 2, oy + us.height / 2);
+    downButton->setPosition(ox + W - ds.width / 2, oy + ds.height / 2);
+  }
+
+  distanceLabel = zx::Label::createWithTTF("0m", kFont, 0.09f * H);
+  distanceLabel->setAnchorPoint(zx::Vec2(0, 0));
+  distanceLabel->setPosition(ox, oy + 0.9f * H);
+  distanceLabel->setTextColor(zx::Color4B::WHITE);
+  distanceLabel->enableOutline(zx::Color4B::BLACK, 1);
+  addChild(distanceLabel);
+
+  coinLabel = zx::Label::createWithTTF("0", kFont, 0.09f * H);
+  coinLabel->setAnchorPoint(zx::Vec2(0, 0));
+  coinLabel->setPosition(pauseButton->getPositionX() - 2 * ps.width, distanceLabel->getPositionY());
+  coinLabel->setTextColor(zx::Color4B::WHITE);
+  coinLabel->enableOutline(zx::Color4B::BLACK, 1);
+  addChild(coinLabel);
+
+  coinIcon = zx::Sprite::createWithSpriteFrameName("coin.png");
+  coinIcon->setAnchorPoint(zx::Vec2(1, 0.5f));
+  coinIcon->setPosition(coinLabel->getPositionX() - coinIcon->getContentSize().width,
+                        coinLabel->getPositionY() + coinLabel->getContentSize().height / 2);
+  addChild(coinIcon);
+
+  controlsLocked = false;
+  shootEnabled = false;
+  shootRequested = false;
+  flightTime = 0;
+
+  Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
+    w.Key("hud");
+    w.StartObject();
+    w.Key("visible");
+    w.Bool(isVisible());
+    w.Key("distance");
+    w.Int(distance);
+    w.Key("coins");
+    w.Int(coins);
+    w.Key("flightTime");
+    w.Double(std::round(flightTime * 1000.0) / 1000.0);
+    w.Key("up");
+    w.Int(upButton->getOpacity());
+    w.Key("down");
+    w.Int(downButton->getOpacity());
+    w.Key("shoot");
+    w.Bool(shootEnabled);
+    w.EndObject();
+  });
+  return true;
+}
+
+void HUDLayer::updateValues(int travel, int coinCount, float dt) {
+  distance = static_cast<int>(20.0f * static_cast<float>(travel) / visibleSize.width);
+  flightTime += dt;
+  distanceLabel->setString(zx::formatString("%im", distance));
+  coins = coinCount;
+  coinLabel->setString(zx::formatString("%i", coins));
+}
+
+void HUDLayer::setBulletButton() {
+  if (shootButton) removeChild(shootButton.get());
+  shootButton = zx::Sprite::createWithSpriteFrameName("shooting.png");
+  addChild(shootButton);
+  shootButton->setOpacity(127);
+  const zx::Size ss = shootButton->getContentSize();
+  shootButton->setPosition(origin.x + visibleSize.width / 2, origin.y + 1.1f * ss.height);
+  shootEnabled = true;
+}
+
+void HUDLayer::removeBulletButton() {
+  shootRequested = false;
+  shootEnabled = false;
+  if (shootButton) {
+    removeChild(shootButton.get());
+    shootButton.reset();
+  }
+}
+
+void HUDLayer::coinX2(bool on) {
+  // Always start from no indicator, so a repeated call never stacks two.
+  if (x2Icon) removeChild(x2Icon.get());
+  if (x2Label) removeChild(x2Label.get());
+  x2Icon.reset();
+  x2Label.reset();
+  if (!on) return;
+  x2Icon = zx::Sprite::createWithSpriteFrameName("coin.png");
+  x2Icon->setAnchorPoint(zx::Vec2(0, 0.5f));
+  x2Icon->setPosition(coinLabel->getPositionX() + coinLabel->getContentSize().width +
+                          coinIcon->getContentSize().width / 2,
+                      coinIcon->getPositionY());
+  addChild(x2Icon);
+  const zx::Size xs = x2Icon->getContentSize();
+  x2Label = zx::Label::createWithTTF("x2", kFont, xs.height > 0 ? xs.height : 0.09f * visibleSize.height);
+  x2Label->setAnchorPoint(zx::Vec2(0, 0.5f));
+  x2Label->setPosition(x2Icon->getPositionX() + xs.width, coinIcon->getPositionY());
+  x2Label->setTextColor(zx::Color4B::WHITE);
+  addChild(x2Label);
+}
+
+bool HUDLayer::insideButton(const zx::Node* button, zx::Vec2 p) {
+  if (!button) return false;
+  const zx::Vec2 c = button->getPosition();
+  const zx::Size s = button->getContentSize();
+  return std::fabs(p.x - c.x) <= s.width / 2 && std::fabs(p.y - c.y) <= s.height / 2;
+}
+
+bool HUDLayer::insideShootRegion(zx::Vec2 p) const {
+  if (!shootEnabled || !shootButton) return false;
+  const zx::Size s = shootButton->getContentSize();
+  const float W = visibleSize.width;
+  return W / 2 - s.width < p.x && p.x < W / 2 + s.width && p.y < 4 * s.height;
+}
+
+bool HUDLayer::tutorialInputMatches(const std::string& expected, zx::Vec2 p) const {
+  if (expected == "up") return insideButton(upButton.get(), p);
+  if (expected == "down") return insideButton(downButton.get(), p);
+  if (expected == "shoot") return insideShootRegion(p);
+  return expected == "any";
+}
+
+void HUDLayer::openPause() {
+  SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
+  SoundManager::getInstance()->pauseAllSounds();
+  if (pauseLayer) pauseLayer->setVisible(true);
+  GameServices::getInstance()->showBannerAd(0);
+  if (gameLayer) gameLayer->pause();
+  if (pauseLayer) {
+    pauseLayer->runAction(
+        zx::EaseBackOut::create(zx::MoveBy::create(0.25f, zx::Vec2(0, -visibleSize.height))));
+  }
+}
+
+bool HUDLayer::onTouchBegan(zx::Touch& touch) {
+  if (!isVisible()) return false;
+  const zx::Vec2 p = touch.getLocation();
+  const float W = visibleSize.width, H = visibleSize.height;
+
+  if (gameLayer && gameLayer->tutorialMode && gameLayer->awaitingInput &&
+      tutorialInputMatches(gameLayer->expectedInput, p) && tutorialUpdate) {
+    gameLayer->schedule(tutorialUpdate, kTutorialTimer);
+  }
+
+  // While paused the pause panel above takes every touch; this guards a
+  // second press that would stack another drop-in.
+  const bool paused = pauseLayer && pauseLayer->isVisible();
+  if (!paused && pauseButton->isVisible() && p.x >= pauseButton->getPositionX() && p.x <= origin.x + W &&
+      p.y >= origin.y + H - pauseButton->getContentSize().height) {
+    openPause();
+    return true;
+  }
+
+  if (!controlsLocked) {
+    Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+    MCamera* camera = gameLayer ? gameLayer->camera : nullptr;
+    if (insideButton(upButton.get(), p)) {
+      if (copter && !copter->diveHeld) {
+        copter->climbHeld = true;
+        if (camera) {
+          camera->easing = true;
+          camera->easeLimit = -0.1f;
+        }
+      }
+      fadeFlightButtons();
+      return true;
+    }
+    if (insideButton(downButton.get(), p)) {
+      if (copter && !copter->climbHeld) {
+        copter->diveHeld = true;
+        if (camera) {
+          camera->easing = true;
+          camera->easeLimit = 0.1f;
+        }
+      }
+      fadeFlightButtons();
+      return true;
+    }
+  }
+
+  if (insideShootRegion(p)) shootRequested = true;
+  return false;
+}
+
+void HUDLayer::fadeFlightButtons() {
+  for (zx::Sprite* b : {upButton.get(), downButton.get()}) {
+    const uint8_t o = b->getOpacity();
+    if (o != 0) b->setOpacity(o > kFadeStep ? o - kFadeStep : 0);
+  }
+}
+
+void HUDLayer::onTouchEnded(zx::Touch& touch) {
+  const zx::Vec2 p = touch.getLocation();
+  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  MCamera* camera = gameLayer ? gameLayer->camera : nullptr;
+  if (insideButton(upButton.get(), p)) {
+    if (copter) copter->climbHeld = false;
+    if (camera) {
+      camera->easing = false;
+      camera->easeLimit = -0.1f;
+    }
+  }
+  const zx::Vec2 d = downButton->getPosition();
+  const zx::Size ds = downButton->getContentSize();
+  if (p.x >= d.x - ds.width / 2 && p.x <= origin.x + visibleSize.width && p.y >= origin.y &&
+      p.y <= d.y + ds.height / 2) {
+    if (copter) copter->diveHeld = false;
+    if (camera) {
+      camera->easing = false;
+      camera->easeLimit = 0.1f;
+    }
+  }
+}
+
+void HUDLayer::onKeyPressed(zx::KeyCode key) {
+  if (key != zx::KeyCode::BACK) return;
+  if (pauseLayer && pauseLayer->isVisible()) {
+    pauseLayer->resumeGame();
+  } else if (isVisible() && pauseButton->isVisible()) {
+    openPause();
+  }
+}
+
+void HUDLayer::setRunElementsVisible(bool on) {
+  distanceLabel->setVisible(on);
+  coinLabel->setVisible(on);
+  pauseButton->setVisible(on);
+  coinIcon->setVisible(on);
+  buttonBg->setVisible(on);
+}
+
+void HUDLayer::restoreFlightButtons() {
+  upButton->setOpacity(255);
+  downButton->setOpacity(255);
+}

@@ -1,0 +1,77 @@
+// The heads-up display of a run: distance and coin counters, the pause
+// button, the up/down flight buttons, the shoot button while a shot is ready
+// and the coin-doubling mark. It is the one place where touches become flight
+// control: it sets the copter's climb/dive flags and the camera's easing.
+#pragma once
+
+#include <functional>
+
+#include "engine/Input.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+
+class GameLayer;
+class PauseLayer;
+
+class HUDLayer : public zx::Layer {
+ public:
+  static zx::Ptr<HUDLayer> create();
+  HUDLayer() = default;
+  ~HUDLayer() override;
+  bool init();
+
+  // Text and metres from the play field, every frame of flight.
+  void updateValues(int travel, int coins, float dt);
+  void setBulletButton();
+  void removeBulletButton();
+  void coinX2(bool on);
+
+  bool onTouchBegan(zx::Touch& touch);
+  void onTouchEnded(zx::Touch& touch);
+  // The back key (Escape): pauses a run, or resumes it while paused.
+  void onKeyPressed(zx::KeyCode key);
+
+  // The pause button's work: sounds paused, play field frozen, panel drops in.
+  void openPause();
+  // The counters, pause button and its background (the tutorial hides them).
+  void setRunElementsVisible(bool on);
+  // Back to full opacity after the fading presses (retry, end of a boost).
+  void restoreFlightButtons();
+
+  // Box centred on the node's position, edges included.
+  static bool insideButton(const zx::Node* button, zx::Vec2 p);
+  // Whether a touch at p is the one the waiting tutorial asked for.
+  bool tutorialInputMatches(const std::string& expected, zx::Vec2 p) const;
+
+  zx::Size visibleSize;
+  zx::Vec2 origin;
+  PauseLayer* pauseLayer = nullptr;
+  GameLayer* gameLayer = nullptr;
+  int inputLayout = 0;
+  zx::Ptr<zx::Sprite> buttonBg;
+  zx::Ptr<zx::Sprite> pauseButton;
+  zx::Ptr<zx::Sprite> upButton;
+  zx::Ptr<zx::Sprite> downButton;
+  zx::Ptr<zx::Label> distanceLabel;
+  zx::Ptr<zx::Label> coinLabel;
+  zx::Ptr<zx::Sprite> coinIcon;
+  zx::Ptr<zx::Sprite> shootButton;
+  zx::Ptr<zx::Sprite> x2Icon;
+  zx::Ptr<zx::Label> x2Label;
+  int distance = 0;
+  int coins = 0;
+  float flightTime = 0;
+  bool controlsLocked = false;
+  bool shootEnabled = false;
+  bool shootRequested = false;
+
+  // The tutorial's per-frame step, set by the tutorial while it runs; the
+  // HUD schedules it on the play field when the awaited touch comes.
+  std::function<void(float)> tutorialUpdate;
+  static constexpr const char* kTutorialTimer = "tUpdate";
+
+ private:
+  void fadeFlightButtons();
+  bool insideShootRegion(zx::Vec2 p) const;
+};

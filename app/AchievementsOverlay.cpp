@@ -70,7 +70,7 @@ void AchievementsOverlay::build() {
   const zx::Vec2 vo = d.getVisibleOrigin();
   const float H = vs.height, W = vs.width;
 
-  auto dim = zx::LayerColor::create(zx::Color4B(6, 10, 24, 225), W, H);
+  auto dim = zx::LayerColor::create(zx::Color4B(6, 10, 24, 235), W, H);
   dim->setPosition(vo);
   addChild(dim);
 
@@ -86,8 +86,9 @@ void AchievementsOverlay::build() {
   for (const auto& id : ids)
     if (store.getBoolForKey(LocalGameServices::unlockKey(id), false)) ++unlockedCount;
 
-  auto count = zx::Label::createWithTTF(zx::formatString("%d of %d unlocked", unlockedCount, static_cast<int>(ids.size())),
-                                        "fonts/SubHeading.ttf", H * 0.045f);
+  auto count = zx::Label::createWithTTF(
+      zx::formatString("%d of %d unlocked", unlockedCount, static_cast<int>(ids.size())),
+      "fonts/SubHeading.ttf", H * 0.045f);
   count->setTextColor(zx::Color4B(200, 210, 230, 255));
   count->setPosition(vo.x + W * 0.5f, vo.y + H * 0.835f);
   addChild(count);
@@ -102,14 +103,20 @@ void AchievementsOverlay::build() {
     const int col = static_cast<int>(i) / perColumn, row = static_cast<int>(i) % perColumn;
     const float x = vo.x + W * (col == 0 ? 0.1f : 0.55f);
     const float y = top - row * rowH;
-    auto box = zx::LayerColor::create(on ? zx::Color4B(255, 200, 60, 255) : zx::Color4B(70, 78, 96, 255), mark, mark);
+    auto box = zx::LayerColor::create(on ? zx::Color4B(255, 200, 60, 255) : zx::Color4B(70, 78, 96, 255),
+                                      mark, mark);
     box->setPosition(x, y - mark * 0.5f);
     addChild(box);
-    auto label =
-        zx::Label::createWithTTF(zx::formatString("%2zu  %s", i + 1, titles[i].c_str()), "fonts/SimpleText.ttf", rowH * 0.62f);
+    auto number =
+        zx::Label::createWithTTF(zx::formatString("%zu", i + 1), "fonts/SimpleText.ttf", rowH * 0.62f);
+    number->setAnchorPoint(zx::Vec2(1, 0.5f));
+    number->setTextColor(on ? zx::Color4B(255, 214, 90, 255) : zx::Color4B(110, 118, 136, 255));
+    number->setPosition(x + mark * 4.2f, y);
+    addChild(number);
+    auto label = zx::Label::createWithTTF(titles[i], "fonts/SimpleText.ttf", rowH * 0.62f);
     label->setAnchorPoint(zx::Vec2(0, 0.5f));
     label->setTextColor(on ? zx::Color4B(255, 240, 200, 255) : zx::Color4B(130, 138, 156, 255));
-    label->setPosition(x + mark * 1.8f, y);
+    label->setPosition(x + mark * 5.0f, y);
     addChild(label);
   }
 

@@ -12,7 +12,9 @@ GameServices* GameServices::getInstance() {
   return local;
 }
 
-void GameServices::setInstance(GameServices* services) { g_override = services; }
+void GameServices::setInstance(GameServices* services) {
+  g_override = services;
+}
 
 const std::vector<std::string>& achievementIds() {
   // Our own identifiers, 18 characters each, in achievement order.
@@ -28,31 +30,30 @@ const std::vector<std::string>& achievementIds() {
 }
 
 const std::vector<std::string>& achievementTitles() {
-  static const std::vector<std::string> titles = {
-      "First Flight",       // the first run
-      "500 Metres",         // run distance
-      "One Kilometre",      //
-      "Two Kilometres",     //
-      "Three Kilometres",   //
-      "Regular Pilot",      // 25 runs, 15000 m in all
-      "Seasoned Pilot",     // 50 runs, 40000 m
-      "Veteran Pilot",      // 100 runs, 100000 m
-      "Sky Legend",         // 125 runs, 150000 m
-      "Light Traveller",    // 1000 m without a coin
-      "Empty Pockets",      // 2000 m without a coin
-      "Long Haul",          // ten runs of 2000 m
-      "Far Horizon",        // five runs of 3000 m
-      "Coin Collector",     // 100 coins in a run
-      "Coin Hoarder",       // 200 coins in a run
-      "Zephyrix Ace",       // 3000 m with each copter
-      "Classic Ace",        //
-      "Bird Ace",           //
-      "Metal Hawk Ace",     //
-      "Rotor Car Ace",      //
-      "Pulled In",          // 50 steps in gravity fields
-      "Deep Pockets",       // a balance of 4000 coins
-      "Full Hangar",        // all five copters owned
-      "Survivor",           // the game completed once
-      "Triple Survivor"};   // and three times
+  static const std::vector<std::string> titles = {"First Flight",      // the first run
+                                                  "500 Metres",        // run distance
+                                                  "One Kilometre",     //
+                                                  "Two Kilometres",    //
+                                                  "Three Kilometres",  //
+                                                  "Regular Pilot",     // 25 runs, 15000 m in all
+                                                  "Seasoned Pilot",    // 50 runs, 40000 m
+                                                  "Veteran Pilot",     // 100 runs, 100000 m
+                                                  "Sky Legend",        // 125 runs, 150000 m
+                                                  "Light Traveller",   // 1000 m without a coin
+                                                  "Empty Pockets",     // 2000 m without a coin
+                                                  "Long Haul",         // ten runs of 2000 m
+                                                  "Far Horizon",       // five runs of 3000 m
+                                                  "Coin Collector",    // 100 coins in a run
+                                                  "Coin Hoarder",      // 200 coins in a run
+                                                  "Zephyrix Ace",      // 3000 m with each copter
+                                                  "Classic Ace",       //
+                                                  "Bird Ace",          //
+                                                  "Metal Hawk Ace",    //
+                                                  "Rotor Car Ace",     //
+                                                  "Pulled In",         // 50 steps in gravity fields
+                                                  "Deep Pockets",      // a balance of 4000 coins
+                                                  "Full Hangar",       // all five copters owned
+                                                  "Survivor",          // the game completed once
+                                                  "Triple Survivor"};  // and three times
   return titles;
 }

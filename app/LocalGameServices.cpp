@@ -6,8 +6,10 @@
 #include "engine/SettingsStore.h"
 
 namespace {
-zx::SettingsStore& store() { return zx::SettingsStore::getInstance(); }
+zx::SettingsStore& store() {
+  return zx::SettingsStore::getInstance();
 }
+}  // namespace
 
 int LocalGameServices::indexOf(const std::string& id) {
   const auto& ids = achievementIds();
@@ -16,7 +18,9 @@ int LocalGameServices::indexOf(const std::string& id) {
   return -1;
 }
 
-bool LocalGameServices::isSignedIn() { return store().getBoolForKey(kSignedInKey, false); }
+bool LocalGameServices::isSignedIn() {
+  return store().getBoolForKey(kSignedInKey, false);
+}
 
 void LocalGameServices::signIn() {
   if (isSignedIn()) return;
@@ -29,7 +33,9 @@ void LocalGameServices::showAchievements() {
   AchievementsOverlay::show();
 }
 
-bool LocalGameServices::isUnlocked(const std::string& id) { return store().getBoolForKey(unlockKey(id), false); }
+bool LocalGameServices::isUnlocked(const std::string& id) {
+  return store().getBoolForKey(unlockKey(id), false);
+}
 
 void LocalGameServices::unlockAchievement(const std::string& id) {
   if (!isSignedIn()) return;  // the provider drops it; the game asks again later
@@ -44,14 +50,30 @@ void LocalGameServices::unlockAchievement(const std::string& id) {
   Toast::show("Achievement unlocked: " + achievementTitles()[index]);
 }
 
-void LocalGameServices::showBannerAd() { zx::log("ads: show banner"); }
-void LocalGameServices::showBannerAd(int position) { zx::log("ads: show banner %d", position); }
-void LocalGameServices::hideBannerAd() { zx::log("ads: hide banner"); }
-void LocalGameServices::hideBannerAd(int position) { zx::log("ads: hide banner %d", position); }
-void LocalGameServices::preloadFullscreenAd() { zx::log("ads: preload fullscreen"); }
-void LocalGameServices::showFullscreenAd() { zx::log("ads: show fullscreen"); }
-void LocalGameServices::preloadVideoAd() { zx::log("ads: preload video"); }
-void LocalGameServices::showVideoAd() { zx::log("ads: show video"); }
+void LocalGameServices::showBannerAd() {
+  zx::log("ads: show banner");
+}
+void LocalGameServices::showBannerAd(int position) {
+  zx::log("ads: show banner %d", position);
+}
+void LocalGameServices::hideBannerAd() {
+  zx::log("ads: hide banner");
+}
+void LocalGameServices::hideBannerAd(int position) {
+  zx::log("ads: hide banner %d", position);
+}
+void LocalGameServices::preloadFullscreenAd() {
+  zx::log("ads: preload fullscreen");
+}
+void LocalGameServices::showFullscreenAd() {
+  zx::log("ads: show fullscreen");
+}
+void LocalGameServices::preloadVideoAd() {
+  zx::log("ads: preload video");
+}
+void LocalGameServices::showVideoAd() {
+  zx::log("ads: show video");
+}
 
 void LocalGameServices::setAnalyticsScreenName(const std::string& name) {
   zx::log("analytics: screen %s", name.c_str());

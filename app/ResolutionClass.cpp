@@ -19,8 +19,8 @@ ResolutionClass firstClass(const char* line) {
           {"firstRes", "common"},
           2560,
           1440,
-          withCommon({"classicsheet.plist", "hawkfirstressheet.plist", "obsheetfirstres.plist", "rotorcar1sheet.plist",
-                      "zephyrixsheet.plist", "thebirdfirstressheet.plist"})};
+          withCommon({"classicsheet.plist", "hawkfirstressheet.plist", "obsheetfirstres.plist",
+                      "rotorcar1sheet.plist", "zephyrixsheet.plist", "thebirdfirstressheet.plist"})};
 }
 
 }  // namespace
@@ -31,13 +31,14 @@ ResolutionClass pickResolutionClass(int w, int h) {
   if (r >= 1.5f && w > 960) return firstClass("First");
   if (r >= 1.5f) {
     // Class 2 never searches "common": its folder holds every asset itself.
-    return {2,
-            "Second Resolution",
-            {"secondRes"},
-            960,
-            540,
-            {"classicsheet.plist", "expolsionsheet.plist", "menusheet.plist", "metalhawksheet.plist", "obsheet.plist",
-             "rotorcar.plist", "spritesheet2.plist", "thebirdsheet.plist", "titlesheet.plist"}};
+    return {
+        2,
+        "Second Resolution",
+        {"secondRes"},
+        960,
+        540,
+        {"classicsheet.plist", "expolsionsheet.plist", "menusheet.plist", "metalhawksheet.plist",
+         "obsheet.plist", "rotorcar.plist", "spritesheet2.plist", "thebirdsheet.plist", "titlesheet.plist"}};
   }
   if (static_cast<double>(r) >= 1.33) {
     return {3,
@@ -45,8 +46,8 @@ ResolutionClass pickResolutionClass(int w, int h) {
             {"thirdRes", "common"},
             2048,
             1536,
-            withCommon({"classic3sheet.plist", "hawk3sheet.plist", "thirdressheet1.plist", "rotorcar3sheet.plist",
-                        "zephyrix3sheet.plist", "thebird3sheet.plist"})};
+            withCommon({"classic3sheet.plist", "hawk3sheet.plist", "thirdressheet1.plist",
+                        "rotorcar3sheet.plist", "zephyrix3sheet.plist", "thebird3sheet.plist"})};
   }
   return firstClass("Else");
 }

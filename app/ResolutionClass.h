@@ -7,12 +7,12 @@
 #include <vector>
 
 struct ResolutionClass {
-  int id = 1;                             // 1, 2 or 3
-  const char* logLine = "";               // "First", "Second Resolution", "Third", "Else"
-  std::vector<std::string> searchPaths;   // replaces the engine's list
+  int id = 1;                            // 1, 2 or 3
+  const char* logLine = "";              // "First", "Second Resolution", "Third", "Else"
+  std::vector<std::string> searchPaths;  // replaces the engine's list
   float designWidth = 2560;
   float designHeight = 1440;
-  std::vector<std::string> sheets;        // loaded in this order
+  std::vector<std::string> sheets;  // loaded in this order
 };
 
 // Picks the class for a surface of w x h pixels (first matching row):

@@ -10,7 +10,9 @@ std::map<std::string, SceneRegistry::Factory>& SceneRegistry::table() {
   return scenes;
 }
 
-void SceneRegistry::add(const std::string& name, Factory factory) { table()[name] = std::move(factory); }
+void SceneRegistry::add(const std::string& name, Factory factory) {
+  table()[name] = std::move(factory);
+}
 
 bool SceneRegistry::has(const std::string& name) {
   const auto& t = table();

@@ -4,13 +4,17 @@
 #include "engine/Audio.h"
 
 namespace {
-constexpr const char* kFiles[SoundManager::kCount] = {"warning.ogg", "coptersound1.ogg", "coptersound2.ogg",
-                                                      "explosion.ogg", "coin.ogg", "click.ogg",
-                                                      "woosh.ogg", "boost.ogg"};
+constexpr const char* kFiles[SoundManager::kCount] = {"warning.ogg",   "coptersound1.ogg", "coptersound2.ogg",
+                                                      "explosion.ogg", "coin.ogg",         "click.ogg",
+                                                      "woosh.ogg",     "boost.ogg"};
 constexpr const char* kMusic = "bgm.ogg";
 
-bool inRange(int sound) { return sound >= 0 && sound < SoundManager::kCount; }
-zx::AudioDevice& audio() { return zx::AudioEngine::getInstance().device(); }
+bool inRange(int sound) {
+  return sound >= 0 && sound < SoundManager::kCount;
+}
+zx::AudioDevice& audio() {
+  return zx::AudioEngine::getInstance().device();
+}
 }  // namespace
 
 SoundManager* SoundManager::getInstance() {
@@ -18,7 +22,9 @@ SoundManager* SoundManager::getInstance() {
   return instance;
 }
 
-const char* SoundManager::fileFor(int sound) { return inRange(sound) ? kFiles[sound] : ""; }
+const char* SoundManager::fileFor(int sound) {
+  return inRange(sound) ? kFiles[sound] : "";
+}
 
 void SoundManager::playSound(sounds sound, bool loop) {
   // Read at every call so a switch in settings or pause applies at once.
@@ -41,11 +47,17 @@ void SoundManager::stopSound(sounds sound) {
   s.playing = false;
 }
 
-bool SoundManager::isPlaying(sounds sound) const { return inRange(sound) && slots_[sound].playing; }
+bool SoundManager::isPlaying(sounds sound) const {
+  return inRange(sound) && slots_[sound].playing;
+}
 
-void SoundManager::playBg() { audio().playBackgroundMusic(kMusic, true); }
+void SoundManager::playBg() {
+  audio().playBackgroundMusic(kMusic, true);
+}
 
-void SoundManager::stopBg() { audio().stopBackgroundMusic(); }
+void SoundManager::stopBg() {
+  audio().stopBackgroundMusic();
+}
 
 void SoundManager::pauseAllSounds() {
   audio().pauseBackgroundMusic();
@@ -66,4 +78,6 @@ void SoundManager::stopAllSound() {
   }
 }
 
-void SoundManager::resetForTests() { slots_ = {}; }
+void SoundManager::resetForTests() {
+  slots_ = {};
+}

@@ -1,7 +1,7 @@
 #include "app/SplashScreen.h"
 
+#include "app/BlankScreen.h"
 #include "app/GameServices.h"
-#include "app/PlaceholderScreen.h"
 #include "app/ProfileKeys.h"
 #include "app/SceneRegistry.h"
 #include "engine/Audio.h"
@@ -34,8 +34,8 @@ void SplashScreen::init() {
 
   zx::AudioDevice& audio = zx::AudioEngine::getInstance().device();
   audio.preloadBackgroundMusic("bgm.ogg");
-  for (const char* effect : {"coptersound1.ogg", "coptersound2.ogg", "explosion.ogg", "click.ogg", "woosh.ogg",
-                             "coin.ogg", "boost.ogg", "warning.ogg"})
+  for (const char* effect : {"coptersound1.ogg", "coptersound2.ogg", "explosion.ogg", "click.ogg",
+                             "woosh.ogg", "coin.ogg", "boost.ogg", "warning.ogg"})
     audio.preloadEffect(effect);
 
   // The main menu's one-time sign-in runs only while this is 1.
@@ -46,6 +46,6 @@ void SplashScreen::init() {
 
 void SplashScreen::goToMainMenu(float) {
   zx::Ptr<zx::Scene> menu = SceneRegistry::create("menu");
-  if (!menu) menu = PlaceholderScreen::createScene("Main Menu");
+  if (!menu) menu = BlankScreen::createScene("Main Menu");
   zx::Director::getInstance().replaceScene(menu);
 }

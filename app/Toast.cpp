@@ -37,8 +37,8 @@ Toast* Toast::show(const std::string& text) {
   box->addChild(label);
   toast->addChild(box);
 
-  toast->runAction(zx::Sequence::create(zx::DelayTime::create(kShowSeconds), zx::FadeOut::create(kFadeSeconds),
-                                        zx::RemoveSelf::create()));
+  toast->runAction(zx::Sequence::create(zx::DelayTime::create(kShowSeconds),
+                                        zx::FadeOut::create(kFadeSeconds), zx::RemoveSelf::create()));
   scene->addChild(toast, kZOrder);
   return toast.get();
 }

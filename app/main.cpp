@@ -1,1 +1,123 @@
-int main() { return 0; }
+// zephyrix: the game, in a window or headless.
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/AppDelegate.h"
+#include "app/CommandLine.h"
+#include "app/SceneRegistry.h"
+#include "app/Trace.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SettingsStore.h"
+#include "engine/Transition.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "zephyrix: %s\n\n%s", message.c_str(), usageText());
+  return 2;
+}
+
+fs::path binaryDir(const char* argv0) {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) self = fs::absolute(argv0, ec);
+  return self.parent_path();
+}
+
+// Next to the binary in the build tree, else under the install prefix.
+std::string findAssetRoot(const char* argv0) {
+  const fs::path dir = binaryDir(argv0);
+  std::error_code ec;
+  for (const fs::path& p : {dir / "assets", dir / ".." / "share" / "zephyrix" / "assets"})
+    if (fs::is_directory(p, ec)) return fs::weakly_canonical(p, ec).string();
+  return "";
+}
+
+// The scene a trace line names: during a transition, the one coming in.
+std::string sceneName() {
+  zx::Scene* scene = zx::Director::getInstance().getRunningScene();
+  if (!scene) return "";
+  if (auto* t = dynamic_cast<zx::TransitionScene*>(scene);
+      t && scene->getMainLayerName().empty() && t->incoming())
+    return t->incoming()->getMainLayerName();
+  return scene->getMainLayerName();
+}
+
+std::string knownScenes() {
+  std::string s;
+  for (const auto& n : SceneRegistry::names()) s += (s.empty() ? "" : ", ") + n;
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  LaunchOptions opt;
+  std::string error;
+  if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), opt, error)) return fail(error);
+  if (opt.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (!opt.startScene.empty() && !SceneRegistry::has(opt.startScene))
+    return fail("--start: no scene \"" + opt.startScene + "\" (known: " + knownScenes() + ")");
+
+  std::string assets = opt.assetDir;
+  if (!assets.empty()) {
+    std::error_code ec;
+    if (!fs::is_directory(assets, ec)) return fail("--assets: \"" + assets + "\" is not a folder");
+  } else {
+    assets = findAssetRoot(argv[0]);
+    if (assets.empty()) {
+      zx::log(
+          "assets: no asset folder next to the binary or under its prefix; images and sounds will be "
+          "missing");
+      assets = ".";
+    }
+  }
+  zx::FileUtils::getInstance().setAssetRoot(assets);
+
+  if (!opt.inputFile.empty()) {
+    std::ifstream in(opt.inputFile, std::ios::binary);
+    if (!in) return fail("--input: cannot read \"" + opt.inputFile + "\"");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string why;
+    if (!zx::InputScript::parse(text.str(), opt.app.input, why))
+      return fail("--input: " + opt.inputFile + ": " + why);
+  }
+  if (!opt.traceFile.empty() && !Trace::getInstance().open(opt.traceFile))
+    return fail("--trace: cannot write \"" + opt.traceFile + "\"");
+
+  // Headless runs repeat exactly unless asked otherwise.
+  const uint32_t seed =
+      opt.hasSeed ? opt.seed : (opt.app.headless ? 1u : static_cast<uint32_t>(std::time(nullptr)));
+  zx::seedRandom(seed);
+
+  zx::SettingsStore& store = zx::SettingsStore::getInstance();
+  store.open(opt.profilePath.empty() ? zx::SettingsStore::defaultPath() : opt.profilePath);
+
+  // Every frame, also untraced: the trace hook drains the store's record of
+  // written keys, which would otherwise grow for the whole session.
+  zx::Director::getInstance().addFrameHook([](uint64_t frame) {
+    Trace& trace = Trace::getInstance();
+    if (trace.enabled())
+      trace.writeFrame(frame, sceneName());
+    else
+      zx::SettingsStore::getInstance().takeWrittenKeys();
+  });
+
+  AppDelegate app(opt.startScene);
+  const int rc = zx::Application::getInstance().run(app, opt.app);
+  Trace::getInstance().close();
+  store.close();
+  return rc;
+}

@@ -24,7 +24,7 @@ class AppDelegate {
 
 struct AppOptions {
   bool headless = false;
-  int width = 1280;   // device surface, pixels
+  int width = 1280;  // device surface, pixels
   int height = 720;
   int64_t frames = -1;  // quit after this many frames; -1 = run until closed
   std::vector<std::pair<uint64_t, std::string>> screenshots;  // frame, PNG path
@@ -39,9 +39,22 @@ class Application {
   Platform* platform() const { return platform_.get(); }
   // Renders the current scene to a PNG now (headless or windowed).
   bool saveScreenshot(const std::string& path);
+  // Frames run so far in the current (or last) run; counts the fixed 1/60 s
+  // steps, also those spent in the background.
+  uint64_t frame() const { return tick_; }
 
  private:
+  void handleEvents(AppDelegate& delegate, std::vector<PlatformEvent>& events);
+  void runTick(const AppOptions& options, bool render);
+  bool capture(Image& out);
+  void shutdown();
+
   Ptr<Platform> platform_;
+  Ptr<Renderer> renderer_;
+  uint64_t tick_ = 0;
+  size_t nextScripted_ = 0;
+  bool background_ = false;
+  bool quit_ = false;
 };
 
 }  // namespace zx

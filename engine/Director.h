@@ -101,6 +101,10 @@ class Director {
   // Drops the scene and all engine state (tests, shutdown).
   void reset();
 
+  // Draws the running scene now without stepping anything (screenshots of a
+  // frame the loop is not drawing).
+  void renderNow() { render(); }
+
  private:
   Director() = default;
   void applyPendingScene();

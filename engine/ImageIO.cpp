@@ -41,7 +41,9 @@ bool decodeImage(const std::vector<uint8_t>& bytes, Image& out) {
   return fromSurface(IMG_Load_RW(rw, 1), out);
 }
 
-bool loadImageFile(const std::string& path, Image& out) { return fromSurface(IMG_Load(path.c_str()), out); }
+bool loadImageFile(const std::string& path, Image& out) {
+  return fromSurface(IMG_Load(path.c_str()), out);
+}
 
 bool savePng(const Image& image, const std::string& path) {
   if (image.width <= 0 || image.height <= 0 ||
@@ -49,8 +51,9 @@ bool savePng(const Image& image, const std::string& path) {
     log("screenshot: no pixels to write to %s", path.c_str());
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
+                                         32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
   bool ok = IMG_SavePNG(s, path.c_str()) == 0;
   SDL_FreeSurface(s);

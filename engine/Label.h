@@ -19,8 +19,7 @@ class Label : public Node {
   // large as its text; otherwise text wraps to the box width and is aligned
   // inside the box.
   static Ptr<Label> createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                  Size dimensions = Size(0, 0),
-                                  TextHAlignment hAlign = TextHAlignment::LEFT,
+                                  Size dimensions = Size(0, 0), TextHAlignment hAlign = TextHAlignment::LEFT,
                                   TextVAlignment vAlign = TextVAlignment::TOP);
   Label();
   ~Label() override;
@@ -60,6 +59,7 @@ class Label : public Node {
   Color4B glowColor_;
   mutable bool dirty_ = true;
   mutable int rebuilds_ = 0;
+  mutable float builtScale_ = 0;  // content scale the texture was made for
   mutable Ptr<Texture> texture_;
 };
 

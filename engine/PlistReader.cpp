@@ -78,7 +78,8 @@ class Parser {
     if (pos_ >= s_.size() || s_[pos_] != '<' || startsWith("</")) return false;
     ++pos_;
     size_t start = pos_;
-    while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_')) ++pos_;
+    while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_'))
+      ++pos_;
     name = s_.substr(start, pos_ - start);
     // Attributes are ignored; a quoted '>' must not end the tag.
     char quote = 0;
@@ -150,11 +151,16 @@ class Parser {
         size_t semi = s_.find(';', pos_);
         if (semi == std::string::npos || semi - pos_ > 10) return fail("bad entity");
         std::string ent = s_.substr(pos_ + 1, semi - pos_ - 1);
-        if (ent == "amp") out += '&';
-        else if (ent == "lt") out += '<';
-        else if (ent == "gt") out += '>';
-        else if (ent == "quot") out += '"';
-        else if (ent == "apos") out += '\'';
+        if (ent == "amp")
+          out += '&';
+        else if (ent == "lt")
+          out += '<';
+        else if (ent == "gt")
+          out += '>';
+        else if (ent == "quot")
+          out += '"';
+        else if (ent == "apos")
+          out += '\'';
         else if (ent.size() > 1 && ent[0] == '#') {
           bool hex = ent[1] == 'x' || ent[1] == 'X';
           appendUtf8(out, std::strtoul(ent.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10));
@@ -214,12 +220,18 @@ class Parser {
         out.array.push_back(std::move(v));
       }
     }
-    if (name == "string") out.type = PlistValue::Type::STRING;
-    else if (name == "integer") out.type = PlistValue::Type::INTEGER;
-    else if (name == "real") out.type = PlistValue::Type::REAL;
-    else if (name == "data") out.type = PlistValue::Type::DATA;
-    else if (name == "date") out.type = PlistValue::Type::DATE;
-    else return fail("unknown element <" + name + ">");
+    if (name == "string")
+      out.type = PlistValue::Type::STRING;
+    else if (name == "integer")
+      out.type = PlistValue::Type::INTEGER;
+    else if (name == "real")
+      out.type = PlistValue::Type::REAL;
+    else if (name == "data")
+      out.type = PlistValue::Type::DATA;
+    else if (name == "date")
+      out.type = PlistValue::Type::DATE;
+    else
+      return fail("unknown element <" + name + ">");
     if (selfClosing) return true;
     return text(out.text) && closeTag(name);
   }

@@ -30,6 +30,8 @@ float unit(float v) {
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int widthPx, int heightPx)
     : renderer_(renderer), width_(widthPx), height_(heightPx) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   registerRenderDevice(this);
 }
 
@@ -42,8 +44,8 @@ uint32_t SdlRenderDevice::createTexture(const Image& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
     return 0;
-  SDL_Texture* tex =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
   if (!tex) {
     log("texture %dx%d not created: %s", image.width, image.height, SDL_GetError());
     return 0;
@@ -76,16 +78,67 @@ void SdlRenderDevice::submit(uint32_t texture, const Vertex* vertices, int count
     if (it == textures_.end()) return;  // released or from another device: draw nothing rather than white
     tex = it->second;
   }
-  scratch_.resize(sizeof(SDL_Vertex) * size_t(count));
-  auto* out = reinterpret_cast<SDL_Vertex*>(scratch_.data());
-  for (int i = 0; i < count; ++i) {
-    const Vertex& v = vertices[i];
-    out[i].position = SDL_FPoint{v.pos.x, v.pos.y};
-    out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-    out[i].tex_coord = SDL_FPoint{unit(v.uv.x), unit(v.uv.y)};
+  count -= count % 3;
+  scratch_.clear();
+  for (int i = 0; i < count; i += 3) {
+    if (tex && software_) {
+      split(vertices[i], vertices[i + 1], vertices[i + 2], 0);
+    } else {
+      for (int k = 0; k < 3; ++k) put(vertices[i + k]);
+    }
   }
-  SDL_RenderGeometry(renderer_, tex, out, count - count % 3, nullptr, 0);
+  SDL_RenderGeometry(renderer_, tex, scratch_.data(), int(scratch_.size()), nullptr, 0);
   ++drawCalls_;
+}
+
+void SdlRenderDevice::put(const Vertex& v) {
+  SDL_Vertex o;
+  o.position = SDL_FPoint{v.pos.x, v.pos.y};
+  o.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+  o.tex_coord = SDL_FPoint{unit(v.uv.x), unit(v.uv.y)};
+  scratch_.push_back(o);
+}
+
+// The software rasteriser loses precision in its texture mapping on large
+// triangles (a visible tear along a big sprite's diagonal), so textured
+// triangles are cut into pieces no longer than kMaxEdge pixels. The mapping
+// is affine, so the pieces join exactly.
+void SdlRenderDevice::split(const Vertex& a, const Vertex& b, const Vertex& c, int depth) {
+  constexpr float kMaxEdge = 96.0f;
+  auto len2 = [](const Vertex& p, const Vertex& q) {
+    float dx = p.pos.x - q.pos.x, dy = p.pos.y - q.pos.y;
+    return dx * dx + dy * dy;
+  };
+  float ab = len2(a, b), bc = len2(b, c), ca = len2(c, a);
+  float longest = std::max(ab, std::max(bc, ca));
+  if (depth >= 12 || !(longest > kMaxEdge * kMaxEdge)) {
+    put(a);
+    put(b);
+    put(c);
+    return;
+  }
+  auto mid = [](const Vertex& p, const Vertex& q) {
+    Vertex m;
+    m.pos = (p.pos + q.pos) * 0.5f;
+    m.uv = (p.uv + q.uv) * 0.5f;
+    m.color = Color4B(uint8_t((p.color.r + q.color.r) / 2), uint8_t((p.color.g + q.color.g) / 2),
+                      uint8_t((p.color.b + q.color.b) / 2), uint8_t((p.color.a + q.color.a) / 2));
+    return m;
+  };
+  // Halve the longest edge; shared edges are cut the same way on both sides.
+  if (longest == ab) {
+    Vertex m = mid(a, b);
+    split(a, m, c, depth + 1);
+    split(m, b, c, depth + 1);
+  } else if (longest == bc) {
+    Vertex m = mid(b, c);
+    split(a, b, m, depth + 1);
+    split(a, m, c, depth + 1);
+  } else {
+    Vertex m = mid(c, a);
+    split(a, b, m, depth + 1);
+    split(m, b, c, depth + 1);
+  }
 }
 
 void SdlRenderDevice::present() {

@@ -12,6 +12,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace zx {
 
@@ -44,7 +45,11 @@ class SdlRenderDevice : public RenderDevice {
   int width_;
   int height_;
   std::unordered_map<uint32_t, SDL_Texture*> textures_;
-  std::vector<uint8_t> scratch_;  // SDL_Vertex array, kept between calls
+  void put(const Vertex& v);
+  void split(const Vertex& a, const Vertex& b, const Vertex& c, int depth);
+
+  bool software_ = false;
+  std::vector<SDL_Vertex> scratch_;  // kept between calls
   bool captureRequested_ = false;
   bool hasCapture_ = false;
   Image capture_;

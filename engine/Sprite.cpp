@@ -20,9 +20,13 @@ Ptr<SpriteFrame> wholeImageFrame(const Ptr<Texture>& tex) {
 
 }  // namespace
 
-Sprite::Sprite() { anchor_ = Vec2(0.5f, 0.5f); }
+Sprite::Sprite() {
+  anchor_ = Vec2(0.5f, 0.5f);
+}
 
-Ptr<Sprite> Sprite::create() { return std::make_shared<Sprite>(); }
+Ptr<Sprite> Sprite::create() {
+  return std::make_shared<Sprite>();
+}
 
 Ptr<Sprite> Sprite::create(const std::string& imageFile) {
   auto s = create();

@@ -16,10 +16,10 @@ namespace zx {
 
 struct SpriteFrame {
   Ptr<Texture> texture;
-  Rect rect;              // pixels in the texture, y down from the top, unrotated size
-  bool rotated = false;   // stored turned 90° clockwise
-  Vec2 offset;            // pixels, trimmed centre minus source centre, y up
-  Size originalSize;      // pixels, untrimmed
+  Rect rect;             // pixels in the texture, y down from the top, unrotated size
+  bool rotated = false;  // stored turned 90° clockwise
+  Vec2 offset;           // pixels, trimmed centre minus source centre, y up
+  Size originalSize;     // pixels, untrimmed
 };
 
 // Frames by name from loaded sheet files (property lists with a "frames"

@@ -31,9 +31,13 @@ int readNumbers(const std::string& text, float* out, int n) {
   return got;
 }
 
-float number(const PlistValue* v) { return v ? std::strtof(v->text.c_str(), nullptr) : 0.0f; }
+float number(const PlistValue* v) {
+  return v ? std::strtof(v->text.c_str(), nullptr) : 0.0f;
+}
 
-bool finite(float v) { return std::isfinite(v); }
+bool finite(float v) {
+  return std::isfinite(v);
+}
 
 std::string directoryOf(const std::string& assetName) {
   size_t slash = assetName.find_last_of('/');
@@ -130,8 +134,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistAssetName
   // The texture sits next to the sheet; fall back to a plain search.
   Ptr<Texture> texture;
   std::string dir = directoryOf(plistAssetName);
-  if (!dir.empty() && textureName.find('/') == std::string::npos &&
-      files.isFileExist(dir + textureName))
+  if (!dir.empty() && textureName.find('/') == std::string::npos && files.isFileExist(dir + textureName))
     texture = TextureCache::getInstance().addImage(dir + textureName);
   if (!texture) texture = TextureCache::getInstance().addImage(textureName);
   if (!texture) {
@@ -176,7 +179,9 @@ Ptr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::string& name)
   return nullptr;
 }
 
-bool SpriteFrameCache::hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
+bool SpriteFrameCache::hasFrame(const std::string& name) const {
+  return frames_.count(name) != 0;
+}
 
 void SpriteFrameCache::addSpriteFrame(const std::string& name, const Ptr<SpriteFrame>& frame) {
   if (frame) frames_[name] = frame;

@@ -16,6 +16,11 @@ class TransitionScene : public Scene {
   const Ptr<Scene>& incoming() const { return incoming_; }
   bool finished() const { return elapsed_ >= duration_; }
   void advance(float dt);
+  TransitionKind kind() const { return kind_; }
+  const Ptr<Scene>& outgoing() const { return outgoing_; }
+  // Entering the transition enters the incoming scene, so its timers and
+  // actions run while it slides in.
+  void onEnter() override;
   void visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) override;
 
  private:

@@ -136,12 +136,18 @@ void Copter::switchRotorSound(bool fast) {
   }
 }
 
-void Copter::move(float) {
+void Copter::move(float dt) {
   const b2Vec2 v = body->GetLinearVelocity();
   const double theta = static_cast<double>(body->GetAngle()) / M_PI * 180.0;
   const float a = aspect;
 
-  if (v.x < maxForwardSpeed) body->ApplyForceToCenter(b2Vec2(50, 0), true);
+  // The push stops at top speed; its last frame is trimmed so the step that
+  // follows lands on top speed instead of overshooting it by a whole push.
+  if (v.x < maxForwardSpeed) {
+    float push = 50;
+    if (dt > 0) push = std::min(push, (maxForwardSpeed - v.x) * body->GetMass() / dt);
+    body->ApplyForceToCenter(b2Vec2(push, 0), true);
+  }
 
   if (climbHeld) {
     if (!thrustLocked && v.y < a * climbLimit) body->ApplyForceToCenter(b2Vec2(0, a * thrust), true);

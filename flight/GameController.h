@@ -78,5 +78,6 @@ class GameController {
   bool goalReached = false;
 
  private:
-  int lastGrcoll_ = -1;
+  int lastGrcoll_ = 0;
+  float shownOffsetX_ = 0;  // the offset the HUD last showed, when there is no HUD
 };

@@ -17,6 +17,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/PhysicsDebugDraw.h"
+#include "engine/Sprite.h"
 
 class HUDLayer;
 class GameOverLayer;
@@ -58,6 +59,8 @@ class GameLayer : public zx::Layer {
   // The play-field point shown at the screen's lower-left corner for a
   // copter at `copterPosition`.
   zx::Vec2 cameraOffsetFor(zx::Vec2 copterPosition) const;
+  // "intro", "flyin", "flight", "runend" or "ending", from the timers running now.
+  std::string currentPhase() const;
 
   zx::Ptr<zx::LayerColor> fadeLayer;
   zx::Size visibleSize;
@@ -108,7 +111,7 @@ class GameLayer : public zx::Layer {
 
   // The camera offset of the current frame, as handed to everyone.
   zx::Vec2 cameraOffset;
-  // "intro", "flyin", "flight", "runend", "ending" (traces).
+  // The last phase the layer switched to itself ("intro" until a run starts).
   std::string phase = "intro";
 
  private:

@@ -24,8 +24,8 @@ class MyContactListener : public b2ContactListener {
 
   // Disables the contact and pushes `body` toward `source`: mode 1 is an
   // impulse on a dynamic body, mode 2 sets the velocity of a moving body.
-  void gravityEffect(zx::Node* affected, zx::Node* source, b2Body* body, b2Contact* contact, float a,
-                     float b, int mode);
+  void gravityEffect(zx::Node* affected, zx::Node* source, b2Body* body, b2Contact* contact, float a, float b,
+                     int mode);
 
   GameOverLayer* gameOverLayer = nullptr;
   zx::SettingsStore* store = nullptr;

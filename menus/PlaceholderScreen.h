@@ -20,8 +20,15 @@ class PlaceholderScreen : public zx::LayerGradient {
   PlaceholderScreen() = default;
   bool init(const std::string& title, zx::TransitionKind back);
 
+  // Adds "store", "settings", "stats" and "credits" to the scene registry
+  // unless a real screen has taken the name already.
+  static void registerScenes();
+  // The placeholder for one of those names, or null for any other name.
+  static zx::Ptr<zx::Scene> createFor(const std::string& name);
+
   bool onTouchBegan(zx::Touch& touch);
   void onTouchEnded(zx::Touch& touch);
+  void onKeyPressed(zx::KeyCode key);
   void goHome();
 
   zx::Size visibleSize;

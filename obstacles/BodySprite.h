@@ -43,9 +43,11 @@ constexpr uint16_t POWERUP_MASK = 0x0008;
 constexpr uint16_t MAGNET_MASK = 0x0080;
 }  // namespace category
 
-inline uintptr_t spriteUserData(zx::Node* sprite) { return reinterpret_cast<uintptr_t>(sprite); }
+inline uintptr_t spriteUserData(zx::Node* sprite) {
+  return reinterpret_cast<uintptr_t>(sprite);
+}
 
-inline zx::Node* bodySprite(const b2Body* body) {
+inline zx::Node* bodySprite(b2Body* body) {
   return body ? reinterpret_cast<zx::Node*>(body->GetUserData().pointer) : nullptr;
 }
 

@@ -3,6 +3,7 @@
 // copter touched and recycles the ones left behind.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/Geometry.h"

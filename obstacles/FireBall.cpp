@@ -92,7 +92,8 @@ void FireBall::updateFireBall() {
     explosion->setPosition(sprite->getPosition());
     explosion->setScale(0.5f);
     SoundManager::getInstance()->playSound(SoundManager::EXPLOSION, false);
-    explosionAnimation = zx::Animate::create(BaseRock::explosionFrames(explosionWidth, explosionHeight, 0.075f));
+    explosionAnimation =
+        zx::Animate::create(BaseRock::explosionFrames(explosionWidth, explosionHeight, 0.075f));
     explosion->runAction(explosionAnimation);
     sprite->setName("");
   }

@@ -22,7 +22,9 @@ void GiganticRock::setPosition(float x, float y) {
   body->SetTransform(b2Vec2(x / ptm, y / ptm), 0);
 }
 
-int GiganticRock::getEnd() { return int(sprite->getContentSize().width * 0.5f); }
+int GiganticRock::getEnd() {
+  return int(sprite->getContentSize().width * 0.5f);
+}
 
 void GiganticRock::update(zx::Vec2, float) {
   if (sprite->getName() != "explode") return;

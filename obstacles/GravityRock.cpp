@@ -46,20 +46,24 @@ void GravityRock::setPosition(float x, float y) {
   fieldSprite->setOpacity(255);
 }
 
-int GravityRock::getEnd() { return int(fieldSprite->getContentSize().width * 0.5f); }
+int GravityRock::getEnd() {
+  return int(fieldSprite->getContentSize().width * 0.5f);
+}
 
 void GravityRock::update(zx::Vec2, float dt) {
   if (sprite->getName() != "destroyed") {
     pulseTimer += dt;
     if (pulseTimer > 0.02f) {
+      // Ten steps of 0.005 between 0.95 and 1.0; the ends are tested half a
+      // step early so float drift cannot add an eleventh step past them.
       float s = fieldSprite->getScale();
       if (shrinking) {
-        if (s > 0.95f)
+        if (s > 0.9525f)
           fieldSprite->setScale(s - 0.005f);
         else
           shrinking = false;
       } else {
-        if (s < 1.0f)
+        if (s < 0.9975f)
           fieldSprite->setScale(s + 0.005f);
         else
           shrinking = true;
@@ -75,4 +79,6 @@ void GravityRock::update(zx::Vec2, float dt) {
   }
 }
 
-void GravityRock::cleanUp() { sprite->setName(""); }
+void GravityRock::cleanUp() {
+  sprite->setName("");
+}

@@ -22,7 +22,9 @@ void NormalRock::setPosition(float x, float y) {
   body->SetTransform(b2Vec2(x / ptm, y / ptm), 0);
 }
 
-int NormalRock::getEnd() { return int(sprite->getContentSize().width * 0.5f); }
+int NormalRock::getEnd() {
+  return int(sprite->getContentSize().width * 0.5f);
+}
 
 void NormalRock::update(zx::Vec2, float) {
   if (sprite->getName() == "explode") {

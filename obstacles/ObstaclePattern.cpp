@@ -7,7 +7,9 @@
 #include "obstacles/BaseRock.h"
 #include "obstacles/ObjectPool.h"
 
-ObstaclePattern::ObstaclePattern() { visibleSize = zx::Director::getInstance().getVisibleSize(); }
+ObstaclePattern::ObstaclePattern() {
+  visibleSize = zx::Director::getInstance().getVisibleSize();
+}
 
 ObstaclePattern::~ObstaclePattern() {
   for (int i = 0; i < kMaxRocks; ++i) delete rocks[i];
@@ -72,7 +74,8 @@ bool ObstaclePattern::hasCrossedHalfWay(zx::Vec2 offset) const {
 }
 
 bool ObstaclePattern::isOutOfScreen(zx::Vec2 offset) const {
-  return selected != -1 && lastRock && lastRock->sprite->getPositionX() + float(lastRock->getEnd()) < offset.x;
+  return selected != -1 && lastRock &&
+         lastRock->sprite->getPositionX() + float(lastRock->getEnd()) < offset.x;
 }
 
 void ObstaclePattern::updateRocks(zx::Vec2 offset, float dt) {

@@ -21,7 +21,9 @@ void SpinnerRock::setPosition(float x, float y) {
   body->SetTransform(b2Vec2(x / ptm, y / ptm), 0);
 }
 
-int SpinnerRock::getEnd() { return int(sprite->getContentSize().height * 0.5f); }
+int SpinnerRock::getEnd() {
+  return int(sprite->getContentSize().height * 0.5f);
+}
 
 void SpinnerRock::update(zx::Vec2, float) {
   body->SetAngularVelocity(spinChoice < 0.5f ? 1.5f : -1.5f);

@@ -40,12 +40,15 @@ void VolcanoRock::setPosition(float x, float y) {
   body->SetTransform(b2Vec2(x / ptm, y / ptm), 0);
 }
 
-int VolcanoRock::getEnd() { return int(sprite->getContentSize().width * 0.5f); }
+int VolcanoRock::getEnd() {
+  return int(sprite->getContentSize().width * 0.5f);
+}
 
 void VolcanoRock::update(zx::Vec2 o, float) {
   const float W = visibleSize.width, H = visibleSize.height;
   for (int i = 0; i < 3; ++i) {
-    bool inWindow = rockPosition.x - o.x < 0.95f * W && rockPosition.y - o.y < 0.9f * H && o.y < rockPosition.y;
+    bool inWindow =
+        rockPosition.x - o.x < 0.95f * W && rockPosition.y - o.y < 0.9f * H && o.y < rockPosition.y;
     bool spaced = sinceLastLaunch == 0 || sinceLastLaunch > W / 5.0f;
     if (inWindow && spaced && !launched[i] && sprite->getName() != "exploded") {
       FireBall* ball = ObjectPool::getInstance()->getfireBall();

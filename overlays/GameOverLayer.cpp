@@ -97,8 +97,8 @@ bool GameOverLayer::init() {
 
   const zx::Color4B red(zx::Color3B::RED);
   const zx::Vec2 right(1, 0);
-  distanceCaption = makeLabel("Distance: ", "fonts/SimpleText.ttf", 0.09f * H, right,
-                              zx::Vec2(cx, oy + 0.575f * H), red);
+  distanceCaption =
+      makeLabel("Distance: ", "fonts/SimpleText.ttf", 0.09f * H, right, zx::Vec2(cx, oy + 0.575f * H), red);
   bestCaption = makeLabel("Best:  ", "fonts/SimpleText.ttf", 0.09f * H, right, zx::Vec2(cx, 0), red);
   bestCaption->setPositionY(distanceCaption->getPositionY() - distanceCaption->getContentSize().height);
   coinsCaption = makeLabel("Total Coins: ", "fonts/SimpleText.ttf", 0.09f * H, right, zx::Vec2(cx, 0), red);
@@ -125,10 +125,9 @@ bool GameOverLayer::init() {
   priceCoin->setPosition(continueButton->getPositionX() + iconW / 2,
                          continueCaption->getPositionY() - cs.height);
   addChild(priceCoin);
-  priceLabel = makeLabel(zx::formatString("%i", continuePrice), "fonts/SubHeading.ttf", 0.07f * H,
-                         zx::Vec2(0, 0.5f), zx::Vec2(priceCoin->getPositionX() + 1.5f * iconW,
-                                                     priceCoin->getPositionY()),
-                         zx::Color4B::WHITE);
+  priceLabel = makeLabel(
+      zx::formatString("%i", continuePrice), "fonts/SubHeading.ttf", 0.07f * H, zx::Vec2(0, 0.5f),
+      zx::Vec2(priceCoin->getPositionX() + 1.5f * iconW, priceCoin->getPositionY()), zx::Color4B::WHITE);
   addChild(priceLabel);
 
   retryButton = zx::Sprite::createWithSpriteFrameName("retry.png");
@@ -149,8 +148,8 @@ bool GameOverLayer::init() {
   const zx::Vec2 left(0, 0);
   distanceValue = makeLabel("", "fonts/SubHeading.ttf", 0.09f * H, left,
                             zx::Vec2(cx, distanceCaption->getPositionY()), yellow);
-  bestValue = makeLabel("", "fonts/SubHeading.ttf", 0.09f * H, left, zx::Vec2(cx, bestCaption->getPositionY()),
-                        yellow);
+  bestValue = makeLabel("", "fonts/SubHeading.ttf", 0.09f * H, left,
+                        zx::Vec2(cx, bestCaption->getPositionY()), yellow);
   balanceValue = makeLabel("", "fonts/SubHeading.ttf", 0.09f * H, left,
                            zx::Vec2(cx, coinsCaption->getPositionY()), yellow);
   addChild(distanceValue);
@@ -241,12 +240,9 @@ void GameOverLayer::writeRecords() {
 
   runsOver2000 = profile::get(profile::TEN2000);
   runsOver3000 = profile::get(profile::FIVE3000);
-  if (runDistance >= 2000 && creditedDistance < 2000) {
-    runsOver2000 += 1;
-    if (runDistance >= 3000) runsOver3000 += 1;
-  }
-  // A continued run that passes 3000 m only after its first end.
-  if (runDistance >= 3000 && creditedDistance >= 2000 && creditedDistance < 3000) runsOver3000 += 1;
+  // A continued run is one run: it counts once, when it first passes the mark.
+  if (runDistance >= 2000 && creditedDistance < 2000) runsOver2000 += 1;
+  if (runDistance >= 3000 && creditedDistance < 3000) runsOver3000 += 1;
   profile::set(profile::TEN2000, runsOver2000);
   profile::set(profile::FIVE3000, runsOver3000);
 
@@ -263,9 +259,10 @@ void GameOverLayer::writeRecords() {
 
 void GameOverLayer::showResults() {
   const bool offerContinue = continuesUsed == 0;
-  for (zx::Node* n : {static_cast<zx::Node*>(continueCaption.get()), static_cast<zx::Node*>(continueButton.get()),
-                      static_cast<zx::Node*>(priceCoin.get()), static_cast<zx::Node*>(priceLabel.get()),
-                      static_cast<zx::Node*>(coinsCaption.get()), static_cast<zx::Node*>(balanceValue.get())}) {
+  for (zx::Node* n :
+       {static_cast<zx::Node*>(continueCaption.get()), static_cast<zx::Node*>(continueButton.get()),
+        static_cast<zx::Node*>(priceCoin.get()), static_cast<zx::Node*>(priceLabel.get()),
+        static_cast<zx::Node*>(coinsCaption.get()), static_cast<zx::Node*>(balanceValue.get())}) {
     n->setVisible(offerContinue);
   }
   if (offerContinue) continueButton->setOpacity(coinBalance < continuePrice ? 128 : 255);

@@ -160,9 +160,9 @@ void HUDLayer::coinX2(bool on) {
   if (!on) return;
   x2Icon = zx::Sprite::createWithSpriteFrameName("coin.png");
   x2Icon->setAnchorPoint(zx::Vec2(0, 0.5f));
-  x2Icon->setPosition(coinLabel->getPositionX() + coinLabel->getContentSize().width +
-                          coinIcon->getContentSize().width / 2,
-                      coinIcon->getPositionY());
+  x2Icon->setPosition(
+      coinLabel->getPositionX() + coinLabel->getContentSize().width + coinIcon->getContentSize().width / 2,
+      coinIcon->getPositionY());
   addChild(x2Icon);
   const zx::Size xs = x2Icon->getContentSize();
   x2Label = zx::Label::createWithTTF("x2", kFont, xs.height > 0 ? xs.height : 0.09f * visibleSize.height);
@@ -182,8 +182,10 @@ bool HUDLayer::insideButton(const zx::Node* button, zx::Vec2 p) {
 bool HUDLayer::insideShootRegion(zx::Vec2 p) const {
   if (!shootEnabled || !shootButton) return false;
   const zx::Size s = shootButton->getContentSize();
-  const float W = visibleSize.width;
-  return W / 2 - s.width < p.x && p.x < W / 2 + s.width && p.y < 4 * s.height;
+  // Measured from the visible origin, like the button itself, so the region
+  // covers the button on screens whose canvas is cropped.
+  const float cx = origin.x + visibleSize.width / 2;
+  return cx - s.width < p.x && p.x < cx + s.width && p.y < origin.y + 4 * s.height;
 }
 
 bool HUDLayer::tutorialInputMatches(const std::string& expected, zx::Vec2 p) const {

@@ -99,7 +99,7 @@ def bass(note, duration, sr=SR):
 def kick(sr=SR):
     n = dsp.samples(0.42, sr)
     t = dsp.seconds(n, sr)
-    freq = 46 + 95 * np.exp(-t / 0.035)
+    freq = 52 + 95 * np.exp(-t / 0.035)
     body = dsp.sine(freq, n, 0.0, sr) * dsp.env_perc(n, 0.001, 0.16, sr)
     click = dsp.fft_filter(dsp.noise(n, 11), dsp.bandpass(2500, 0.8), sr) * dsp.env_perc(n, 0.0005, 0.004, sr)
     return dsp.saturate(body + 0.25 * click, 1.5)

@@ -1,12 +1,12 @@
-#include "app/PlaceholderScreen.h"
+#include "app/BlankScreen.h"
 
 #include "engine/Director.h"
 #include "engine/Label.h"
 
-zx::Ptr<zx::Scene> PlaceholderScreen::createScene(const std::string& title) {
+zx::Ptr<zx::Scene> BlankScreen::createScene(const std::string& title) {
   auto scene = zx::Scene::create();
-  scene->setMainLayerName("PlaceholderScreen");
-  auto layer = std::make_shared<PlaceholderScreen>();
+  scene->setMainLayerName("BlankScreen");
+  auto layer = std::make_shared<BlankScreen>();
   layer->setStartColor(zx::Color4B(40, 92, 160, 255));
   layer->setEndColor(zx::Color4B(150, 200, 235, 255));
   layer->title = title;

@@ -7,7 +7,7 @@
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 
-class PlaceholderScreen : public zx::LayerGradient {
+class BlankScreen : public zx::LayerGradient {
  public:
   static zx::Ptr<zx::Scene> createScene(const std::string& title);
   std::string title;

@@ -1,0 +1,52 @@
+#include "app/AppDelegate.h"
+
+#include "app/SceneRegistry.h"
+#include "app/SplashScreen.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/SpriteFrame.h"
+
+AppDelegate::AppDelegate(std::string start) : startScene(std::move(start)) {}
+
+void AppDelegate::initContextAttrs() {
+  contextAttrs = {8, 8, 8, 8, 24, 8};
+  zx::log("context: rgba %d/%d/%d/%d depth %d stencil %d", contextAttrs.redBits, contextAttrs.greenBits,
+          contextAttrs.blueBits, contextAttrs.alphaBits, contextAttrs.depthBits, contextAttrs.stencilBits);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  zx::Director& d = zx::Director::getInstance();
+  // The view itself is the platform's; it exists before launch.
+  d.setDisplayStats(false);
+  d.setAnimationInterval(1.0 / 60.0);
+
+  const zx::Size frame = d.getFrameSize();
+  resolutionClass = pickResolutionClass(static_cast<int>(frame.width), static_cast<int>(frame.height));
+  zx::log("%s", resolutionClass.logLine);
+  zx::FileUtils::getInstance().setSearchPaths(resolutionClass.searchPaths);
+  d.setDesignResolutionSize(resolutionClass.designWidth, resolutionClass.designHeight,
+                            zx::ResolutionPolicy::NO_BORDER);
+
+  auto& frames = zx::SpriteFrameCache::getInstance();
+  for (const auto& sheet : resolutionClass.sheets) frames.addSpriteFramesWithFile(sheet);
+
+  zx::Ptr<zx::Scene> first;
+  if (!startScene.empty() && startScene != "splash") {
+    first = SceneRegistry::create(startScene);
+    if (!first) zx::log("start: no scene \"%s\", showing the splash", startScene.c_str());
+  }
+  if (!first) first = SplashScreen::createScene();
+  d.runWithScene(first);
+  return true;
+}
+
+// Only the frame loop stops and starts: a run freezes on its frame and
+// resumes on the same one; sounds are left alone.
+void AppDelegate::applicationDidEnterBackground() {
+  zx::Director::getInstance().stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  zx::Director::getInstance().startAnimation();
+}

@@ -1,0 +1,13 @@
+// The scenes --start can open and the splash hands over to.
+#include "app/SceneRegistry.h"
+#include "app/SplashScreen.h"
+#include "flight/ParentScene.h"
+#include "menus/MainMenuScene.h"
+#include "menus/PlaceholderScreen.h"
+
+void registerBuiltinScenes() {
+  SceneRegistry::add("splash", [] { return SplashScreen::createScene(); });
+  SceneRegistry::add("menu", [] { return MainMenuScene::createScene(); });
+  SceneRegistry::add("play", [] { return ParentScene::createScene(); });
+  PlaceholderScreen::registerScenes();  // store, settings, stats, credits until they exist
+}

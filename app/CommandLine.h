@@ -1,0 +1,28 @@
+// The zephyrix command line: parsing is separate from running so that every
+// option can be checked without opening a window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+
+struct LaunchOptions {
+  zx::AppOptions app;  // headless, size, frames, screenshots (input is filled later)
+  bool help = false;
+  bool hasSeed = false;
+  uint32_t seed = 0;
+  std::string profilePath;  // "" = the store's default path
+  std::string inputFile;    // "" = no script
+  std::string traceFile;    // "" = no trace
+  std::string startScene;   // "" = the splash
+  std::string assetDir;     // "" = found from the binary's place
+};
+
+// Fills `out` from argv[1..]; on a bad option returns false with a one-line
+// reason in `error`.
+bool parseCommandLine(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);
+
+// The --help text.
+const char* usageText();

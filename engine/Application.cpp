@@ -1,0 +1,228 @@
+#include "engine/Application.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/ImageIO.h"
+#include "engine/Log.h"
+#include "engine/SdlRenderDevice.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+
+// One frame of the game is one fixed step of 1/60 s, in both backends.
+// Headless runs the steps back to back; the window runs them on the real
+// clock through an accumulator (at most a few steps per shown frame, the
+// last of them drawn). Frame numbers start at 1 and count steps, including
+// steps spent in the background, so --frames, scripted input and
+// screenshots all use one clock; while the loop is stopped the director is
+// not stepped, and input that arrives then is dropped.
+
+namespace zx {
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kMaxStepsPerShownFrame = 4;
+
+InputEvent::Type touchType(ScriptedEvent::Kind k) {
+  switch (k) {
+    case ScriptedEvent::Kind::TOUCH_DOWN:
+      return InputEvent::Type::TOUCH_BEGAN;
+    case ScriptedEvent::Kind::TOUCH_MOVE:
+      return InputEvent::Type::TOUCH_MOVED;
+    default:
+      return InputEvent::Type::TOUCH_ENDED;
+  }
+}
+
+}  // namespace
+
+Application& Application::getInstance() {
+  static Application app;
+  return app;
+}
+
+void Application::handleEvents(AppDelegate& delegate, std::vector<PlatformEvent>& events) {
+  Director& d = Director::getInstance();
+  for (const PlatformEvent& e : events) {
+    InputEvent in;
+    switch (e.type) {
+      case PlatformEvent::Type::QUIT:
+        quit_ = true;
+        continue;
+      case PlatformEvent::Type::ENTER_BACKGROUND:
+        // Minimise and hide both arrive; tell the game once.
+        if (!background_) {
+          background_ = true;
+          delegate.applicationDidEnterBackground();
+        }
+        continue;
+      case PlatformEvent::Type::ENTER_FOREGROUND:
+        if (background_) {
+          background_ = false;
+          delegate.applicationWillEnterForeground();
+        }
+        continue;
+      case PlatformEvent::Type::KEY_DOWN:
+        if (e.key == KeyCode::F11) platform_->toggleFullscreen();
+        in.type = InputEvent::Type::KEY_PRESSED;
+        in.key = e.key;
+        break;
+      case PlatformEvent::Type::KEY_UP:
+        in.type = InputEvent::Type::KEY_RELEASED;
+        in.key = e.key;
+        break;
+      case PlatformEvent::Type::TOUCH_DOWN:
+      case PlatformEvent::Type::TOUCH_MOVE:
+      case PlatformEvent::Type::TOUCH_UP:
+        in.type = e.type == PlatformEvent::Type::TOUCH_DOWN   ? InputEvent::Type::TOUCH_BEGAN
+                  : e.type == PlatformEvent::Type::TOUCH_MOVE ? InputEvent::Type::TOUCH_MOVED
+                                                              : InputEvent::Type::TOUCH_ENDED;
+        in.location = e.designCoords ? e.pixel : d.convertToGL(e.pixel);
+        break;
+    }
+    if (d.isAnimating()) d.queueInput(in);
+  }
+  events.clear();
+}
+
+bool Application::capture(Image& out) {
+  if (auto* sdl = dynamic_cast<SdlRenderDevice*>(&platform_->renderDevice())) {
+    if (sdl->takeCapture(out)) return true;
+  }
+  return platform_->renderDevice().readPixels(out);
+}
+
+void Application::runTick(const AppOptions& options, bool render) {
+  Director& d = Director::getInstance();
+  ++tick_;
+  // Scripted input of this frame (and any left from frame 0).
+  const auto& script = options.input.events;
+  while (nextScripted_ < script.size() && script[nextScripted_].frame <= tick_) {
+    const ScriptedEvent& s = script[nextScripted_++];
+    if (!d.isAnimating()) continue;
+    InputEvent in;
+    if (s.kind == ScriptedEvent::Kind::KEY_DOWN || s.kind == ScriptedEvent::Kind::KEY_UP) {
+      in.type = s.kind == ScriptedEvent::Kind::KEY_DOWN ? InputEvent::Type::KEY_PRESSED
+                                                        : InputEvent::Type::KEY_RELEASED;
+      in.key = s.key;
+    } else {
+      const Size vs = d.getVisibleSize();
+      const Vec2 vo = d.getVisibleOrigin();
+      in.type = touchType(s.kind);
+      in.location = Vec2(vo.x + s.fx * vs.width, vo.y + s.fy * vs.height);
+    }
+    d.queueInput(in);
+  }
+
+  std::vector<std::string> shots;
+  for (const auto& [frame, path] : options.screenshots)
+    if (frame == tick_) shots.push_back(path);
+
+  if (d.isAnimating()) {
+    auto* sdl = dynamic_cast<SdlRenderDevice*>(&platform_->renderDevice());
+    if (!shots.empty() && sdl) sdl->requestCapture();
+    d.drawFrame(float(kStep), render || !shots.empty());
+    if (!shots.empty()) {
+      Image img;
+      bool ok = capture(img);
+      for (const auto& path : shots) {
+        if (ok && savePng(img, path))
+          log("screenshot %s (frame %llu)", path.c_str(), (unsigned long long)tick_);
+      }
+    }
+  } else {
+    for (const auto& path : shots) saveScreenshot(path);
+  }
+}
+
+int Application::run(AppDelegate& delegate, const AppOptions& options) {
+  tick_ = 0;
+  nextScripted_ = 0;
+  background_ = false;
+  quit_ = false;
+  platform_ = createPlatform(options.headless);
+  if (!platform_->init(options.width, options.height)) {
+    log("could not open the %s platform", options.headless ? "headless" : "window");
+    platform_.reset();
+    return 1;
+  }
+  Director& d = Director::getInstance();
+  renderer_ = std::make_shared<Renderer>(&platform_->renderDevice());
+  d.setRenderer(renderer_.get());
+  const Size px = platform_->frameSizePixels();
+  d.setFrameSize(px.width, px.height);
+  AudioEngine::getInstance().setDevice(&platform_->audioDevice());
+
+  delegate.initContextAttrs();
+  if (!delegate.applicationDidFinishLaunching()) {
+    log("launch failed");
+    shutdown();
+    return 1;
+  }
+
+  std::vector<PlatformEvent> events;
+  auto done = [&] {
+    return quit_ || d.shouldQuit() || (options.frames >= 0 && int64_t(tick_) >= options.frames);
+  };
+
+  if (platform_->isHeadless()) {
+    while (!done()) {
+      platform_->pollEvents(events);
+      handleEvents(delegate, events);
+      if (quit_) break;
+      runTick(options, false);
+    }
+  } else {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double acc = kStep;  // draw the first frame at once
+    while (!done()) {
+      platform_->pollEvents(events);
+      handleEvents(delegate, events);
+      if (quit_) break;
+      auto now = Clock::now();
+      acc += std::min(0.25, std::chrono::duration<double>(now - last).count());
+      last = now;
+      int steps = 0;
+      while (acc >= kStep && steps < kMaxStepsPerShownFrame) {
+        acc -= kStep;
+        ++steps;
+      }
+      if (steps == kMaxStepsPerShownFrame) acc = std::min(acc, kStep);  // too slow: drop the backlog
+      for (int i = 0; i < steps && !done(); ++i) runTick(options, i == steps - 1);
+      platform_->waitForNextFrame(std::min(kStep, d.getAnimationInterval()));
+    }
+  }
+  shutdown();
+  return 0;
+}
+
+void Application::shutdown() {
+  Director& d = Director::getInstance();
+  // Scenes and cached textures go while their device still exists.
+  d.reset();
+  SpriteFrameCache::getInstance().removeAll();
+  TextureCache::getInstance().removeAll();
+  AudioEngine::getInstance().setDevice(nullptr);
+  d.setRenderer(nullptr);
+  renderer_.reset();
+  platform_.reset();
+}
+
+bool Application::saveScreenshot(const std::string& path) {
+  Director& d = Director::getInstance();
+  if (!platform_ || !d.getRenderer()) {
+    log("screenshot %s: nothing is running", path.c_str());
+    return false;
+  }
+  auto* sdl = dynamic_cast<SdlRenderDevice*>(&platform_->renderDevice());
+  if (sdl) sdl->requestCapture();
+  d.renderNow();
+  Image img;
+  return capture(img) && savePng(img, path);
+}
+
+}  // namespace zx

@@ -1,0 +1,100 @@
+#include "engine/DrawNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Renderer.h"
+
+namespace zx {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+
+}  // namespace
+
+Ptr<DrawNode> DrawNode::create() {
+  return std::make_shared<DrawNode>();
+}
+
+void DrawNode::drawLine(Vec2 from, Vec2 to, Color4B color, float width) {
+  Vec2 d = to - from;
+  float len = d.length();
+  if (!(len > 0) || !(width > 0)) return;
+  // A thin quad along the segment.
+  Vec2 n = Vec2(-d.y, d.x) * (0.5f * width / len);
+  Vec2 a = from + n, b = to + n, c = to - n, e = from - n;
+  tris_.insert(tris_.end(), {{a, color}, {b, color}, {c, color}, {a, color}, {c, color}, {e, color}});
+}
+
+void DrawNode::drawPolygon(const std::vector<Vec2>& points, Color4B fill, float borderWidth, Color4B border) {
+  if (points.size() < 3) return;
+  if (fill.a > 0) {
+    // A fan from the first point; the shapes we draw are convex.
+    for (size_t i = 1; i + 1 < points.size(); ++i)
+      tris_.insert(tris_.end(), {{points[0], fill}, {points[i], fill}, {points[i + 1], fill}});
+  }
+  if (borderWidth > 0 && border.a > 0) {
+    for (size_t i = 0; i < points.size(); ++i)
+      drawLine(points[i], points[(i + 1) % points.size()], border, borderWidth);
+  }
+}
+
+void DrawNode::drawSolidRect(Vec2 lowerLeft, Vec2 upperRight, Color4B color) {
+  drawPolygon({lowerLeft, Vec2(upperRight.x, lowerLeft.y), upperRight, Vec2(lowerLeft.x, upperRight.y)},
+              color, 0, color);
+}
+
+void DrawNode::drawCircle(Vec2 centre, float radius, Color4B color, int segments) {
+  if (!(radius > 0)) return;
+  segments = std::clamp(segments, 3, 360);
+  for (int i = 0; i < segments; ++i) {
+    float a0 = kTwoPi * float(i) / float(segments), a1 = kTwoPi * float(i + 1) / float(segments);
+    drawLine(centre + Vec2(std::cos(a0), std::sin(a0)) * radius,
+             centre + Vec2(std::cos(a1), std::sin(a1)) * radius, color, 2.0f);
+  }
+}
+
+void DrawNode::drawDot(Vec2 centre, float radius, Color4B color) {
+  if (!(radius > 0)) return;
+  const int segments = 24;
+  std::vector<Vec2> pts;
+  pts.reserve(segments);
+  for (int i = 0; i < segments; ++i) {
+    float a = kTwoPi * float(i) / float(segments);
+    pts.push_back(centre + Vec2(std::cos(a), std::sin(a)) * radius);
+  }
+  drawPolygon(pts, color, 0, color);
+}
+
+void DrawNode::clear() {
+  tris_.clear();
+}
+
+void DrawNode::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
+  if (tris_.empty()) return;
+  const float a = std::clamp(opacity, 0.0f, 1.0f);
+  std::vector<zx::Vertex> out;
+  out.reserve(tris_.size());
+  for (const auto& v : tris_) {
+    zx::Vertex o;
+    o.pos = nodeToWorld.apply(v.pos);
+    o.color = Color4B(uint8_t(v.color.r * color_.r / 255), uint8_t(v.color.g * color_.g / 255),
+                      uint8_t(v.color.b * color_.b / 255), uint8_t(std::lround(float(v.color.a) * a)));
+    o.uv = Vec2(0, 0);
+    out.push_back(o);
+  }
+  renderer.drawTriangles(nullptr, out.data(), int(out.size() - out.size() % 3));
+}
+
+Ptr<CustomDrawNode> CustomDrawNode::create(DrawFn fn) {
+  auto n = std::make_shared<CustomDrawNode>();
+  n->fn_ = std::move(fn);
+  return n;
+}
+
+void CustomDrawNode::draw(Renderer& renderer, const Affine& nodeToWorld, float) {
+  if (fn_) fn_(renderer, nodeToWorld);
+}
+
+}  // namespace zx

@@ -1,0 +1,161 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Transition.h"
+
+namespace zx {
+
+namespace {
+bool nodeListens(const Node* n) { return n && n->isRunning() && !n->isPaused(); }
+}  // namespace
+
+void EventDispatcher::addTouchListener(const Ptr<TouchListener>& l, Node* node) {
+  if (!l || !node) return;
+  touch_.push_back({l, node});
+}
+
+void EventDispatcher::addKeyboardListener(const Ptr<KeyboardListener>& l, Node* node) {
+  if (!l || !node) return;
+  keys_.push_back({l, node});
+}
+
+void EventDispatcher::removeListenersForNode(Node* node) {
+  std::vector<Ptr<TouchListener>> gone;
+  for (const TouchEntry& e : touch_)
+    if (e.node == node) gone.push_back(e.listener);
+  touch_.erase(std::remove_if(touch_.begin(), touch_.end(), [node](const TouchEntry& e) { return e.node == node; }),
+               touch_.end());
+  keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [node](const KeyEntry& e) { return e.node == node; }),
+              keys_.end());
+  for (const auto& l : gone) {
+    claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [&](const Claim& c) { return c.listener == l; }),
+                  claims_.end());
+  }
+}
+
+void EventDispatcher::removeTouchListener(TouchListener* l) {
+  touch_.erase(
+      std::remove_if(touch_.begin(), touch_.end(), [l](const TouchEntry& e) { return e.listener.get() == l; }),
+      touch_.end());
+  claims_.erase(
+      std::remove_if(claims_.begin(), claims_.end(), [l](const Claim& c) { return c.listener.get() == l; }),
+      claims_.end());
+}
+
+void EventDispatcher::removeKeyboardListener(KeyboardListener* l) {
+  keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [l](const KeyEntry& e) { return e.listener.get() == l; }),
+              keys_.end());
+}
+
+void EventDispatcher::clear() {
+  touch_.clear();
+  keys_.clear();
+  claims_.clear();
+  active_.clear();
+}
+
+void EventDispatcher::touchBegan(int id, Vec2 location) {
+  // A second "began" for a touch still down means we missed its end: end it first.
+  for (const Touch& t : active_)
+    if (t.id == id) {
+      touchEnded(id, t.location);
+      break;
+    }
+
+  Scene* scene = Director::getInstance().getRunningScene();
+  // No new touches while one scene slides over another.
+  if (!scene || dynamic_cast<TransitionScene*>(scene)) return;
+
+  // Priority from the scene graph as it is now: number every node in draw
+  // order, then ask the listener whose node is drawn last (on top) first.
+  uint64_t counter = 0;
+  Node::assignDrawOrder(scene, counter);
+  std::vector<TouchEntry> order;
+  for (const TouchEntry& e : touch_)
+    if (e.listener->enabled && nodeListens(e.node) && e.node->getScene() == scene) order.push_back(e);
+  std::stable_sort(order.begin(), order.end(), [](const TouchEntry& a, const TouchEntry& b) {
+    return a.node->getDrawOrder() > b.node->getDrawOrder();
+  });
+
+  Touch touch;
+  touch.id = id;
+  touch.location = touch.startLocation = touch.previousLocation = location;
+  active_.push_back(touch);
+
+  for (const TouchEntry& e : order) {
+    // An earlier handler may have removed this listener or paused its node.
+    const bool stillThere = std::any_of(touch_.begin(), touch_.end(), [&](const TouchEntry& x) {
+      return x.listener == e.listener && x.node == e.node;
+    });
+    if (!stillThere || !e.listener->enabled || !nodeListens(e.node) || !e.listener->onTouchBegan) continue;
+    Ptr<TouchListener> keep = e.listener;
+    Touch copy = touch;
+    if (!keep->onTouchBegan(copy)) continue;
+    claims_.push_back({id, keep});
+    if (keep->swallowTouches) break;
+  }
+}
+
+void EventDispatcher::touchMoved(int id, Vec2 location) {
+  auto it = std::find_if(active_.begin(), active_.end(), [id](const Touch& t) { return t.id == id; });
+  if (it == active_.end()) return;
+  it->previousLocation = it->location;
+  it->location = location;
+  const Touch touch = *it;
+  std::vector<Ptr<TouchListener>> claimed;
+  for (const Claim& c : claims_)
+    if (c.touchId == id) claimed.push_back(c.listener);
+  for (const auto& l : claimed) {
+    const auto e = std::find_if(touch_.begin(), touch_.end(), [&](const TouchEntry& x) { return x.listener == l; });
+    if (e == touch_.end() || !l->enabled || !nodeListens(e->node) || !l->onTouchMoved) continue;
+    Touch copy = touch;
+    l->onTouchMoved(copy);
+  }
+}
+
+void EventDispatcher::touchEnded(int id, Vec2 location) {
+  auto it = std::find_if(active_.begin(), active_.end(), [id](const Touch& t) { return t.id == id; });
+  if (it == active_.end()) return;
+  it->previousLocation = it->location;
+  it->location = location;
+  const Touch touch = *it;
+  active_.erase(it);
+  std::vector<Ptr<TouchListener>> claimed;
+  for (const Claim& c : claims_)
+    if (c.touchId == id) claimed.push_back(c.listener);
+  claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [id](const Claim& c) { return c.touchId == id; }),
+                claims_.end());
+  for (const auto& l : claimed) {
+    const auto e = std::find_if(touch_.begin(), touch_.end(), [&](const TouchEntry& x) { return x.listener == l; });
+    if (e == touch_.end() || !l->enabled || !nodeListens(e->node) || !l->onTouchEnded) continue;
+    Touch copy = touch;
+    l->onTouchEnded(copy);
+  }
+}
+
+void EventDispatcher::keyPressed(KeyCode k) {
+  const std::vector<KeyEntry> snapshot = keys_;
+  for (const KeyEntry& e : snapshot) {
+    const bool stillThere = std::any_of(keys_.begin(), keys_.end(), [&](const KeyEntry& x) {
+      return x.listener == e.listener && x.node == e.node;
+    });
+    if (!stillThere || !e.listener->enabled || !nodeListens(e.node) || !e.listener->onKeyPressed) continue;
+    e.listener->onKeyPressed(k);
+  }
+}
+
+void EventDispatcher::keyReleased(KeyCode k) {
+  const std::vector<KeyEntry> snapshot = keys_;
+  for (const KeyEntry& e : snapshot) {
+    const bool stillThere = std::any_of(keys_.begin(), keys_.end(), [&](const KeyEntry& x) {
+      return x.listener == e.listener && x.node == e.node;
+    });
+    if (!stillThere || !e.listener->enabled || !nodeListens(e.node) || !e.listener->onKeyReleased) continue;
+    e.listener->onKeyReleased(k);
+  }
+}
+
+}  // namespace zx

@@ -1,0 +1,140 @@
+#include "engine/InputScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace zx {
+
+namespace {
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool parseFrame(const std::string& s, uint64_t& out) {
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool parseFraction(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  const float v = std::strtof(s.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v) || v < 0.0f || v > 1.0f) return false;
+  out = v;
+  return true;
+}
+
+bool parseKey(const std::string& name, KeyCode& out) {
+  static const std::pair<const char*, KeyCode> keys[] = {
+      {"left", KeyCode::LEFT_ARROW}, {"right", KeyCode::RIGHT_ARROW}, {"up", KeyCode::UP_ARROW},
+      {"down", KeyCode::DOWN_ARROW}, {"escape", KeyCode::BACK},       {"back", KeyCode::BACK},
+      {"f3", KeyCode::F3},           {"f11", KeyCode::F11},           {"space", KeyCode::SPACE},
+      {"enter", KeyCode::ENTER},
+  };
+  for (const auto& [n, k] : keys)
+    if (name == n) {
+      out = k;
+      return true;
+    }
+  return false;
+}
+
+// Parses one line without its comment; empty lines give no event.
+bool parseLine(const std::string& text, bool& hasEvent, ScriptedEvent& ev, std::string& why) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  hasEvent = !words.empty();
+  if (!hasEvent) return true;
+  if (!parseFrame(words[0], ev.frame)) {
+    why = "the frame must be a whole number";
+    return false;
+  }
+  if (words.size() < 2) {
+    why = "expected \"key\" or \"touch\" after the frame";
+    return false;
+  }
+  const std::string device = lower(words[1]);
+  if (device == "key") {
+    if (words.size() != 4) {
+      why = "expected: FRAME key down|up KEY";
+      return false;
+    }
+    const std::string phase = lower(words[2]);
+    if (phase == "down")
+      ev.kind = ScriptedEvent::Kind::KEY_DOWN;
+    else if (phase == "up")
+      ev.kind = ScriptedEvent::Kind::KEY_UP;
+    else {
+      why = "a key goes down or up";
+      return false;
+    }
+    if (!parseKey(lower(words[3]), ev.key)) {
+      why = "unknown key \"" + words[3] + "\"";
+      return false;
+    }
+    return true;
+  }
+  if (device == "touch") {
+    if (words.size() != 5) {
+      why = "expected: FRAME touch down|move|up X Y";
+      return false;
+    }
+    const std::string phase = lower(words[2]);
+    if (phase == "down")
+      ev.kind = ScriptedEvent::Kind::TOUCH_DOWN;
+    else if (phase == "move")
+      ev.kind = ScriptedEvent::Kind::TOUCH_MOVE;
+    else if (phase == "up")
+      ev.kind = ScriptedEvent::Kind::TOUCH_UP;
+    else {
+      why = "a touch goes down, move or up";
+      return false;
+    }
+    if (!parseFraction(words[3], ev.fx) || !parseFraction(words[4], ev.fy)) {
+      why = "X and Y must be fractions from 0 to 1";
+      return false;
+    }
+    return true;
+  }
+  why = "unknown event \"" + words[1] + "\"";
+  return false;
+}
+}  // namespace
+
+bool InputScript::parse(const std::string& text, InputScript& out, std::string& error) {
+  std::vector<ScriptedEvent> events;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string body = line.substr(0, line.find('#'));
+    ScriptedEvent ev;
+    bool hasEvent = false;
+    std::string why;
+    if (!parseLine(body, hasEvent, ev, why)) {
+      error = "input script line " + std::to_string(number) + ": \"" + line + "\": " + why;
+      return false;
+    }
+    if (hasEvent) events.push_back(ev);
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+  out.events = std::move(events);
+  error.clear();
+  return true;
+}
+
+}  // namespace zx

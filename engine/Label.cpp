@@ -1,0 +1,347 @@
+#include "engine/Label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Texture.h"
+
+namespace zx {
+
+namespace {
+
+// One open font per (file, pixel size, outline width): outline is a font
+// state and switching it flushes the glyph cache, so each gets its own.
+TTF_Font* openFont(const std::string& file, int px, int outline) {
+  static auto* fonts = new std::map<std::tuple<std::string, int, int>, TTF_Font*>();
+  static auto* failed = new std::set<std::string>();
+  auto key = std::make_tuple(file, px, outline);
+  auto it = fonts->find(key);
+  if (it != fonts->end()) return it->second;
+  if (failed->count(file)) return nullptr;
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    if (failed->insert(file).second) log("fonts unavailable: %s", TTF_GetError());
+    return nullptr;
+  }
+  std::string path = FileUtils::getInstance().fullPathForFilename(file);
+  TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), px);
+  if (!font) {
+    failed->insert(file);
+    log("font not found or unreadable: %s", file.c_str());
+    return nullptr;
+  }
+  if (outline > 0) TTF_SetFontOutline(font, outline);
+  (*fonts)[key] = font;
+  return font;
+}
+
+int textWidth(TTF_Font* font, const std::string& s) {
+  int w = 0, h = 0;
+  if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+size_t utf8Next(const std::string& s, size_t i) {
+  ++i;
+  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  return i;
+}
+
+// Breaks one paragraph into lines no wider than maxW pixels: at spaces,
+// and inside a word only when the word alone is too wide.
+void wrapParagraph(TTF_Font* font, const std::string& para, int maxW, std::vector<std::string>& out) {
+  if (maxW <= 0 || textWidth(font, para) <= maxW) {
+    out.push_back(para);
+    return;
+  }
+  std::string line;
+  size_t i = 0;
+  while (i < para.size()) {
+    size_t sp = para.find(' ', i);
+    std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+    i = sp == std::string::npos ? para.size() : sp + 1;
+    std::string candidate = line.empty() ? word : line + " " + word;
+    if (textWidth(font, candidate) <= maxW) {
+      line = candidate;
+      continue;
+    }
+    if (!line.empty()) out.push_back(line);
+    line.clear();
+    // The word alone may still be too wide: cut it by characters.
+    while (textWidth(font, word) > maxW) {
+      size_t cut = 0, next = utf8Next(word, 0);
+      while (next <= word.size() && textWidth(font, word.substr(0, next)) <= maxW) {
+        cut = next;
+        if (next >= word.size()) break;
+        next = utf8Next(word, next);
+      }
+      if (cut == 0) cut = utf8Next(word, 0);  // at least one character per line
+      out.push_back(word.substr(0, cut));
+      word = word.substr(cut);
+    }
+    line = word;
+  }
+  if (!line.empty()) out.push_back(line);
+}
+
+// The alpha coverage of a rendered line.
+struct Coverage {
+  int w = 0, h = 0;
+  std::vector<uint8_t> a;
+};
+
+bool render(TTF_Font* font, const std::string& s, Coverage& out) {
+  if (s.empty()) return false;
+  SDL_Surface* surf = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!surf) return false;
+  SDL_Surface* argb = surf->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? surf
+                          : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) {
+    SDL_FreeSurface(surf);
+    return false;
+  }
+  out.w = argb->w;
+  out.h = argb->h;
+  out.a.resize(size_t(out.w) * size_t(out.h));
+  SDL_LockSurface(argb);
+  for (int y = 0; y < out.h; ++y) {
+    auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < out.w; ++x) out.a[size_t(y) * size_t(out.w) + size_t(x)] = uint8_t(row[x] >> 24);
+  }
+  SDL_UnlockSurface(argb);
+  if (argb != surf) SDL_FreeSurface(argb);
+  SDL_FreeSurface(surf);
+  return true;
+}
+
+// Two box-blur passes per axis: a cheap, soft halo.
+void blur(Coverage& c, int radius) {
+  if (radius <= 0 || c.w == 0 || c.h == 0) return;
+  std::vector<uint8_t> tmp(c.a.size());
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) {
+        int sum = 0, n = 0;
+        for (int k = std::max(0, x - radius); k <= std::min(c.w - 1, x + radius); ++k, ++n)
+          sum += c.a[size_t(y) * size_t(c.w) + size_t(k)];
+        tmp[size_t(y) * size_t(c.w) + size_t(x)] = uint8_t(sum / std::max(1, n));
+      }
+    }
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) {
+        int sum = 0, n = 0;
+        for (int k = std::max(0, y - radius); k <= std::min(c.h - 1, y + radius); ++k, ++n)
+          sum += tmp[size_t(k) * size_t(c.w) + size_t(x)];
+        c.a[size_t(y) * size_t(c.w) + size_t(x)] = uint8_t(sum / std::max(1, n));
+      }
+    }
+  }
+}
+
+// Source-over of coverage tinted `col`, placed at (px, py), into a straight-alpha image.
+void composite(Image& img, const Coverage& c, int px, int py, Color4B col) {
+  for (int y = 0; y < c.h; ++y) {
+    int iy = py + y;
+    if (iy < 0 || iy >= img.height) continue;
+    for (int x = 0; x < c.w; ++x) {
+      int ix = px + x;
+      if (ix < 0 || ix >= img.width) continue;
+      float sa = float(c.a[size_t(y) * size_t(c.w) + size_t(x)]) * float(col.a) / (255.0f * 255.0f);
+      if (sa <= 0) continue;
+      uint8_t* d = &img.rgba[(size_t(iy) * size_t(img.width) + size_t(ix)) * 4];
+      float da = float(d[3]) / 255.0f;
+      float oa = sa + da * (1 - sa);
+      auto mix = [&](uint8_t dc, uint8_t sc) {
+        return uint8_t(std::lround((float(sc) * sa + float(dc) * da * (1 - sa)) / oa));
+      };
+      d[0] = mix(d[0], col.r);
+      d[1] = mix(d[1], col.g);
+      d[2] = mix(d[2], col.b);
+      d[3] = uint8_t(std::lround(oa * 255.0f));
+    }
+  }
+}
+
+}  // namespace
+
+Label::Label() {
+  anchor_ = Vec2(0.5f, 0.5f);
+}
+
+Label::~Label() = default;
+
+Ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+  auto l = std::make_shared<Label>();
+  l->text_ = text;
+  l->fontFile_ = fontFile;
+  l->fontSize_ = fontSize;
+  l->dimensions_ = dimensions;
+  l->hAlign_ = hAlign;
+  l->vAlign_ = vAlign;
+  l->dirty_ = true;
+  return l;
+}
+
+void Label::setString(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  dirty_ = true;
+}
+
+void Label::setTextColor(Color4B c) {
+  if (c == textColor_) return;
+  textColor_ = c;
+  dirty_ = true;
+}
+
+void Label::enableOutline(Color4B color, int width) {
+  if (outlineColor_ == color && outlineWidth_ == width) return;
+  outlineColor_ = color;
+  outlineWidth_ = std::max(0, width);
+  dirty_ = true;
+}
+
+void Label::enableGlow(Color4B color) {
+  if (glow_ && glowColor_ == color) return;
+  glow_ = true;
+  glowColor_ = color;
+  dirty_ = true;
+}
+
+void Label::disableEffects() {
+  if (!glow_ && outlineWidth_ == 0) return;
+  glow_ = false;
+  outlineWidth_ = 0;
+  dirty_ = true;
+}
+
+void Label::setDimensions(float width, float height) {
+  Size d(std::max(0.0f, width), std::max(0.0f, height));
+  if (d == dimensions_) return;
+  dimensions_ = d;
+  dirty_ = true;
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+  if (h == hAlign_ && v == vAlign_) return;
+  hAlign_ = h;
+  vAlign_ = v;
+  dirty_ = true;
+}
+
+void Label::setSystemFontSize(float size) {
+  if (size == fontSize_) return;
+  fontSize_ = size;
+  dirty_ = true;
+}
+
+Size Label::getContentSize() const {
+  rebuildIfDirty();
+  return contentSize_;
+}
+
+void Label::rebuildIfDirty() const {
+  const float scale = std::max(0.01f, Director::getInstance().getContentScale());
+  if (!dirty_ && scale == builtScale_) return;
+  dirty_ = false;
+  builtScale_ = scale;
+  ++rebuilds_;
+  texture_.reset();
+  Size& size = const_cast<Label*>(this)->contentSize_;
+  size = Size(0, 0);
+
+  if (!(fontSize_ > 0) || fontFile_.empty()) return;
+  const int px = std::max(1, int(std::lround(fontSize_ * scale)));
+  TTF_Font* font = openFont(fontFile_, px, 0);
+  if (!font) return;  // logged once per file; the label stays empty
+
+  const int outline = outlineWidth_ > 0 ? std::max(1, int(std::lround(float(outlineWidth_) * scale))) : 0;
+  const int glow = glow_ ? std::max(2, int(std::lround(float(px) * 0.12f))) : 0;
+  const int pad = std::max(outline, glow);
+  const bool box = dimensions_.width > 0 || dimensions_.height > 0;
+  const int boxW = dimensions_.width > 0 ? std::max(1, int(std::lround(dimensions_.width * scale))) : 0;
+  const int boxH = dimensions_.height > 0 ? std::max(1, int(std::lround(dimensions_.height * scale))) : 0;
+
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    size_t nl = text_.find('\n', start);
+    wrapParagraph(font, text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start),
+                  boxW > 0 ? boxW - 2 * pad : 0, lines);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  const int skip = std::max(1, TTF_FontLineSkip(font));
+  int blockW = 0;
+  for (const auto& l : lines) blockW = std::max(blockW, textWidth(font, l));
+  const int blockH = text_.empty() ? 0 : skip * int(lines.size());
+  if (!box && blockW == 0) return;  // empty text: nothing to draw
+
+  Image img;
+  img.width = boxW > 0 ? boxW : blockW + 2 * pad;
+  img.height = boxH > 0 ? boxH : blockH + 2 * pad;
+  if (img.width <= 0 || img.height <= 0) return;
+  img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, 0);
+
+  int top = pad;
+  if (boxH > 0) {
+    if (vAlign_ == TextVAlignment::CENTER) top = (img.height - blockH) / 2;
+    if (vAlign_ == TextVAlignment::BOTTOM) top = img.height - pad - blockH;
+  }
+  TTF_Font* outlineFont = outline ? openFont(fontFile_, px, outline) : nullptr;
+  TTF_Font* glowFont = glow ? openFont(fontFile_, px, glow) : nullptr;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    Coverage fill;
+    if (!render(font, lines[i], fill)) continue;
+    int x = pad;
+    if (hAlign_ == TextHAlignment::CENTER) x = (img.width - fill.w) / 2;
+    if (hAlign_ == TextHAlignment::RIGHT) x = img.width - pad - fill.w;
+    const int y = top + int(i) * skip;
+    Coverage c;
+    if (glowFont && render(glowFont, lines[i], c)) {
+      blur(c, std::max(1, glow / 2));
+      composite(img, c, x - glow, y - glow, glowColor_);
+    }
+    if (outlineFont && render(outlineFont, lines[i], c))
+      composite(img, c, x - outline, y - outline, outlineColor_);
+    composite(img, fill, x, y, textColor_);
+  }
+  texture_ = TextureCache::getInstance().createFromImage(img);
+  size = box ? Size(boxW > 0 ? dimensions_.width : float(img.width) / scale,
+                    boxH > 0 ? dimensions_.height : float(img.height) / scale)
+             : Size(float(img.width) / scale, float(img.height) / scale);
+}
+
+void Label::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {
+  rebuildIfDirty();  // before the transform uses the content size
+  Node::visit(renderer, parentToWorld, parentOpacity);
+}
+
+void Label::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
+  rebuildIfDirty();
+  if (!texture_ || opacity <= 0) return;
+  const Size s = contentSize_;
+  Vec2 corners[4] = {nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(s.width, 0)),
+                     nodeToWorld.apply(Vec2(s.width, s.height)), nodeToWorld.apply(Vec2(0, s.height))};
+  Vec2 uvs[4];
+  uvs[0] = Vec2(flipX_ ? 1.f : 0.f, flipY_ ? 0.f : 1.f);
+  uvs[1] = Vec2(flipX_ ? 0.f : 1.f, flipY_ ? 0.f : 1.f);
+  uvs[2] = Vec2(flipX_ ? 0.f : 1.f, flipY_ ? 1.f : 0.f);
+  uvs[3] = Vec2(flipX_ ? 1.f : 0.f, flipY_ ? 1.f : 0.f);
+  Color4B tint(color_.r, color_.g, color_.b, uint8_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255.0f)));
+  renderer.drawQuad(texture_.get(), corners, uvs, tint);
+}
+
+}  // namespace zx

@@ -1,0 +1,76 @@
+#include "engine/Renderer.h"
+
+#include <algorithm>
+
+namespace zx {
+
+Renderer::Renderer(RenderDevice* device) : device_(device) {}
+
+void Renderer::setDesignToPixel(float scale, float offsetX, float offsetY) {
+  scale_ = scale;
+  offX_ = offsetX;
+  offY_ = offsetY;
+}
+
+void Renderer::beginFrame(Color4B clearColor) {
+  batch_.clear();
+  batchTexture_ = 0;
+  drawCalls_ = 0;
+  quads_ = 0;
+  if (device_) device_->clear(clearColor);
+}
+
+void Renderer::drawTriangles(const Texture* texture, const Vertex* vertices, int n) {
+  if (!device_ || !vertices || n <= 0 || n % 3 != 0) return;
+  // A texture the device never received (no pixels) has nothing to show.
+  if (texture && texture->handle() == 0) return;
+  const uint32_t handle = texture ? texture->handle() : 0;
+  const float ph = float(device_->pixelHeight());
+  const float pw = float(device_->pixelWidth());
+
+  auto toPixel = [&](Vec2 p) { return Vec2(p.x * scale_ + offX_, ph - (p.y * scale_ + offY_)); };
+  // Wholly off screen (scrolled-away backdrop, parked pool objects): drop it
+  // before it can split a batch.
+  float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+  for (int i = 0; i < n; ++i) {
+    const Vec2 p = toPixel(vertices[i].pos);
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  if (maxX < 0 || minX > pw || maxY < 0 || minY > ph) return;
+
+  if (!batch_.empty() && handle != batchTexture_) flush();
+  for (int i = 0; i < n; ++i) {
+    Vertex v = vertices[i];
+    v.pos = toPixel(v.pos);
+    // The device refuses texture coordinates outside 0..1.
+    v.uv = Vec2(std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f));
+    batch_.push_back(v);
+  }
+  batchTexture_ = handle;
+  quads_ += n / 3;  // triangles for now; halved into quads at the end of the frame
+}
+
+void Renderer::drawQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color4B color) {
+  const Vertex v[6] = {{corners[0], color, uvs[0]}, {corners[1], color, uvs[1]}, {corners[2], color, uvs[2]},
+                       {corners[0], color, uvs[0]}, {corners[2], color, uvs[2]}, {corners[3], color, uvs[3]}};
+  drawTriangles(texture, v, 6);
+}
+
+void Renderer::flush() {
+  if (batch_.empty() || !device_) return;
+  device_->submit(batchTexture_, batch_.data(), int(batch_.size()));
+  ++drawCalls_;
+  batch_.clear();
+}
+
+void Renderer::endFrame() {
+  flush();
+  lastDrawCalls_ = drawCalls_;
+  lastQuads_ = (quads_ + 1) / 2;
+  if (device_) device_->present();
+}
+
+}  // namespace zx

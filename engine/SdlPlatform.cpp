@@ -1,0 +1,194 @@
+#include "engine/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include "engine/Log.h"
+#include "engine/MixerAudio.h"
+#include "engine/SdlRenderDevice.h"
+
+namespace zx {
+
+namespace {
+
+KeyCode mapKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_LEFT:
+      return KeyCode::LEFT_ARROW;
+    case SDLK_RIGHT:
+      return KeyCode::RIGHT_ARROW;
+    case SDLK_UP:
+      return KeyCode::UP_ARROW;
+    case SDLK_DOWN:
+      return KeyCode::DOWN_ARROW;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return KeyCode::BACK;
+    case SDLK_F3:
+      return KeyCode::F3;
+    case SDLK_F11:
+      return KeyCode::F11;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyCode::ENTER;
+    case SDLK_SPACE:
+      return KeyCode::SPACE;
+    default:
+      return KeyCode::OTHER;
+  }
+}
+
+PlatformEvent make(PlatformEvent::Type t) {
+  PlatformEvent e;
+  e.type = t;
+  return e;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() = default;
+
+SdlPlatform::~SdlPlatform() {
+  audio_.reset();
+  device_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlPlatform::init(int widthPx, int heightPx) {
+  if (widthPx <= 0 || heightPx <= 0 || widthPx > 16384 || heightPx > 16384) {
+    log("window size %dx%d not usable", widthPx, heightPx);
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log("no display (%s); try --headless", SDL_GetError());
+    return false;
+  }
+  videoInit_ = true;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  window_ = SDL_CreateWindow("Zephyrix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx, heightPx,
+                             SDL_WINDOW_SHOWN);
+  if (!window_) {
+    log("window not created: %s", SDL_GetError());
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    log("renderer not created: %s", SDL_GetError());
+    return false;
+  }
+  // The game always sees the requested surface; fullscreen scales it.
+  SDL_RenderSetLogicalSize(renderer_, widthPx, heightPx);
+  width_ = widthPx;
+  height_ = heightPx;
+  device_ = std::make_unique<SdlRenderDevice>(renderer_, widthPx, heightPx);
+  audio_ = std::make_unique<MixerAudio>();
+  nextFrame_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+Size SdlPlatform::windowSizePoints() const {
+  int w = width_, h = height_;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return Size(float(w), float(h));
+}
+
+RenderDevice& SdlPlatform::renderDevice() {
+  return *device_;
+}
+
+AudioDevice& SdlPlatform::audioDevice() {
+  return *audio_;
+}
+
+void SdlPlatform::pollEvents(std::vector<PlatformEvent>& out) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        out.push_back(make(PlatformEvent::Type::QUIT));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (ev.button.button != SDL_BUTTON_LEFT) break;
+        bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+        if (down == buttonDown_) break;  // keep down/up paired
+        buttonDown_ = down;
+        PlatformEvent e = make(down ? PlatformEvent::Type::TOUCH_DOWN : PlatformEvent::Type::TOUCH_UP);
+        e.pixel = Vec2(float(ev.button.x), float(ev.button.y));
+        out.push_back(e);
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        if (!buttonDown_) break;
+        PlatformEvent e = make(PlatformEvent::Type::TOUCH_MOVE);
+        e.pixel = Vec2(float(ev.motion.x), float(ev.motion.y));
+        out.push_back(e);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (ev.key.repeat) break;
+        PlatformEvent e =
+            make(ev.type == SDL_KEYDOWN ? PlatformEvent::Type::KEY_DOWN : PlatformEvent::Type::KEY_UP);
+        e.key = mapKey(ev.key.keysym.sym);
+        out.push_back(e);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            out.push_back(make(PlatformEvent::Type::ENTER_BACKGROUND));
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+            out.push_back(make(PlatformEvent::Type::ENTER_FOREGROUND));
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            out.push_back(make(PlatformEvent::Type::QUIT));
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        out.push_back(make(PlatformEvent::Type::ENTER_BACKGROUND));
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        out.push_back(make(PlatformEvent::Type::ENTER_FOREGROUND));
+        break;
+      case SDL_APP_TERMINATING:
+        out.push_back(make(PlatformEvent::Type::QUIT));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SdlPlatform::waitForNextFrame(double interval) {
+  const uint64_t freq = SDL_GetPerformanceFrequency();
+  const uint64_t step = uint64_t(interval * double(freq));
+  uint64_t now = SDL_GetPerformanceCounter();
+  nextFrame_ += step;
+  if (nextFrame_ + step * 8 < now) nextFrame_ = now;  // far behind (a stall): don't race to catch up
+  if (now < nextFrame_) {
+    uint32_t ms = uint32_t((nextFrame_ - now) * 1000 / freq);
+    if (ms > 0) SDL_Delay(ms);
+  }
+}
+
+void SdlPlatform::toggleFullscreen() {
+  if (!window_) return;
+  fullscreen_ = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log("fullscreen switch failed: %s", SDL_GetError());
+    fullscreen_ = !fullscreen_;
+  }
+}
+
+}  // namespace zx

@@ -1,0 +1,47 @@
+// The desktop window: an SDL window of the requested surface size, an
+// accelerated renderer with vsync when there is one (software otherwise),
+// SDL_mixer audio and real-time frame pacing. The left mouse button is the
+// touch; F11 switches to desktop fullscreen and back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/Platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace zx {
+
+class MixerAudio;
+class SdlRenderDevice;
+
+class SdlPlatform : public Platform {
+ public:
+  SdlPlatform();
+  ~SdlPlatform() override;
+  bool init(int widthPx, int heightPx) override;
+  Size frameSizePixels() const override { return Size(float(width_), float(height_)); }
+  Size windowSizePoints() const override;
+  void pollEvents(std::vector<PlatformEvent>& out) override;
+  RenderDevice& renderDevice() override;
+  AudioDevice& audioDevice() override;
+  void waitForNextFrame(double interval) override;
+  bool isHeadless() const override { return false; }
+  void toggleFullscreen() override;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  bool videoInit_ = false;
+  bool fullscreen_ = false;
+  bool buttonDown_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlRenderDevice> device_;
+  std::unique_ptr<MixerAudio> audio_;
+  uint64_t nextFrame_ = 0;  // performance-counter ticks
+};
+
+}  // namespace zx

@@ -1,0 +1,340 @@
+#include "flight/GameController.h"
+
+#include <cstring>
+
+#include "app/SoundManager.h"
+#include "app/Trace.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "flight/Copter.h"
+#include "flight/GameLayer.h"
+#include "flight/MCamera.h"
+#include "flight/MyContactListener.h"
+#include "obstacles/BaseRock.h"
+#include "obstacles/BodySprite.h"
+#include "obstacles/Coin.h"
+#include "obstacles/FireBall.h"
+#include "obstacles/ObstacleController.h"
+#include "obstacles/ObstaclePattern.h"
+#include "obstacles/VolcanoRock.h"
+#include "overlays/GameOverLayer.h"
+#include "overlays/HUDLayer.h"
+
+namespace {
+
+struct LevelRow {
+  int upTo;  // last distance of the row, in metres
+  const char* name;
+};
+constexpr LevelRow kLevels[] = {
+    {150, "easiestnr"}, {300, "easynr"},  {500, "easysr"},  {700, "easygr"},   {1000, "hardnr"},
+    {1500, "hardsr"},   {2000, "hardgr"}, {2200, "easyvr"}, {2700, "hardgr2"}, {3500, "hardnr2"},
+};
+
+// Metres as the HUD shows them: 20 per visible width of travel.
+int metresFor(float offsetX, float visibleWidth) {
+  return int(20.0f * float(int(offsetX)) / visibleWidth);
+}
+
+bool runEnding(const Copter* copter) {
+  const std::string& n = copter->sprite->getName();
+  return n == "explode" || n == "exploded";
+}
+
+void writePatternRocks(Trace::Writer& w, const ObstaclePattern& slot) {
+  w.StartArray();
+  for (int i = 0; i < slot.rockCount && i < ObstaclePattern::kMaxRocks; ++i) {
+    const BaseRock* rock = slot.rocks[i];
+    if (!rock) continue;
+    w.StartObject();
+    w.Key("type");
+    w.Int(slot.rockTypes[i]);
+    w.Key("x");
+    w.Double(rock->sprite->getPositionX());
+    w.Key("y");
+    w.Double(rock->sprite->getPositionY());
+    w.Key("name");
+    w.String(rock->sprite->getName().c_str());
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
+}  // namespace
+
+const char* GameController::levelFor(int d) {
+  for (const auto& row : kLevels) {
+    if (d <= row.upTo) return row.name;
+  }
+  return "hardvr";
+}
+
+int GameController::patternCountFor(int d) {
+  return std::strcmp(levelFor(d), "hardnr2") == 0 ? 5 : 4;
+}
+
+GameController::GameController(GameLayer* layer_) {
+  auto& director = zx::Director::getInstance();
+  visibleSize = director.getVisibleSize();
+  origin = director.getVisibleOrigin();
+  ptm = visibleSize.width / 20.0f;
+  offset = origin;
+  layer = layer_;
+  gameLayer = layer_;
+  levelName = "easiestnr";
+  patternCount = 4;
+  for (auto& slot : slots) slot = PowerUpSlot();
+  distance = 0;
+
+  warningBlink = zx::RepeatForever::create(
+      zx::Sequence::create(zx::ScaleTo::create(0.25f, 0.5f), zx::ScaleTo::create(0.25f, 1.0f)));
+  warningSprite = sheetSprite("warning.png");
+  warningSprite->setVisible(false);
+  if (layer) layer->addChild(warningSprite, 200);
+  warningSprite->runAction(warningBlink);
+
+  if (gameLayer && gameLayer->contactListener) lastGrcoll_ = gameLayer->contactListener->gravityContacts;
+  Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
+    w.Key("distance");
+    w.Int(distance);
+    w.Key("coins");
+    w.Int(coinMaker.getCoinCount());
+    w.Key("level");
+    w.String(levelName.c_str());
+    const zx::Rect view(offset.x, offset.y, visibleSize.width, visibleSize.height);
+    int fireballs = 0;
+    if (gameLayer && gameLayer->obstacleController) {
+      const ObstacleController& oc = *gameLayer->obstacleController;
+      w.Key("slots");
+      w.StartArray();
+      for (int lane = 0; lane < 3; ++lane) {
+        writePatternRocks(w, oc.patternsA[lane]);
+        writePatternRocks(w, oc.patternsB[lane]);
+      }
+      w.EndArray();
+      for (const auto* slotSet : {oc.patternsA, oc.patternsB}) {
+        for (int lane = 0; lane < 3; ++lane) {
+          const ObstaclePattern& slot = slotSet[lane];
+          for (int i = 0; i < slot.rockCount && i < ObstaclePattern::kMaxRocks; ++i) {
+            auto* volcano = dynamic_cast<const VolcanoRock*>(slot.rocks[i]);
+            if (!volcano) continue;
+            for (int k = 0; k < 3; ++k) {
+              const FireBall* ball = volcano->slotFireBalls[k];
+              if (volcano->launched[k] && ball && ball->sprite->isVisible() &&
+                  view.containsPoint(ball->sprite->getPosition()))
+                ++fireballs;
+            }
+          }
+        }
+      }
+    }
+    w.Key("fireballs");
+    w.Int(fireballs);
+    int coinsOnScreen = 0;
+    for (const auto* list : {&coinMaker.rockCoins, &coinMaker.gravityCoins, &coinMaker.screenCoins}) {
+      for (const Coin* c : *list) {
+        if (c->sprite->isVisible() && view.containsPoint(c->sprite->getPosition())) ++coinsOnScreen;
+      }
+    }
+    w.Key("coinsOnScreen");
+    w.Int(coinsOnScreen);
+    if (gameLayer && gameLayer->contactListener &&
+        gameLayer->contactListener->gravityContacts != lastGrcoll_) {
+      lastGrcoll_ = gameLayer->contactListener->gravityContacts;
+      w.Key("GRCOLL");
+      w.Int(lastGrcoll_);
+    }
+  });
+}
+
+GameController::~GameController() {
+  Trace::getInstance().removeSource(this);
+}
+
+void GameController::update(zx::Vec2 offset_) {
+  if (goalReached) return;
+  offset = offset_;
+  // The HUD is updated after this call, so this is last frame's figure.
+  if (gameLayer && gameLayer->hudLayer)
+    distance = gameLayer->hudLayer->distance;
+  else
+    distance = metresFor(shownOffsetX_, visibleSize.width);
+  checkCopterLimit();
+  checkLevel();
+  checkPowerUps();
+  coinMaker.update(offset);
+  checkGameComplete();
+  shownOffsetX_ = offset.x;
+}
+
+void GameController::checkCopterLimit() {
+  auto* sound = SoundManager::getInstance();
+  if (boostActive) {
+    warningSprite->setVisible(false);
+    warningStart = 0;
+    return;
+  }
+  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  if (!copter) return;
+  // Once the copter is going down in flames the run is already over: no
+  // second warning, no second run end in the second before the panel.
+  if (runEnding(copter)) return;
+
+  const double H = visibleSize.height;
+  bool above = 4.0 * H < double(offset.y) + 0.6 * H;
+  if (above) {
+    zx::Vec2 cp = copter->sprite->getPosition();
+    zx::Size cs = copter->sprite->getContentSize();
+    warningSprite->setPosition(cp.x + 0.5f * cs.width + origin.x, cp.y + 0.5f * cs.height + origin.y);
+    if (copter->climbLimit > 0) copter->climbLimit -= 0.15f;  // the air thins
+    warningSprite->setVisible(true);
+    if (warningStart == 0) warningStart = distance;
+    if (!sound->isPlaying(SoundManager::WARNING)) sound->playSound(SoundManager::WARNING, false);
+    if (distance - warningStart > kWarningMetres) {
+      warningStart = 0;
+      if (sound->isPlaying(SoundManager::WARNING)) sound->stopSound(SoundManager::WARNING);
+      if (shieldActive) copter->savedName = copter->sprite->getName();
+      copter->sprite->setName("explode");
+      sound->playSound(SoundManager::EXPLOSION, false);
+      warningSprite->setVisible(false);
+      if (gameLayer->gameOverLayer) {
+        gameLayer->gameOverLayer->Stop();
+        gameLayer->gameOverLayer->setVisible(true);
+      }
+    }
+  } else {
+    copter->climbLimit = copter->normalClimbLimit;
+    warningSprite->setVisible(false);
+    warningStart = 0;
+    lastSafePosition = copter->sprite->getPosition();
+    if (sound->isPlaying(SoundManager::WARNING)) sound->stopSound(SoundManager::WARNING);
+  }
+}
+
+void GameController::checkLevel() {
+  const char* name = levelFor(distance);
+  if (levelName != name) levelName = name;
+  patternCount = patternCountFor(distance);
+}
+
+ObstaclePattern* GameController::getPattern(ObstaclePattern* pattern) {
+  pattern->selectPatterns(patternCount);
+  pattern->MakePattern(offset, levelName);
+  placePowerUps(pattern->powerUpPoint, pattern->lane);
+  coinMaker.placeCoins(pattern);
+  return pattern;
+}
+
+void GameController::checkGameComplete() {
+  if (goalReached || distance <= kGoalDistance - 1) return;
+  goalReached = true;
+  if (!gameLayer) return;
+  GameLayer& gl = *gameLayer;
+  gl.unscheduleUpdate();
+  gl.sequenceTimer = 0;
+  gl.flashLayer = zx::LayerColor::create(zx::Color4B(255, 253, 230, 255), 1.5f * visibleSize.width,
+                                         1.5f * visibleSize.height);
+  if (gl.camera) gl.flashLayer->setPosition(gl.camera->viewPosition);
+  gl.addChild(gl.flashLayer, 5);
+  if (gl.obstacleController) {
+    for (int lane = 0; lane < 3; ++lane) {
+      for (ObstaclePattern* slot :
+           {&gl.obstacleController->patternsA[lane], &gl.obstacleController->patternsB[lane]}) {
+        for (int i = 0; i < 4; ++i) {
+          if (slot->rocks[i]) slot->rocks[i]->sprite->setName("explode");
+        }
+      }
+    }
+  }
+  coinMaker.cleanUp();
+  if (gl.camera) {
+    gl.camera->shaking = true;
+    gl.camera->shakeDuration = 4.0f;
+  }
+  if (gl.hudLayer) gl.hudLayer->setVisible(false);
+  warningSprite->setVisible(false);
+  if (boostActive && boostSprite) boostSprite->setVisible(false);
+  if (shieldActive && shieldSprite) shieldSprite->setVisible(false);
+  if (bulletFlying && bulletSprite) bulletSprite->setVisible(false);
+  if (magnetActive && magnetSprite) magnetSprite->setVisible(false);
+  // The ending's strobe and glide are not in the game yet: the run stays
+  // frozen under the pale flash.
+  zx::log("GameController: goal reached at %d m, run frozen for the ending", distance);
+}
+
+void GameController::reInit() {
+  offset = zx::Vec2(0, 0);
+  shownOffsetX_ = 0;
+  distance = 0;
+  levelName = "easiestnr";
+  patternCount = 4;
+  goalReached = false;
+  for (int i = 0; i < kSlots; ++i) {
+    if (slots[i].sprite) removePowerUps(i);
+    slots[i].distance = 0;
+  }
+  if (shootReady) {
+    if (gameLayer && gameLayer->hudLayer) gameLayer->hudLayer->removeBulletButton();
+    shootReady = bulletFlying = false;
+  }
+  if (coinX2Active) {
+    coinX2Start = 0;
+    coinMaker.coinMultiplier = 1;
+    coinX2Active = false;
+    if (gameLayer && gameLayer->hudLayer) gameLayer->hudLayer->coinX2(false);
+  }
+  if (shieldActive) {
+    shieldActive = false;
+    shieldEndStart = 0;
+  }
+  if (magnetActive) {
+    magnetStart = 0;
+    magnetActive = false;
+    if (magnetSprite) magnetSprite->removeFromParent();
+    magnetSprite = nullptr;
+    if (magnetBody && gameLayer && gameLayer->physicsWorld) gameLayer->physicsWorld->DestroyBody(magnetBody);
+    magnetBody = nullptr;
+  }
+  boostStart = 0;
+  warningStart = 0;
+  boostCount = 0;
+  warningSprite->setVisible(false);
+  coinMaker.cleanUp();
+}
+
+void GameController::cleanUp() {
+  if (shieldActive && shieldSprite) shieldSprite->setVisible(false);
+  if (magnetActive && magnetSprite) magnetSprite->setVisible(false);
+}
+
+void GameController::placePowerUps(zx::Vec2 point, int lane) {
+  if (point.x == 0 || point.y == 0) return;  // the batch has no pickup place
+  if (lane < 0 || lane >= kSlots) return;
+  if (distance - slots[lane].distance <= 149) return;  // one per lane every 150 m
+  // The pickups themselves are not in the game yet: nothing is placed.
+}
+
+void GameController::removePowerUps(int slot) {
+  if (slot < 0 || slot >= kSlots) return;
+  PowerUpSlot& s = slots[slot];
+  if (s.sprite) s.sprite->removeFromParent();
+  if (s.body && gameLayer && gameLayer->physicsWorld) {
+    if (s.fixture) s.body->DestroyFixture(s.fixture);
+    gameLayer->physicsWorld->DestroyBody(s.body);
+  }
+  s.sprite = nullptr;
+  s.body = nullptr;
+  s.fixture = nullptr;
+}
+
+void GameController::checkPowerUps() {
+  for (int i = 0; i < kSlots; ++i) {
+    if (!slots[i].sprite) continue;
+    // Granting a touched pickup arrives with the power-ups; until then a
+    // touched one just goes.
+    if (slots[i].sprite->getName() == "powerup") removePowerUps(i);
+    if (slots[i].sprite && slots[i].sprite->getPositionX() < offset.x) removePowerUps(i);
+  }
+}

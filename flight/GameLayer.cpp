@@ -1,0 +1,196 @@
+// The play field's creation, teardown, trace and physics outlines.
+#include "flight/GameLayer.h"
+
+#include "app/Trace.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "flight/Copter.h"
+#include "flight/GameController.h"
+#include "flight/MCamera.h"
+#include "flight/MyContactListener.h"
+#include "obstacles/ObjectPool.h"
+#include "obstacles/ObstacleController.h"
+#include "obstacles/World.h"
+
+zx::Ptr<GameLayer> GameLayer::create() {
+  auto layer = std::make_shared<GameLayer>();
+  layer->init();
+  return layer;
+}
+
+GameLayer::GameLayer() = default;
+
+bool GameLayer::init() {
+  auto& director = zx::Director::getInstance();
+  visibleSize = director.getVisibleSize();
+  origin = director.getVisibleOrigin();
+  const zx::Size win = director.getWinSize();
+  const zx::Size px = director.getWinSizeInPixels();
+  zx::log("GameLayer: visible %.0fx%.0f, window %.0fx%.0f, pixels %.0fx%.0f, origin (%.1f, %.1f)",
+          visibleSize.width, visibleSize.height, win.width, win.height, px.width, px.height, origin.x,
+          origin.y);
+
+  timeScale = 1.0f;
+  physicsWorld = new b2World(b2Vec2(0, -10));
+  ptm = visibleSize.width / 20;
+
+  world = new World(this, physicsWorld);
+  camera = new MCamera(this);
+
+  auto keys = zx::KeyboardListener::create();
+  keys->onKeyPressed = [this](zx::KeyCode k) { onKeyPressed(k); };
+  keys->onKeyReleased = [this](zx::KeyCode k) { onKeyReleased(k); };
+  director.getEventDispatcher().addKeyboardListener(keys, this);
+  auto touch = zx::TouchListener::create();
+  touch->setSwallowTouches(true);
+  touch->onTouchBegan = [this](zx::Touch& t) { return onTouchBegan(t); };
+  touch->onTouchEnded = [this](zx::Touch& t) { onTouchEnded(t); };
+  director.getEventDispatcher().addTouchListener(touch, this);
+
+  copter = new Copter(this, physicsWorld);
+
+  ObjectPool::getInstance()->layer = this;
+  ObjectPool::getInstance()->world = physicsWorld;
+
+  contactListener = new MyContactListener();
+  physicsWorld->SetContactListener(contactListener);
+
+  const float W = visibleSize.width, H = visibleSize.height;
+  skipLabel = zx::Label::createWithTTF(">>Skip", "fonts/SubHeading.ttf", 0.1f * H, zx::Size(0, 0),
+                                       zx::TextHAlignment::LEFT, zx::TextVAlignment::TOP);
+  skipLabel->setPosition(0.5f * W + origin.x, 0.6f * skipLabel->getContentSize().height + origin.y);
+  skipLabel->setVisible(false);
+  addChild(skipLabel);
+
+  trappedLabel = zx::Label::createWithTTF("Trapped in Bermuda Triangle!!", "fonts/SubHeading.ttf", 0.11f * H);
+  trappedLabel->setPosition(0.5f * W + origin.x, 0.8f * H + origin.y);
+  trappedLabel->setColor(zx::Color3B(255, 0, 0));
+  trappedLabel->setTextColor(zx::Color4B(255, 0, 0, 255));
+  trappedLabel->setScale(5);
+  trappedLabel->setVisible(false);
+  addChild(trappedLabel);
+
+  travelLabel = zx::Label::createWithTTF("Travel 4000m to Survive!!", "fonts/SubHeading.ttf", 0.11f * H);
+  travelLabel->setPosition(0.5f * W + origin.x,
+                           trappedLabel->getPositionY() - trappedLabel->getContentSize().height);
+  travelLabel->setColor(zx::Color3B(255, 0, 0));
+  travelLabel->setTextColor(zx::Color4B(255, 0, 0, 255));
+  travelLabel->setScale(5);
+  travelLabel->setVisible(false);
+  addChild(travelLabel);
+
+  fadeLayer = zx::LayerColor::create(zx::Color4B(0, 0, 0, 0), 1.5f * W, 1.5f * H);
+  fadeLayer->setPosition(origin);
+  fadeLayer->setVisible(false);
+  addChild(fadeLayer, 3);
+
+  sequenceTimer = 0;
+  blinking = introRunning = introFalling = false;
+  tutorialMode = awaitingInput = bulletFired = false;
+
+  // Drawn over the whole play field; draws nothing unless F3 is on.
+  debugDrawNode =
+      zx::CustomDrawNode::create([this](zx::Renderer& r, const zx::Affine& xf) { drawPhysics(r, xf); });
+  addChild(debugDrawNode, 1000);
+
+  addTraceSource();
+  return true;
+}
+
+GameLayer::~GameLayer() {
+  Trace::getInstance().removeSource(this);
+  if (physicsWorld) {
+    physicsWorld->SetDebugDraw(nullptr);
+    physicsWorld->SetContactListener(nullptr);
+  }
+  // The rules and the spawner go while the physics world still exists: they
+  // may hand bodies back to it.
+  delete copter;
+  copter = nullptr;
+  delete camera;
+  camera = nullptr;
+  delete obstacleController;
+  obstacleController = nullptr;
+  delete gameController;
+  gameController = nullptr;
+  delete world;
+  world = nullptr;
+  delete physicsWorld;
+  physicsWorld = nullptr;
+  delete contactListener;
+  contactListener = nullptr;
+  auto* pool = ObjectPool::getInstance();
+  pool->clearAll();
+  if (pool->layer == this) {
+    pool->layer = nullptr;
+    pool->world = nullptr;
+  }
+}
+
+zx::Vec2 GameLayer::cameraOffsetFor(zx::Vec2 p) const {
+  const double x = double(p.x) - (double(origin.x) + 0.15 * double(visibleSize.width));
+  const double y = double(p.y) - (double(origin.y) + 0.5 * double(visibleSize.height));
+  return zx::Vec2(static_cast<float>(x), static_cast<float>(y));
+}
+
+void GameLayer::drawPhysics(zx::Renderer& renderer, const zx::Affine& nodeToWorld) {
+  if (!physicsWorld) return;
+  if (!zx::Director::getInstance().isPhysicsDebugEnabled()) {
+    physicsWorld->SetDebugDraw(nullptr);
+    return;
+  }
+  if (!debugDraw) {
+    debugDraw = std::make_unique<zx::PhysicsDebugDraw>(ptm);
+    debugDraw->SetFlags(b2Draw::e_shapeBit);
+  }
+  physicsWorld->SetDebugDraw(debugDraw.get());
+  debugDraw->begin(&renderer, nodeToWorld);
+  physicsWorld->DebugDraw();
+  debugDraw->end();
+}
+
+std::string GameLayer::currentPhase() const {
+  if (introRunning || introFalling) return "intro";
+  if (isScheduled(kInitMoveKey)) return "flyin";
+  if (gameController && gameController->goalReached) return "ending";
+  if (!isUpdateScheduled()) return phase == "intro" ? "intro" : "runend";
+  const std::string& name = copter->sprite->getName();
+  if (name == "explode" || name == "exploded") return "runend";
+  return "flight";
+}
+
+void GameLayer::addTraceSource() {
+  Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
+    const b2Vec2 v = copter->body->GetLinearVelocity();
+    const zx::Vec2 p = copter->sprite->getPosition();
+    w.Key("copter");
+    w.StartObject();
+    w.Key("x");
+    w.Double(p.x);
+    w.Key("y");
+    w.Double(p.y);
+    w.Key("vx");
+    w.Double(v.x);
+    w.Key("vy");
+    w.Double(v.y);
+    w.Key("angle");
+    w.Double(copter->body->GetAngle() / b2_pi * 180.0);
+    w.Key("name");
+    w.String(copter->sprite->getName().c_str());
+    w.EndObject();
+    w.Key("offset");
+    w.StartArray();
+    w.Double(cameraOffset.x);
+    w.Double(cameraOffset.y);
+    w.EndArray();
+    w.Key("view");
+    w.StartArray();
+    w.Double(camera->viewPosition.x);
+    w.Double(camera->viewPosition.y);
+    w.EndArray();
+    w.Key("zoom");
+    w.Double(camera->zoom);
+    w.Key("phase");
+    w.String(currentPhase().c_str());
+  });
+}

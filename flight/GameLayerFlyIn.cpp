@@ -1,0 +1,148 @@
+// How a run starts, restarts and resumes: the intro hand-over, the fly-in
+// carried by actions while physics rests, retry and continue.
+#include "app/ProfileKeys.h"
+#include "app/SoundManager.h"
+#include "engine/Action.h"
+#include "flight/Copter.h"
+#include "flight/GameController.h"
+#include "flight/GameLayer.h"
+#include "flight/MCamera.h"
+#include "flight/MyContactListener.h"
+#include "obstacles/ObstacleController.h"
+#include "obstacles/World.h"
+#include "overlays/GameOverLayer.h"
+#include "overlays/HUDLayer.h"
+
+// The story intro and the practice flight are not flown yet: both hand over
+// to the run at once.
+void GameLayer::storyLine() {
+  playGame();
+}
+
+void GameLayer::tutorial() {
+  playGame();
+}
+
+void GameLayer::playGame() {
+  introFalling = false;
+  introRunning = false;
+  copter->sprite->setOpacity(255);
+  if (fadeLayer) {
+    fadeLayer->setVisible(false);
+    fadeLayer->removeFromParent();
+    fadeLayer = nullptr;
+  }
+  trappedLabel->setVisible(false);
+  travelLabel->setVisible(false);
+  for (int tag : {1, 2, 3}) copter->sprite->stopActionByTag(tag);
+  copter->sprite->setRotation(0);
+  for (int tag : {4, 5}) copter->sprite->stopActionByTag(tag);
+  skipLabel->setVisible(false);
+  camera->shaking = false;
+  camera->shakeDuration = 0;
+
+  const zx::Vec2 start(0.5f * copter->sprite->getContentSize().width, 0.5f * visibleSize.height);
+  copter->sprite->setPosition(start);
+  copter->body->SetTransform(b2Vec2(start.x / ptm, start.y / ptm), 0);
+
+  auto* sm = SoundManager::getInstance();
+  if (sm->isPlaying(SoundManager::WARNING)) sm->stopSound(SoundManager::WARNING);
+  if (sm->isPlaying(SoundManager::COPTERSOUND1)) sm->stopSound(SoundManager::COPTERSOUND1);
+  configureGame();
+}
+
+void GameLayer::configureGame() {
+  unschedule("storyUpdate");
+  if (hudLayer) hudLayer->setRunElementsVisible(true);
+  camera->zoom = 201;
+  // Made once per scene; a second hand-over must not build a second set.
+  if (!gameController) {
+    gameController = new GameController(this);
+    obstacleController = new ObstacleController(gameController);
+  }
+  contactListener->gameOverLayer = gameOverLayer;
+  common();
+}
+
+void GameLayer::common() {
+  phase = "flyin";
+  camera->moveTo(zx::Vec2(0, 0), 0, copter->sprite->getPosition());
+  camera->zoom = 181;
+  const float H = visibleSize.height;
+  auto rise = zx::MoveBy::create(1.5f, zx::Vec2(H / 6, H));
+  auto sway = zx::Sequence::create(zx::RotateBy::create(1.0f, 15.0f), zx::RotateBy::create(0.5f, -15.0f));
+  // The rising copter must not touch the ground on its way up.
+  for (b2Body* b : world->groundBodies) b->SetEnabled(false);
+  schedule([this](float dt) { initMove(dt); }, kInitMoveKey);
+  SoundManager::getInstance()->playSound(SoundManager::COPTERSOUND1, false);
+  camera->easing = true;
+  camera->easeLimit = -0.2f;
+  copter->sprite->runAction(rise);
+  copter->sprite->runAction(sway);
+}
+
+void GameLayer::initMove(float dt) {
+  const zx::Vec2 p = copter->sprite->getPosition();
+  cameraOffset = cameraOffsetFor(p);
+  // Keeps the backdrop's parallax in step while the copter rises.
+  world->scrollBg(cameraOffset);
+  camera->moveTo(cameraOffset, dt, p);
+  copter->body->SetTransform(b2Vec2(p.x / ptm, p.y / ptm), 0);
+  if (p.y <= 1.49f * visibleSize.height) return;
+
+  unschedule(kInitMoveKey);
+  for (b2Body* b : world->groundBodies) b->SetEnabled(true);
+  auto* sm = SoundManager::getInstance();
+  if (sm->isPlaying(SoundManager::COPTERSOUND1)) sm->stopSound(SoundManager::COPTERSOUND1);
+  if (profile::get(profile::MUSIC)) sm->playBg();
+  scheduleUpdate();
+  phase = "flight";
+  if (hudLayer) {
+    hudLayer->setPosition(cameraOffset);
+    hudLayer->setVisible(true);
+  }
+  camera->easing = false;
+  camera->easeLimit = 0;
+}
+
+void GameLayer::retry() {
+  if (blinking) {
+    blinking = false;
+    copter->sprite->setOpacity(255);
+    copter->enableCollision();
+  }
+  if (gameOverLayer) gameOverLayer->setVisible(false);
+  if (hudLayer) {
+    hudLayer->distance = 0;
+    hudLayer->flightTime = 0;
+    hudLayer->restoreFlightButtons();
+    hudLayer->setVisible(false);
+  }
+  copter->reInit();
+  world->setPos();
+  world->setScrollVec(true);
+  if (gameController) gameController->reInit();
+  if (obstacleController) {
+    obstacleController->cameraOffset = zx::Vec2(0, 0);
+    obstacleController->reInitialize();
+  }
+  common();
+}
+
+void GameLayer::continueGame() {
+  if (gameOverLayer) gameOverLayer->setVisible(false);
+  world->setScrollVec(true);
+  if (hudLayer) hudLayer->setVisible(true);
+  copter->contGame(copter->sprite->getPosition());
+  if (profile::get(profile::MUSIC)) SoundManager::getInstance()->playBg();
+  blinking = true;
+  continuePoint = copter->sprite->getPosition();
+  if (gameController) {
+    if (gameController->shieldActive && gameController->shieldSprite)
+      gameController->shieldSprite->setVisible(true);
+    if (gameController->magnetActive && gameController->magnetSprite)
+      gameController->magnetSprite->setVisible(true);
+  }
+  phase = "flight";
+  scheduleUpdate();
+}

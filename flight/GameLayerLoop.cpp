@@ -1,0 +1,52 @@
+// The main loop: one frame of flight, in a fixed order, every object handed
+// the same camera offset.
+#include "engine/Random.h"
+#include "flight/Copter.h"
+#include "flight/GameController.h"
+#include "flight/GameLayer.h"
+#include "flight/MCamera.h"
+#include "obstacles/ObstacleController.h"
+#include "obstacles/World.h"
+#include "overlays/GameOverLayer.h"
+#include "overlays/HUDLayer.h"
+#include "overlays/PauseLayer.h"
+
+void GameLayer::update(float dt) {
+  const float t = timeScale != 1.0f ? dt * timeScale : dt;
+  physicsWorld->Step(t, 8, 3);
+
+  if (blinking) {
+    // Untouchable but for pickups until one screen past the continue point.
+    copter->disableCollision(38);
+    copter->sprite->setOpacity(static_cast<uint8_t>(static_cast<int>(zx::random01() * 256.0f) & 0xFF));
+    if (copter->sprite->getPositionX() - continuePoint.x >= visibleSize.width) {
+      const bool shield = gameController && gameController->shieldActive;
+      const bool boost = gameController && gameController->boostActive;
+      if (shield) {
+        copter->disableCollision(4);
+      } else if (!boost) {
+        copter->enableCollision();
+      }
+      copter->sprite->setOpacity(255);
+      blinking = false;
+    }
+  }
+
+  copter->move(t);
+  cameraOffset = cameraOffsetFor(copter->sprite->getPosition());
+  world->scrollBg(cameraOffset);
+  camera->moveTo(cameraOffset, t, copter->sprite->getPosition());
+  if (obstacleController) obstacleController->update(cameraOffset, t);
+  if (gameController) gameController->update(cameraOffset);
+  if (hudLayer && gameController) {
+    hudLayer->updateValues(static_cast<int>(cameraOffset.x), gameController->coinMaker.getCoinCount(), t);
+  }
+  placeOverlays();
+}
+
+void GameLayer::placeOverlays() {
+  if (hudLayer) hudLayer->setPosition(camera->viewPosition);
+  const zx::Vec2 above(cameraOffset.x, cameraOffset.y + visibleSize.height);
+  if (pauseLayer) pauseLayer->setPosition(above);
+  if (gameOverLayer) gameOverLayer->setPosition(above);
+}

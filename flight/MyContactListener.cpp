@@ -1,0 +1,159 @@
+#include "flight/MyContactListener.h"
+
+#include <cmath>
+
+#include "app/ProfileKeys.h"
+#include "engine/Director.h"
+#include "engine/SettingsStore.h"
+#include "overlays/GameOverLayer.h"
+
+namespace {
+
+struct Pair {
+  zx::Node* a;
+  zx::Node* b;
+  b2Body* bodyA;
+  b2Body* bodyB;
+};
+
+bool isKind(const zx::Node* n, int tag) {
+  return n->getTag() == tag;
+}
+
+// Finds the contact's sprites of kinds (first, second) in either order.
+bool match(const Pair& p, int first, int second, zx::Node*& one, zx::Node*& two, b2Body** oneBody = nullptr,
+           b2Body** twoBody = nullptr) {
+  if (isKind(p.a, first) && isKind(p.b, second)) {
+    one = p.a, two = p.b;
+    if (oneBody) *oneBody = p.bodyA;
+    if (twoBody) *twoBody = p.bodyB;
+    return true;
+  }
+  if (isKind(p.b, first) && isKind(p.a, second)) {
+    one = p.b, two = p.a;
+    if (oneBody) *oneBody = p.bodyB;
+    if (twoBody) *twoBody = p.bodyA;
+    return true;
+  }
+  return false;
+}
+
+bool spritesOf(b2Contact* contact, Pair& p) {
+  p.bodyA = contact->GetFixtureA()->GetBody();
+  p.bodyB = contact->GetFixtureB()->GetBody();
+  p.a = bodySprite(p.bodyA);
+  p.b = bodySprite(p.bodyB);
+  return p.a && p.b;
+}
+
+// The shield takes one hit after another: a fresh shield turns "hit once",
+// a hit shield gives way.
+void shieldHit(zx::Node* copter) {
+  if (copter->getName() == "newshield") copter->setName("shieldcollide");
+  if (copter->getName() == "shieldcollided") copter->setName("shieldexplode");
+}
+
+}  // namespace
+
+MyContactListener::MyContactListener() {
+  auto vs = zx::Director::getInstance().getVisibleSize();
+  store = &zx::SettingsStore::getInstance();
+  ptm = vs.width / 20.0f;
+  aspect = (vs.height / 20.0f) / ptm;
+  tutorialMode = false;
+}
+
+void MyContactListener::crash() {
+  if (gameOverLayer) gameOverLayer->Stop();
+}
+
+void MyContactListener::BeginContact(b2Contact* contact) {
+  Pair p;
+  if (!spritesOf(contact, p)) return;
+  zx::Node *one, *two;
+
+  if (match(p, kind::COPTER, kind::ROCK, one, two) && one->getName().empty()) {
+    one->setName("explode");
+    two->setName("explode");
+    if (!tutorialMode) crash();
+  }
+  if (match(p, kind::COPTER, kind::FIREBALL, one, two)) {
+    two->setName("Delete");
+    if (one->getName().empty()) {
+      one->setName("explode");
+      crash();
+    }
+  }
+  if (match(p, kind::ROCK, kind::FIREBALL, one, two)) two->setName("Delete");
+  if (match(p, kind::COPTER, kind::COIN, one, two)) two->setName("Coin");
+  if (match(p, kind::COPTER, kind::POWERUP, one, two)) two->setName("powerup");
+  if (match(p, kind::ROCK, kind::BULLET, one, two)) {
+    two->setName("remove");
+    one->setName("explode");
+  }
+  if (match(p, kind::FIREBALL, kind::BULLET, one, two)) {
+    two->setName("remove");
+    one->setName("Delete");
+  }
+}
+
+void MyContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
+  Pair p;
+  if (!spritesOf(contact, p)) return;
+  zx::Node *one, *two;
+  b2Body *oneBody = nullptr, *twoBody = nullptr;
+
+  // A copter with any marker passes through rocks and fireballs, destroying them.
+  if (match(p, kind::COPTER, kind::ROCK, one, two) && !one->getName().empty()) {
+    contact->SetEnabled(false);
+    two->setName("explode");
+    shieldHit(one);
+  }
+  if (match(p, kind::COPTER, kind::FIREBALL, one, two) && !one->getName().empty()) {
+    contact->SetEnabled(false);
+    two->setName("Delete");
+    shieldHit(one);
+  }
+  if (match(p, kind::COPTER, kind::POWERUP, one, two)) contact->SetEnabled(false);
+  if (match(p, kind::COPTER, kind::COIN, one, two)) contact->SetEnabled(false);
+  if (match(p, kind::FIELD, kind::COPTER, one, two, &oneBody, &twoBody)) {
+    gravityContacts = store->getIntegerForKey(keys::GRCOLL, defaults::GRCOLL) + 1;
+    store->setIntegerForKey(keys::GRCOLL, gravityContacts);
+    gravityEffect(two, one, twoBody, contact, 5, 7, 1);
+  }
+  if (match(p, kind::FIELD, kind::BULLET, one, two, &oneBody, &twoBody)) {
+    gravityEffect(two, one, twoBody, contact, 5, 50, 1);
+  }
+  if (match(p, kind::MAGNET, kind::COIN, one, two, &oneBody, &twoBody)) {
+    two->setName("CoinMag");
+    two->stopAllActions();
+    gravityEffect(two, one, twoBody, contact, 25, 35, 2);
+  }
+}
+
+void MyContactListener::EndContact(b2Contact*) {}
+
+void MyContactListener::PostSolve(b2Contact*, const b2ContactImpulse*) {}
+
+void MyContactListener::gravityEffect(zx::Node* affected, zx::Node* source, b2Body* body, b2Contact* contact,
+                                      float a, float b, int mode) {
+  contact->SetEnabled(false);
+  zx::Vec2 p = affected->getPosition(), q = source->getPosition();
+  zx::Size s = affected->getContentSize();
+  // Always toward the source; at half strength once within half a sprite.
+  auto push = [](double from, double to, double half, float strength) -> float {
+    float dir = from > to ? -strength : (from < to ? strength : 0.0f);
+    return std::fabs(from - to) >= half ? dir : dir * 0.5f;
+  };
+  float vx = push(p.x, q.x, 0.5 * double(s.width), a);
+  float vy = push(p.y, q.y, 0.5 * double(s.height), b);
+  b2Vec2 v(vx, vy * aspect);
+  if (mode == 1) {
+    if (body->GetType() == b2_dynamicBody) {
+      body->SetAwake(true);
+      body->ApplyLinearImpulseToCenter(v, true);
+    }
+  } else if (mode == 2) {
+    if (body->GetType() != b2_staticBody) body->SetLinearVelocity(v);
+  }
+}

@@ -1,0 +1,46 @@
+#include "flight/ParentScene.h"
+
+#include "app/ProfileKeys.h"
+#include "flight/GameLayer.h"
+#include "overlays/GameOverLayer.h"
+#include "overlays/HUDLayer.h"
+#include "overlays/PauseLayer.h"
+
+zx::Ptr<ParentScene> ParentScene::create() {
+  return std::make_shared<ParentScene>();
+}
+
+zx::Ptr<zx::Scene> ParentScene::createScene() {
+  auto scene = zx::Scene::create();
+  scene->setMainLayerName("GameLayer");
+  auto container = ParentScene::create();
+
+  auto hud = HUDLayer::create();
+  hud->setVisible(false);
+  auto pause = PauseLayer::create();
+  pause->setVisible(false);
+  hud->pauseLayer = pause.get();
+  auto gameOver = GameOverLayer::create();
+  gameOver->setVisible(false);
+
+  auto game = GameLayer::create();
+  game->hudLayer = hud.get();
+  game->pauseLayer = pause.get();
+  game->gameOverLayer = gameOver.get();
+  hud->gameLayer = game.get();
+  pause->gameLayer = game.get();
+  gameOver->gameLayer = game.get();
+
+  scene->addChild(container);
+  container->addChild(gameOver, 80);
+  container->addChild(pause, 60);
+  container->addChild(hud, 40);
+  container->addChild(game, 20);
+
+  if (profile::get(profile::TUTORIALCOMPLETED)) {
+    game->storyLine();
+  } else {
+    game->tutorial();
+  }
+  return scene;
+}

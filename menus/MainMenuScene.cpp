@@ -1,0 +1,285 @@
+#include "menus/MainMenuScene.h"
+
+#include <cmath>
+
+#include "app/AchievementsOverlay.h"
+#include "app/GameServices.h"
+#include "app/ProfileKeys.h"
+#include "app/SceneRegistry.h"
+#include "app/SoundManager.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Transition.h"
+#include "menus/PlaceholderScreen.h"
+
+namespace {
+constexpr float kSlideSeconds = 0.25f;
+
+struct RockRow {
+  const char* frame;
+  float scale;
+  uint8_t opacity;
+  int z;
+};
+// Rows 1-12 of the decoration; positions are computed in placeRocks.
+constexpr RockRow kRocks[12] = {
+    {"norrock.png", 0.8f, 255, 2}, {"volrock.png", 0.8f, 255, 2},  {"volrock.png", 0.4f, 230, 2},
+    {"norrock.png", 0.2f, 128, 2}, {"farvrock.png", 1, 192, 2},    {"farvrock.png", 1, 128, 2},
+    {"farvrock.png", 1, 128, 2},   {"spinrock.png", 0.4f, 192, 0}, {"farsrock.png", 1, 128, 0},
+    {"farsrock.png", 1, 128, 0},   {"farnrock.png", 1, 128, 0},    {"farnrock.png", 1, 128, 0},
+};
+
+struct CloudRow {
+  float fx, fy, scale;
+  uint8_t opacity;
+  bool mirrored;
+};
+constexpr CloudRow kClouds[12] = {
+    {0.085f, 0.945f, 0.5f, 192, false}, {0.007f, 0.93f, 1, 255, true},
+    {0.066f, 0.77f, 0.8f, 192, false},  {0.207f, 0.868f, 0.5f, 192, false},
+    {0.234f, 0.85f, 0.5f, 192, false},  {0.332f, 0.791f, 0.5f, 192, false},
+    {0.394f, 0.965f, 1, 255, false},    {0.632f, 0.916f, 0.8f, 230, false},
+    {0.683f, 0.888f, 0.5f, 192, false}, {0.853f, 0.904f, 0.5f, 192, false},
+    {0.992f, 0.826f, 1, 255, false},    {0.937f, 0.777f, 0.6f, 255, true},
+};
+
+const char* iconFor(MainMenuScene::Button b) {
+  switch (b) {
+    case MainMenuScene::PLAY:
+      return "play.png";
+    case MainMenuScene::CREDITS:
+      return "credits.png";
+    case MainMenuScene::STORE:
+      return "store.png";
+    case MainMenuScene::SETTINGS:
+      return "settings.png";
+    case MainMenuScene::ACHIEVEMENTS:
+      return "ach.png";
+    case MainMenuScene::STATS:
+      return "stats.png";
+    default:
+      return "";
+  }
+}
+
+void openScreen(const char* name, zx::TransitionKind slide) {
+  zx::Ptr<zx::Scene> scene = SceneRegistry::create(name);
+  // Until a screen is built its plain stand-in opens, so no button is dead.
+  if (!scene) scene = PlaceholderScreen::createFor(name);
+  if (!scene) {
+    zx::log("menu: no scene \"%s\"", name);
+    return;
+  }
+  zx::Director::getInstance().replaceScene(zx::TransitionScene::create(slide, kSlideSeconds, scene));
+}
+}  // namespace
+
+zx::Ptr<zx::Scene> MainMenuScene::createScene() {
+  auto scene = zx::Scene::create();
+  scene->setMainLayerName("MainMenuScene");
+  scene->addChild(create());
+  return scene;
+}
+
+zx::Ptr<MainMenuScene> MainMenuScene::create() {
+  auto layer = std::make_shared<MainMenuScene>();
+  layer->init();
+  return layer;
+}
+
+bool MainMenuScene::init() {
+  setStartColor(zx::Color4B(80, 171, 249, 255));
+  setEndColor(zx::Color4B(255, 255, 255, 255));
+  auto& director = zx::Director::getInstance();
+  visibleSize = director.getVisibleSize();
+  origin = director.getVisibleOrigin();
+  const float W = visibleSize.width, H = visibleSize.height;
+
+  auto touch = zx::TouchListener::create();
+  touch->setSwallowTouches(true);
+  touch->onTouchBegan = [this](zx::Touch& t) { return onTouchBegan(t); };
+  touch->onTouchEnded = [this](zx::Touch& t) { onTouchEnded(t); };
+  director.getEventDispatcher().addTouchListener(touch, this);
+  auto keys = zx::KeyboardListener::create();
+  keys->onKeyPressed = [this](zx::KeyCode k) { onKeyPressed(k); };
+  director.getEventDispatcher().addKeyboardListener(keys, this);
+
+  title1 = zx::Sprite::createWithSpriteFrameName("zephyrix.png");
+  title1->setPosition(0.5f * W + origin.x, 0.75f * H + origin.y);
+  title2 = zx::Sprite::createWithSpriteFrameName("tarnwild.png");
+  title2->setPosition(0.5f * W + origin.x, title1->getPositionY() - title1->getContentSize().height);
+  addChild(title1, 5);
+  addChild(title2, 5);
+
+  for (int b = 0; b < BUTTON_COUNT; ++b) {
+    auto bg = zx::Sprite::createWithSpriteFrameName("buttonbg.png");
+    auto icon = zx::Sprite::createWithSpriteFrameName(iconFor(static_cast<Button>(b)));
+    const zx::Size s = bg->getContentSize();
+    icon->setPosition(s.width / 2, s.height / 2);
+    bg->addChild(icon);
+    buttons[b] = bg;
+  }
+  const zx::Size bs = buttons[PLAY]->getContentSize();
+  const float bw = bs.width, bh = bs.height;
+  const zx::Vec2 play(0.5f * W + origin.x, bh + origin.y);
+  centres[PLAY] = play;
+  centres[STORE] = play + zx::Vec2(-bw, bh);
+  centres[SETTINGS] = play + zx::Vec2(bw, bh);
+  centres[ACHIEVEMENTS] = play + zx::Vec2(-2 * bw, 2 * bh);
+  centres[CREDITS] = play + zx::Vec2(0, 2 * bh);
+  centres[STATS] = play + zx::Vec2(2 * bw, 2 * bh);
+  for (Button b : {PLAY, STORE, SETTINGS, ACHIEVEMENTS, CREDITS, STATS}) {
+    buttons[b]->setPosition(centres[b]);
+    addChild(buttons[b], 5);
+  }
+
+  store = &zx::SettingsStore::getInstance();
+  placeRocks();
+  placeClouds();
+  firstStart = profile::get(profile::FIRSTGS);
+  GameServices::getInstance()->setAnalyticsScreenName("Main Menu");
+  scheduleUpdate();
+  return true;
+}
+
+void MainMenuScene::placeRocks() {
+  const float W = visibleSize.width, H = visibleSize.height;
+  const float bw = buttons[PLAY]->getContentSize().width, bh = buttons[PLAY]->getContentSize().height;
+  for (int i = 0; i < 12; ++i) rocks[i] = zx::Sprite::createWithSpriteFrameName(kRocks[i].frame);
+  const float r1w = rocks[0]->getContentSize().width;
+  const zx::Vec2 positions[12] = {
+      zx::Vec2(r1w / 2, 0.218f * H) + origin,
+      zx::Vec2(0.945f * W, 0.562f * H) + origin,
+      zx::Vec2(0.234f * W, 0.075f * H) + origin,
+      zx::Vec2(0.72f * W, 0.075f * H) + origin,
+      zx::Vec2(centres[SETTINGS].x + bw, centres[STATS].y),
+      zx::Vec2(centres[STORE].x + bw / 2, centres[ACHIEVEMENTS].y),
+      zx::Vec2(r1w / 2 + origin.x + r1w / 2, centres[ACHIEVEMENTS].y + 1.5f * bh),
+      zx::Vec2(0.933f * W, 0.194f * H),
+      zx::Vec2(0.25f * W, 0.34f * H),
+      zx::Vec2(0.781f * W, 0.625f * H),
+      zx::Vec2(0.075f * W, 0.687f * H),
+      zx::Vec2(0.812f * W, 0.389f * H),
+  };
+  for (int i = 0; i < 12; ++i) {
+    rocks[i]->setPosition(positions[i]);
+    rocks[i]->setScale(kRocks[i].scale);
+    rocks[i]->setOpacity(kRocks[i].opacity);
+    addChild(rocks[i], kRocks[i].z);
+  }
+  // Rocks 8, 9 and 10 turn for ever; one draw picks the sense of all three.
+  const float sense = zx::random01() <= 0.5f ? 1.0f : -1.0f;
+  const float turns[3][2] = {{1.0f, -360}, {1.5f, 360}, {2.0f, 360}};
+  for (int k = 0; k < 3; ++k) {
+    rocks[7 + k]->runAction(
+        zx::RepeatForever::create(zx::RotateBy::create(turns[k][0], sense * turns[k][1])));
+  }
+}
+
+void MainMenuScene::placeClouds() {
+  for (int i = 0; i < 12; ++i) {
+    const CloudRow& c = kClouds[i];
+    clouds[i] = zx::Sprite::createWithSpriteFrameName("cloud.png");
+    clouds[i]->setPosition(c.fx * visibleSize.width + origin.x, c.fy * visibleSize.height + origin.y);
+    clouds[i]->setScale(c.scale);
+    clouds[i]->setOpacity(c.opacity);
+    clouds[i]->setFlippedX(c.mirrored);
+    addChild(clouds[i], 0);
+  }
+}
+
+bool MainMenuScene::checkTouchLocation(const zx::Touch& touch, zx::Vec2 centre, const zx::Sprite* sprite) {
+  if (!sprite) return false;
+  const zx::Vec2 p = touch.getLocation();
+  const zx::Size s = sprite->getContentSize();
+  return std::fabs(p.x - centre.x) <= s.width / 2 && std::fabs(p.y - centre.y) <= s.height / 2;
+}
+
+void MainMenuScene::buttonTouchBegan(zx::Sprite* sprite) {
+  if (sprite) sprite->setScale(1.25f);
+}
+
+void MainMenuScene::buttonTouchEnd(zx::Sprite* sprite) {
+  if (sprite) sprite->setScale(1.0f);
+}
+
+MainMenuScene::Button MainMenuScene::buttonAt(const zx::Touch& touch) const {
+  for (int b = 0; b < BUTTON_COUNT; ++b) {
+    if (checkTouchLocation(touch, centres[b], buttons[b].get())) return static_cast<Button>(b);
+  }
+  return BUTTON_COUNT;
+}
+
+void MainMenuScene::update(float) {
+  if (!firstStart) return;
+  auto* services = GameServices::getInstance();
+  const int s = profile::get(profile::SCNUM);
+  const bool g = profile::get(profile::GAMESERVICES);
+  if (s == 1 && g && !services->isSignedIn()) services->signIn();
+  if (!services->isSignedIn()) profile::set(profile::GAMESERVICES, false);
+  profile::set(profile::SCNUM, 2);
+  firstStart = false;
+  profile::set(profile::FIRSTGS, false);
+}
+
+bool MainMenuScene::onTouchBegan(zx::Touch& touch) {
+  const Button b = buttonAt(touch);
+  if (b != BUTTON_COUNT) {
+    SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
+    if (b == PLAY) GameServices::getInstance()->hideBannerAd();
+    buttonTouchBegan(buttons[b].get());
+    unscheduleUpdate();
+  }
+  return true;
+}
+
+void MainMenuScene::onTouchEnded(zx::Touch& touch) {
+  for (auto& bg : buttons) buttonTouchEnd(bg.get());
+  openButton(buttonAt(touch));
+}
+
+void MainMenuScene::openButton(Button b) {
+  auto* services = GameServices::getInstance();
+  switch (b) {
+    case PLAY: {
+      services->setAnalyticsScreenName("Game Layer");
+      zx::Ptr<zx::Scene> play = SceneRegistry::create("play");
+      if (play)
+        zx::Director::getInstance().replaceScene(play);
+      else
+        zx::log("menu: no scene \"play\"");
+      break;
+    }
+    case CREDITS:
+      openScreen("credits", zx::TransitionKind::SLIDE_IN_BOTTOM);
+      break;
+    case STORE:
+      openScreen("store", zx::TransitionKind::SLIDE_IN_LEFT);
+      break;
+    case SETTINGS:
+      openScreen("settings", zx::TransitionKind::SLIDE_IN_RIGHT);
+      break;
+    case ACHIEVEMENTS:
+      if (services->isSignedIn())
+        services->showAchievements();
+      else
+        services->signIn();
+      break;
+    case STATS:
+      openScreen("stats", zx::TransitionKind::SLIDE_IN_TOP);
+      break;
+    default:
+      break;
+  }
+}
+
+void MainMenuScene::onKeyPressed(zx::KeyCode key) {
+  if (key != zx::KeyCode::BACK) return;
+  // The same key closes the achievements view; that press is not for us.
+  zx::Scene* scene = getScene();
+  if (scene && scene->getChildByName(AchievementsOverlay::kName)) return;
+  // Back from the hub leaves the game.
+  zx::Director::getInstance().end();
+}

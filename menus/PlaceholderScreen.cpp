@@ -1,0 +1,130 @@
+#include "menus/PlaceholderScreen.h"
+
+#include <cmath>
+
+#include "app/GameServices.h"
+#include "app/SceneRegistry.h"
+#include "app/SoundManager.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "menus/MainMenuScene.h"
+
+namespace {
+constexpr float kSlideSeconds = 0.25f;
+}
+
+zx::Ptr<zx::Scene> PlaceholderScreen::createScene(const std::string& title, const std::string& screenName,
+                                                  zx::TransitionKind back) {
+  auto scene = zx::Scene::create();
+  scene->setMainLayerName(screenName);
+  scene->addChild(create(title, back));
+  GameServices::getInstance()->setAnalyticsScreenName(screenName);
+  return scene;
+}
+
+zx::Ptr<PlaceholderScreen> PlaceholderScreen::create(const std::string& title, zx::TransitionKind back) {
+  auto layer = std::make_shared<PlaceholderScreen>();
+  layer->init(title, back);
+  return layer;
+}
+
+bool PlaceholderScreen::init(const std::string& title, zx::TransitionKind back) {
+  setStartColor(zx::Color4B(80, 171, 249, 255));
+  setEndColor(zx::Color4B(255, 255, 255, 255));
+  backTransition = back;
+  auto& director = zx::Director::getInstance();
+  visibleSize = director.getVisibleSize();
+  origin = director.getVisibleOrigin();
+  const float W = visibleSize.width, H = visibleSize.height;
+
+  auto touch = zx::TouchListener::create();
+  touch->setSwallowTouches(true);
+  touch->onTouchBegan = [this](zx::Touch& t) { return onTouchBegan(t); };
+  touch->onTouchEnded = [this](zx::Touch& t) { onTouchEnded(t); };
+  director.getEventDispatcher().addTouchListener(touch, this);
+  auto keys = zx::KeyboardListener::create();
+  keys->onKeyPressed = [this](zx::KeyCode k) { onKeyPressed(k); };
+  director.getEventDispatcher().addKeyboardListener(keys, this);
+
+  auto heading = zx::Label::createWithTTF(title, "fonts/Heading.ttf", 0.2f * H);
+  heading->setPosition(origin.x + W / 2, origin.y + 0.7f * H);
+  heading->setTextColor(zx::Color4B::WHITE);
+  heading->enableGlow(zx::Color4B(zx::Color3B::ORANGE));
+  addChild(heading);
+  auto note = zx::Label::createWithTTF("Coming soon", "fonts/SubHeading.ttf", 0.08f * H);
+  note->setPosition(origin.x + W / 2, origin.y + 0.45f * H);
+  note->setTextColor(zx::Color4B::WHITE);
+  note->enableOutline(zx::Color4B::BLACK, 1);
+  addChild(note);
+
+  auto bg = zx::Sprite::createWithSpriteFrameName("buttonbg.png");
+  homeButton = zx::Sprite::createWithSpriteFrameName("home.png");
+  const zx::Size bs = bg->getContentSize();
+  homeCentre = zx::Vec2(origin.x + 0.6f * bs.width, origin.y + H - 0.6f * bs.height);
+  bg->setPosition(homeCentre);
+  homeButton->setPosition(bs.width / 2, bs.height / 2);
+  bg->addChild(homeButton);
+  addChild(bg, 5);
+  return true;
+}
+
+namespace {
+struct Entry {
+  const char* name;
+  const char* title;
+  zx::TransitionKind back;
+};
+// Home slides the menu in from the side opposite to the one the screen came from.
+constexpr Entry kEntries[] = {
+    {"store", "Store", zx::TransitionKind::SLIDE_IN_RIGHT},
+    {"settings", "Settings", zx::TransitionKind::SLIDE_IN_LEFT},
+    {"stats", "Stats", zx::TransitionKind::SLIDE_IN_BOTTOM},
+    {"credits", "Credits", zx::TransitionKind::SLIDE_IN_TOP},
+};
+}  // namespace
+
+void PlaceholderScreen::registerScenes() {
+  for (const Entry& e : kEntries) {
+    if (SceneRegistry::has(e.name)) continue;
+    const std::string name = e.name;
+    SceneRegistry::add(name, [name] { return createFor(name); });
+  }
+}
+
+zx::Ptr<zx::Scene> PlaceholderScreen::createFor(const std::string& name) {
+  for (const Entry& e : kEntries) {
+    if (name == e.name) return createScene(e.title, e.title, e.back);
+  }
+  return nullptr;
+}
+
+bool PlaceholderScreen::onTouchBegan(zx::Touch& touch) {
+  zx::Node* bg = homeButton->getParent();
+  const zx::Vec2 p = touch.getLocation();
+  const zx::Size s = bg->getContentSize();
+  if (std::fabs(p.x - homeCentre.x) <= s.width / 2 && std::fabs(p.y - homeCentre.y) <= s.height / 2) {
+    SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
+    bg->setScale(1.25f);
+    homePressed = true;
+  }
+  return true;
+}
+
+void PlaceholderScreen::onTouchEnded(zx::Touch& touch) {
+  zx::Node* bg = homeButton->getParent();
+  bg->setScale(1.0f);
+  if (!homePressed) return;
+  homePressed = false;
+  const zx::Vec2 p = touch.getLocation();
+  const zx::Size s = bg->getContentSize();
+  if (std::fabs(p.x - homeCentre.x) <= s.width / 2 && std::fabs(p.y - homeCentre.y) <= s.height / 2) goHome();
+}
+
+void PlaceholderScreen::onKeyPressed(zx::KeyCode key) {
+  if (key == zx::KeyCode::BACK) goHome();
+}
+
+void PlaceholderScreen::goHome() {
+  zx::Director::getInstance().replaceScene(
+      zx::TransitionScene::create(backTransition, kSlideSeconds, MainMenuScene::createScene()));
+}

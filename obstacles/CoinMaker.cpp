@@ -1,0 +1,222 @@
+#include "obstacles/CoinMaker.h"
+
+#include "app/SoundManager.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Random.h"
+#include "obstacles/BaseRock.h"
+#include "obstacles/BodySprite.h"
+#include "obstacles/Coin.h"
+#include "obstacles/GravityRock.h"
+#include "obstacles/ObjectPool.h"
+#include "obstacles/ObstaclePattern.h"
+
+namespace {
+// Enough room that placing and recycling coins never grows the lists mid-flight.
+constexpr size_t kListRoom = 64;
+
+void returnToPool(Coin* coin) {
+  coin->body->SetLinearVelocity(b2Vec2(0, 0));
+  ObjectPool::getInstance()->returnCoin(coin);
+}
+}  // namespace
+
+CoinMaker::CoinMaker() {
+  rockCoins.reserve(kListRoom);
+  gravityCoins.reserve(kListRoom);
+  screenCoins.reserve(kListRoom);
+  coinCount = 0;
+  coinMultiplier = 1;
+  lastOffset = zx::Vec2(0, 0);
+  coinHeight = sheetSprite("coin.png")->getContentSize().height;
+  ptm = zx::Director::getInstance().getVisibleSize().width / 20.0f;
+  coins4screen();
+}
+
+CoinMaker::~CoinMaker() {
+  for (Coin* c : rockCoins) delete c;
+  for (Coin* c : gravityCoins) delete c;
+  for (Coin* c : screenCoins) delete c;
+}
+
+Coin* CoinMaker::takeCoin(std::vector<Coin*>& list) {
+  Coin* coin = ObjectPool::getInstance()->getCoin();
+  if (coin) list.push_back(coin);
+  return coin;
+}
+
+void CoinMaker::placeCoins(ObstaclePattern* pattern) {
+  placeOnRocks(pattern);
+}
+
+void CoinMaker::placeOnRocks(ObstaclePattern* pattern) {
+  int rows = zx::random01() <= 0.4f ? 2 : 1;
+  for (int i = 0; i < pattern->rockCount && i < ObstaclePattern::kMaxRocks; ++i) {
+    BaseRock* rock = pattern->rocks[i];
+    if (!rock) continue;
+    switch (pattern->rockTypes[i]) {
+      case rocktype::NORMAL:
+      case rocktype::VOLCANO:
+        onRock(rock, rows, 3);
+        break;
+      case rocktype::GIGANTIC:
+        onRock(rock, rows, 9);
+        break;
+      case rocktype::GRAVITY:
+        onGravityRock(rock);
+        break;
+      default:  // spinners carry no coins
+        break;
+    }
+  }
+}
+
+void CoinMaker::onRock(BaseRock* rock, int rows, int perRow) {
+  const float H = zx::Director::getInstance().getVisibleSize().height;
+  zx::Vec2 p = rock->sprite->getPosition();
+  zx::Size s = rock->sprite->getContentSize();
+  float left = p.x - 0.5f * s.width;
+  float step = perRow == 3 ? 0.25f : 0.1f;
+  for (int r = 0; r < rows; ++r) {
+    for (int k = 1; k <= perRow; ++k) {
+      Coin* coin = takeCoin(rockCoins);
+      if (!coin) return;
+      coin->setPosition(left + float(k) * step * s.width,
+                        p.y + 0.5f * s.height + 0.0425f * H + float(r) * coinHeight);
+    }
+  }
+}
+
+void CoinMaker::onGravityRock(BaseRock* rock) {
+  auto* gravity = dynamic_cast<GravityRock*>(rock);
+  if (gravity) bobDistance = gravity->fieldSprite->getContentSize().height * 0.5f;
+  Coin* coin = takeCoin(gravityCoins);
+  if (!coin) return;
+  coin->sprite->setScale(1.1f);
+  coin->sprite->setColor(zx::Color3B(255, 200, 200));
+  zx::Vec2 p = rock->sprite->getPosition();
+  coin->setPosition(p.x, p.y + 0.6f * rock->sprite->getContentSize().height);
+  coin->sprite->runAction(
+      zx::RepeatForever::create(zx::Sequence::create(zx::MoveBy::create(0.5f, zx::Vec2(0, bobDistance)),
+                                                     zx::MoveBy::create(0.5f, zx::Vec2(0, -bobDistance)))));
+}
+
+void CoinMaker::coins4screen() {
+  const zx::Size vs = zx::Director::getInstance().getVisibleSize();
+  int a = int(zx::random01() * 10.0f);
+  int n = a + 1;
+  if (n <= 3) n = a + 4;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < n; ++j) {
+      Coin* coin = takeCoin(screenCoins);
+      if (!coin) return;
+      float w = coin->sprite->getContentSize().width;
+      coin->setPosition(lastOffset.x + vs.width + 1.5f * w * float(j),
+                        4.2f * vs.height + 1.5f * coinHeight * float(i));
+    }
+  }
+}
+
+void CoinMaker::showBonusLabel(Coin* coin) {
+  auto label =
+      zx::Label::createWithTTF(coinMultiplier == 1 ? "+5" : "+10", "fonts/SubHeading.ttf", 5.0f * coinHeight);
+  label->setTextColor(zx::Color4B(218, 165, 32, 255));
+  label->setPosition(coin->sprite->getPosition() + zx::Vec2(10, 10));
+  coin->layer->addChild(label, 6);
+  label->runAction(zx::Sequence::create(
+      zx::Spawn::create({zx::FadeOut::create(0.65f), zx::MoveBy::create(0.75f, zx::Vec2(0, 20))}),
+      zx::RemoveSelf::create()));
+}
+
+void CoinMaker::update(zx::Vec2 offset) {
+  lastOffset = offset;
+  auto* sound = SoundManager::getInstance();
+
+  // Bonus coins bob by action; their bodies follow the sprite.
+  for (Coin* c : gravityCoins) {
+    if (c->sprite->getName() != "CoinMag") {
+      c->body->SetTransform(b2Vec2(c->sprite->getPositionX() / ptm, c->sprite->getPositionY() / ptm), 0);
+    }
+  }
+
+  // Each pass keeps the list's order and drops what it handled.
+  auto sweep = [](std::vector<Coin*>& list, auto&& handled) {
+    size_t keep = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (!handled(list[i])) list[keep++] = list[i];
+    }
+    list.resize(keep);
+  };
+
+  sweep(rockCoins, [&](Coin* c) {
+    if (c->sprite->getPositionX() >= offset.x) return false;
+    returnToPool(c);
+    return true;
+  });
+  sweep(gravityCoins, [&](Coin* c) {
+    if (c->sprite->getPositionX() >= offset.x) return false;
+    c->sprite->stopAllActions();
+    returnToPool(c);
+    return true;
+  });
+  sweep(rockCoins, [&](Coin* c) {
+    if (c->sprite->getName() != "Coin") return false;
+    coinCount += coinMultiplier;
+    returnToPool(c);
+    sound->playSound(SoundManager::COIN, false);
+    return true;
+  });
+  sweep(gravityCoins, [&](Coin* c) {
+    if (c->sprite->getName() != "Coin") return false;
+    coinCount += 5 * coinMultiplier;
+    c->sprite->stopAllActions();
+    sound->playSound(SoundManager::COIN, false);
+    showBonusLabel(c);
+    returnToPool(c);
+    return true;
+  });
+  sweep(screenCoins, [&](Coin* c) {
+    if (c->sprite->getPositionX() >= offset.x) return false;
+    returnToPool(c);
+    return true;
+  });
+  sweep(screenCoins, [&](Coin* c) {
+    if (c->sprite->getName() != "Coin") return false;
+    coinCount += coinMultiplier;
+    sound->playSound(SoundManager::COIN, false);
+    returnToPool(c);
+    return true;
+  });
+  if (screenCoins.empty()) coins4screen();
+
+  // Coins the magnet pulls move with their bodies; the rest stay put.
+  auto follow = [this](Coin* c) {
+    b2Vec2 p = c->body->GetPosition();
+    c->sprite->setPosition(p.x * ptm, p.y * ptm);
+  };
+  for (Coin* c : rockCoins) follow(c);
+  for (Coin* c : screenCoins) follow(c);
+  for (Coin* c : gravityCoins) {
+    if (c->sprite->getName() == "CoinMag") follow(c);
+  }
+}
+
+void CoinMaker::cleanUp() {
+  for (Coin* c : rockCoins) returnToPool(c);
+  for (Coin* c : gravityCoins) {
+    c->sprite->stopAllActions();
+    returnToPool(c);
+  }
+  for (Coin* c : screenCoins) {
+    c->sprite->stopAllActions();
+    returnToPool(c);
+  }
+  rockCoins.clear();
+  gravityCoins.clear();
+  screenCoins.clear();
+  lastOffset = zx::Vec2(0, 0);
+  coinCount = 0;
+  coinMultiplier = 1;
+  coins4screen();
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/ProfileKeys.h"
+#include "app/SplashScreen.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace {
+
+class Launch : public TempProfile {
+ protected:
+  void SetUp() override {
+    TempProfile::SetUp();
+    zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
+    zx::setLogSink([this](const std::string& l) { logged.push_back(l); });
+  }
+  void TearDown() override {
+    zx::setLogSink(nullptr);
+    zx::Director::getInstance().reset();
+    TempProfile::TearDown();
+  }
+  bool saw(const std::string& line) const {
+    for (const auto& l : logged)
+      if (l == line) return true;
+    return false;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) zx::Director::getInstance().drawFrame(1.0f / 60.0f, false);
+  }
+  std::vector<std::string> logged;
+};
+
+TEST_F(Launch, StepsSetCanvasPathsAndStartTheSplash) {
+  zx::Director& d = zx::Director::getInstance();
+  d.setFrameSize(1024, 768);
+  d.setDisplayStats(true);
+  d.setAnimationInterval(0.5);
+  AppDelegate app;
+  app.initContextAttrs();
+  EXPECT_EQ(app.contextAttrs.redBits + app.contextAttrs.greenBits + app.contextAttrs.blueBits +
+                app.contextAttrs.alphaBits,
+            32);
+  EXPECT_EQ(app.contextAttrs.depthBits, 24);
+  EXPECT_EQ(app.contextAttrs.stencilBits, 8);
+
+  profile::set(profile::SCNUM, 2);
+  ASSERT_TRUE(app.applicationDidFinishLaunching());
+  EXPECT_DOUBLE_EQ(d.getAnimationInterval(), 1.0 / 60.0);
+  EXPECT_EQ(app.resolutionClass.id, 3);
+  EXPECT_TRUE(saw("Third"));
+  EXPECT_EQ(zx::FileUtils::getInstance().getSearchPaths(), (std::vector<std::string>{"thirdRes", "common"}));
+  EXPECT_EQ(d.getWinSize(), zx::Size(2048, 1536));
+  frames(1);
+  ASSERT_NE(d.getRunningScene(), nullptr);
+  EXPECT_EQ(d.getRunningScene()->getMainLayerName(), "SplashScreen");
+  EXPECT_EQ(profile::get(profile::SCNUM), 1);
+  EXPECT_TRUE(saw("ads: show banner"));
+}
+
+TEST_F(Launch, BackgroundFreezesTheRunAndForegroundResumesIt) {
+  zx::Director& d = zx::Director::getInstance();
+  d.setFrameSize(1920, 1080);
+  AppDelegate app;
+  ASSERT_TRUE(app.applicationDidFinishLaunching());
+  frames(10);
+  const uint64_t before = d.getTotalFrames();
+  app.applicationDidEnterBackground();
+  EXPECT_FALSE(d.isAnimating());
+  app.applicationWillEnterForeground();
+  EXPECT_TRUE(d.isAnimating());
+  frames(1);
+  EXPECT_EQ(d.getTotalFrames(), before + 1);
+}
+
+TEST_F(Launch, UnknownStartSceneFallsBackToSplash) {
+  zx::Director::getInstance().setFrameSize(1280, 720);
+  AppDelegate app("no-such-screen");
+  ASSERT_TRUE(app.applicationDidFinishLaunching());
+  frames(1);
+  EXPECT_EQ(zx::Director::getInstance().getRunningScene()->getMainLayerName(), "SplashScreen");
+}
+
+TEST_F(Launch, SplashPlaysItsPreloadsInOrder) {
+  zx::RecordingAudio audio;
+  zx::AudioEngine::getInstance().setDevice(&audio);
+  zx::Director::getInstance().setFrameSize(1280, 720);
+  zx::Director::getInstance().setDesignResolutionSize(2560, 1440, zx::ResolutionPolicy::NO_BORDER);
+  auto scene = SplashScreen::createScene();
+  zx::AudioEngine::getInstance().setDevice(nullptr);
+  EXPECT_EQ(audio.calls, (std::vector<std::string>{
+                             "preloadBackgroundMusic bgm.ogg", "preloadEffect coptersound1.ogg",
+                             "preloadEffect coptersound2.ogg", "preloadEffect explosion.ogg",
+                             "preloadEffect click.ogg", "preloadEffect woosh.ogg", "preloadEffect coin.ogg",
+                             "preloadEffect boost.ogg", "preloadEffect warning.ogg"}));
+}
+
+}  // namespace

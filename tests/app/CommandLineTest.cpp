@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+  LaunchOptions o;
+  std::string err;
+  ASSERT_TRUE(parseCommandLine(
+      {"--headless", "--size",    "854x480",      "--frames", "301",          "--seed",    "42",
+       "--profile",  "/tmp/p.db", "--screenshot", "0:a.png",  "--screenshot", "300:b.PNG", "--input",
+       "in.txt",     "--trace",   "t.jsonl",      "--start",  "play",         "--assets",  "/x"},
+      o, err))
+      << err;
+  EXPECT_TRUE(o.app.headless);
+  EXPECT_EQ(o.app.width, 854);
+  EXPECT_EQ(o.app.height, 480);
+  EXPECT_EQ(o.app.frames, 301);
+  EXPECT_TRUE(o.hasSeed);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.profilePath, "/tmp/p.db");
+  ASSERT_EQ(o.app.screenshots.size(), 2u);
+  EXPECT_EQ(o.app.screenshots[0].first, 0u);
+  EXPECT_EQ(o.app.screenshots[1].first, 300u);
+  EXPECT_EQ(o.app.screenshots[1].second, "b.PNG");
+  EXPECT_EQ(o.inputFile, "in.txt");
+  EXPECT_EQ(o.traceFile, "t.jsonl");
+  EXPECT_EQ(o.startScene, "play");
+  EXPECT_EQ(o.assetDir, "/x");
+}
+
+TEST(CommandLine, DefaultsWhenEmpty) {
+  LaunchOptions o;
+  std::string err;
+  ASSERT_TRUE(parseCommandLine({}, o, err));
+  EXPECT_FALSE(o.app.headless);
+  EXPECT_EQ(o.app.width, 1280);
+  EXPECT_EQ(o.app.height, 720);
+  EXPECT_EQ(o.app.frames, -1);
+  EXPECT_FALSE(o.hasSeed);
+  EXPECT_TRUE(o.startScene.empty());
+}
+
+TEST(CommandLine, RejectsBadOptions) {
+  const std::vector<std::vector<std::string>> bad = {{"--size"},
+                                                     {"--size", "1280"},
+                                                     {"--size", "0x0"},
+                                                     {"--size", "axb"},
+                                                     {"--size", "-1x5"},
+                                                     {"--size", "1280x720x3"},
+                                                     {"--size", "99999x100"},
+                                                     {"--frames", "-1"},
+                                                     {"--frames", "1e3"},
+                                                     {"--frames"},
+                                                     {"--seed", "4294967296"},
+                                                     {"--seed", "x"},
+                                                     {"--screenshot", "10"},
+                                                     {"--screenshot", "x:a.png"},
+                                                     {"--screenshot", "10:a.jpg"},
+                                                     {"--screenshot", "10:"},
+                                                     {"--profile", ""},
+                                                     {"--bogus"},
+                                                     {"headless"}};
+  for (const auto& args : bad) {
+    LaunchOptions o;
+    std::string err;
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    EXPECT_FALSE(parseCommandLine(args, o, err)) << joined;
+    EXPECT_FALSE(err.empty()) << joined;
+  }
+}
+
+TEST(CommandLine, UsageNamesEveryOption) {
+  const std::string usage = usageText();
+  for (const char* opt : {"--headless", "--size", "--frames", "--seed", "--profile", "--screenshot",
+                          "--input", "--trace", "--start", "--assets", "--help"})
+    EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace

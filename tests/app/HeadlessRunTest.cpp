@@ -1,0 +1,188 @@
+// Runs the real zephyrix binary headless and checks what a player would see
+// and what the run leaves behind.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "engine/ImageIO.h"
+#include "engine/SettingsStore.h"
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+class HeadlessRun : public TempProfile {
+ protected:
+  void SetUp() override {
+    TempProfile::SetUp();
+    zx::SettingsStore::getInstance().close();  // the binary owns the file
+  }
+  RunResult run(const std::string& args) {
+    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+    const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " ZX_BINARY_DIR "/zephyrix " +
+                            args + " --profile '" + profilePath() + "' >'" + out + "' 2>'" + err + "'";
+    RunResult r;
+    const int status = std::system(cmd.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+  }
+};
+
+TEST_F(HeadlessRun, SurfaceSizePicksClassLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1920x1080", "First"}, {"854x480", "Second Resolution"}, {"1024x768", "Third"}, {"1280x1024", "Else"}};
+  const std::vector<std::string> all = {"First", "Second Resolution", "Third", "Else"};
+  for (const auto& [size, line] : cases) {
+    const RunResult r = run("--headless --size " + size + " --frames 30");
+    EXPECT_EQ(r.exitCode, 0) << size << "\n" << r.err;
+    int matches = 0, others = 0;
+    for (const auto& l : lines(r.err)) {
+      matches += l == line;
+      for (const auto& o : all) others += (o != line && l == o);
+    }
+    EXPECT_EQ(matches, 1) << size << "\n" << r.err;
+    EXPECT_EQ(others, 0) << size;
+  }
+}
+
+TEST_F(HeadlessRun, SplashScreenshotIsImageCentredOnBlack) {
+  auto px = [](const zx::Image& img, int x, int y) {
+    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  // A small splash of one colour in an asset folder of our own shows where the
+  // image lands and that everything around it is black. 400 x 300 design units
+  // at 1920 x 1080 (0.75 pixels per unit) are 300 x 225 pixels.
+  const auto assets = dir / "assets";
+  std::filesystem::create_directories(assets / "firstRes");
+  zx::Image card;
+  card.width = 400;
+  card.height = 300;
+  card.rgba.assign(static_cast<size_t>(card.width) * card.height * 4, 0);
+  for (size_t i = 0; i < card.rgba.size(); i += 4) {
+    card.rgba[i] = 200;
+    card.rgba[i + 1] = 120;
+    card.rgba[i + 2] = 40;
+    card.rgba[i + 3] = 255;
+  }
+  ASSERT_TRUE(zx::savePng(card, (assets / "firstRes" / "splashscreen.png").string()));
+  const std::string shot = (dir / "card.png").string();
+  const RunResult r = run("--headless --size 1920x1080 --frames 10 --assets '" + assets.string() +
+                          "' --screenshot 5:'" + shot + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  zx::Image img;
+  ASSERT_TRUE(zx::loadImageFile(shot, img)) << "no screenshot written\n" << r.err;
+  ASSERT_EQ(img.width, 1920);
+  ASSERT_EQ(img.height, 1080);
+  const std::vector<int> orange = {200, 120, 40}, black = {0, 0, 0};
+  struct Probe {
+    int x, y;
+    const std::vector<int>* colour;
+  };
+  const std::vector<Probe> probes = {{960, 540, &orange}, {812, 540, &orange},  {1107, 540, &orange},
+                                     {960, 430, &orange}, {960, 650, &orange},  {805, 540, &black},
+                                     {1115, 540, &black}, {960, 420, &black},   {960, 660, &black},
+                                     {0, 0, &black},      {1919, 1079, &black}, {0, 1079, &black},
+                                     {1919, 0, &black}};
+  for (const auto& p : probes) EXPECT_EQ(px(img, p.x, p.y), *p.colour) << p.x << "," << p.y;
+
+  // With the game's own art the splash is there too.
+  const std::string real = (dir / "splash.png").string();
+  const RunResult g = run("--headless --size 1920x1080 --frames 10 --screenshot 5:'" + real + "'");
+  ASSERT_EQ(g.exitCode, 0) << g.err;
+  ASSERT_TRUE(zx::loadImageFile(real, img)) << g.err;
+  const auto centre = px(img, 960, 540);
+  EXPECT_GT(centre[0] + centre[1] + centre[2], 30) << "centre is black: splash image missing?";
+}
+
+TEST_F(HeadlessRun, SplashHandsOverAfterFiveSecondsAndLeavesScnum) {
+  const std::string trace = (dir / "trace.jsonl").string();
+  const int frames = 330;
+  const RunResult r =
+      run("--headless --size 1280x720 --frames " + std::to_string(frames) + " --trace '" + trace + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto rows = lines(slurp(trace));
+  ASSERT_EQ(rows.size(), static_cast<size_t>(frames));
+  int firstOther = -1;
+  uint64_t previous = 0;
+  bool sawScnum = false;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rapidjson::Document d;
+    ASSERT_FALSE(d.Parse(rows[i].c_str()).HasParseError()) << rows[i];
+    ASSERT_TRUE(d.HasMember("frame") && d.HasMember("scene") && d.HasMember("profile")) << rows[i];
+    const uint64_t f = d["frame"].GetUint64();
+    if (i > 0) {
+      EXPECT_EQ(f, previous + 1);
+    }
+    previous = f;
+    if (d["profile"].HasMember("SCNUM")) sawScnum = true;
+    const std::string scene = d["scene"].GetString();
+    if (i == 0) {
+      EXPECT_EQ(scene, "SplashScreen");
+    }
+    if (scene != "SplashScreen" && firstOther < 0) firstOther = static_cast<int>(f);
+    if (firstOther >= 0) {
+      EXPECT_NE(scene, "SplashScreen") << "the splash came back at frame " << f;
+    }
+  }
+  // Five seconds at 60 frames a second, give or take a frame of rounding.
+  EXPECT_GE(firstOther, 299);
+  EXPECT_LE(firstOther, 302);
+  EXPECT_TRUE(sawScnum) << "the splash's SCNUM write is not in the trace";
+
+  zx::SettingsStore& store = zx::SettingsStore::getInstance();
+  store.open(profilePath());
+  EXPECT_NE(store.getIntegerForKey("SCNUM", -7), -7) << "the profile file does not hold SCNUM";
+  store.close();
+}
+
+TEST_F(HeadlessRun, BadCommandLinesExitTwoWithUsage) {
+  const std::string script = (dir / "bad.txt").string();
+  std::ofstream(script) << "# a comment\n10 key down left\n20 jump now\n";
+  const std::vector<std::string> cases = {"--size bogus",
+                                          "--frames",
+                                          "--wat",
+                                          "--start nowhere",
+                                          "--input '" + script + "'",
+                                          "--input '" + (dir / "missing.txt").string() + "'",
+                                          "--assets '" + (dir / "nothing").string() + "'",
+                                          "--trace '" + (dir / "no" / "dir" / "t.jsonl").string() + "'"};
+  for (const auto& args : cases) {
+    const RunResult r = run("--headless --frames 1 " + args);
+    EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.err;
+    EXPECT_NE(r.err.find("usage: zephyrix"), std::string::npos) << args;
+  }
+  // The bad script line is named.
+  const RunResult r = run("--headless --frames 1 --input '" + script + "'");
+  EXPECT_NE(r.err.find("jump"), std::string::npos) << r.err;
+  const RunResult help = run("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--screenshot"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "app/AchievementsOverlay.h"
+#include "app/GameServices.h"
+#include "app/LocalGameServices.h"
+#include "app/Toast.h"
+#include "engine/Director.h"
+#include "engine/Input.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace {
+
+class LocalBridge : public TempProfile {
+ protected:
+  void SetUp() override {
+    TempProfile::SetUp();
+    zx::setLogSink([this](const std::string& line) { logged.push_back(line); });
+  }
+  void TearDown() override {
+    zx::setLogSink(nullptr);
+    zx::Director::getInstance().reset();
+    TempProfile::TearDown();
+  }
+  bool stored(const std::string& id) {
+    return zx::SettingsStore::getInstance().getBoolForKey(LocalGameServices::unlockKey(id), false);
+  }
+  int countNamed(zx::Node* scene, const std::string& name) {
+    int n = 0;
+    for (const auto& c : scene->getChildren()) n += c->getName() == name;
+    return n;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) zx::Director::getInstance().drawFrame(1.0f / 60.0f, false);
+  }
+  zx::Scene* runScene() {
+    auto scene = zx::Scene::create();
+    zx::Director::getInstance().runWithScene(scene);
+    frames(1);
+    return zx::Director::getInstance().getRunningScene();
+  }
+
+  LocalGameServices gs;
+  std::vector<std::string> logged;
+};
+
+TEST_F(LocalBridge, UnlockWhileSignedOutIsDroppedAndNotQueued) {
+  const std::string id = achievementIds()[22];
+  ASSERT_FALSE(gs.isSignedIn());
+  gs.unlockAchievement(id);
+  EXPECT_FALSE(stored(id));
+  gs.signIn();
+  EXPECT_FALSE(stored(id)) << "a dropped unlock must not arrive with the sign-in";
+}
+
+TEST_F(LocalBridge, SignInAndUnlocksSurviveReopen) {
+  gs.signIn();
+  gs.unlockAchievement(achievementIds()[0]);
+  reopen();
+  LocalGameServices fresh;
+  EXPECT_TRUE(fresh.isSignedIn());
+  EXPECT_TRUE(stored(achievementIds()[0]));
+  EXPECT_FALSE(stored(achievementIds()[1]));
+  // The bridge's own keys stay apart from the game's profile keys.
+  EXPECT_EQ(std::string(LocalGameServices::kSignedInKey).rfind("GS_", 0), 0u);
+}
+
+TEST_F(LocalBridge, UnknownIdIsLoggedAndIgnored) {
+  gs.signIn();
+  gs.unlockAchievement("not-an-achievement");
+  EXPECT_FALSE(stored("not-an-achievement"));
+  bool mentioned = false;
+  for (const auto& l : logged) mentioned |= l.find("not-an-achievement") != std::string::npos;
+  EXPECT_TRUE(mentioned);
+}
+
+TEST_F(LocalBridge, AdsAndAnalyticsLogOneLineEach) {
+  struct Case {
+    std::function<void()> call;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {[&] { gs.showBannerAd(); }, "ads: show banner"},
+      {[&] { gs.hideBannerAd(); }, "ads: hide banner"},
+      {[&] { gs.showBannerAd(0); }, "ads: show banner 0"},
+      {[&] { gs.showFullscreenAd(); }, "ads: show fullscreen"},
+      {[&] { gs.showVideoAd(); }, "ads: show video"},
+      {[&] { gs.setAnalyticsScreenName("Main Menu"); }, "analytics: screen Main Menu"},
+  };
+  for (const auto& c : cases) {
+    logged.clear();
+    c.call();
+    EXPECT_EQ(logged, std::vector<std::string>{c.line});
+  }
+}
+
+TEST_F(LocalBridge, RepeatedUnlockShowsOneToastThatGoesAway) {
+  zx::Scene* scene = runScene();
+  ASSERT_NE(scene, nullptr);
+  gs.signIn();
+  // The run end asks again and again while a condition holds.
+  for (int i = 0; i < 3; ++i) gs.unlockAchievement(achievementIds()[21]);
+  EXPECT_EQ(countNamed(scene, Toast::kName), 1);
+  gs.unlockAchievement(achievementIds()[20]);
+  EXPECT_EQ(countNamed(scene, Toast::kName), 2);
+  frames(static_cast<int>((Toast::kShowSeconds + Toast::kFadeSeconds) * 60) + 5);
+  EXPECT_EQ(countNamed(scene, Toast::kName), 0);
+}
+
+TEST_F(LocalBridge, AchievementsViewSwallowsTouchesAndClosesOnTouchOrBack) {
+  zx::Scene* scene = runScene();
+  gs.signIn();
+  gs.unlockAchievement(achievementIds()[0]);
+  gs.unlockAchievement(achievementIds()[4]);
+
+  // A game layer underneath that would react to touches and keys.
+  auto game = zx::Layer::create();
+  scene->addChild(game, 10);
+  int gameTouches = 0, gameKeys = 0;
+  auto touch = zx::TouchListener::create();
+  touch->onTouchBegan = [&](zx::Touch&) {
+    ++gameTouches;
+    return true;
+  };
+  zx::Director::getInstance().getEventDispatcher().addTouchListener(touch, game.get());
+  auto keys = zx::KeyboardListener::create();
+  keys->onKeyPressed = [&](zx::KeyCode) { ++gameKeys; };
+  keys->onKeyReleased = [&](zx::KeyCode) { ++gameKeys; };
+  zx::Director::getInstance().getEventDispatcher().addKeyboardListener(keys, game.get());
+  frames(1);
+
+  struct Close {
+    const char* how;
+    std::function<void()> act;
+  };
+  auto& ev = zx::Director::getInstance().getEventDispatcher();
+  const std::vector<Close> closes = {
+      {"touch",
+       [&] {
+         ev.touchBegan(1, zx::Vec2(10, 10));
+         ev.touchEnded(1, zx::Vec2(10, 10));
+       }},
+      {"back",
+       [&] {
+         ev.keyPressed(zx::KeyCode::BACK);
+         ev.keyReleased(zx::KeyCode::BACK);
+       }},
+  };
+  for (const auto& c : closes) {
+    gs.showAchievements();
+    AchievementsOverlay* view = AchievementsOverlay::show();  // a second call keeps the open one
+    ASSERT_NE(view, nullptr) << c.how;
+    EXPECT_EQ(countNamed(scene, AchievementsOverlay::kName), 1) << c.how;
+    EXPECT_EQ(view->unlockedCount, 2) << c.how;
+    EXPECT_TRUE(game->isPaused()) << c.how;
+    frames(1);
+    c.act();
+    EXPECT_EQ(gameTouches, 0) << c.how;
+    EXPECT_EQ(gameKeys, 0) << c.how;
+    frames(1);
+    EXPECT_EQ(countNamed(scene, AchievementsOverlay::kName), 0) << c.how;
+    EXPECT_FALSE(game->isPaused()) << c.how;
+  }
+  // With the view gone the game hears touches again.
+  ev.touchBegan(2, zx::Vec2(5, 5));
+  ev.touchEnded(2, zx::Vec2(5, 5));
+  EXPECT_EQ(gameTouches, 1);
+}
+
+TEST(AchievementConfig, TwentyFiveDistinctEighteenCharacterIdsWithTitles) {
+  const auto& ids = achievementIds();
+  const auto& titles = achievementTitles();
+  ASSERT_EQ(ids.size(), 25u);
+  ASSERT_EQ(titles.size(), 25u);
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 25u);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(ids[i].size(), 18u) << ids[i];
+    EXPECT_FALSE(titles[i].empty());
+    EXPECT_EQ(LocalGameServices::indexOf(ids[i]), static_cast<int>(i));
+  }
+}
+
+TEST(GameServicesInstance, OverrideAndRestore) {
+  GameServices* local = GameServices::getInstance();
+  ASSERT_NE(dynamic_cast<LocalGameServices*>(local), nullptr);
+  LocalGameServices other;
+  GameServices::setInstance(&other);
+  EXPECT_EQ(GameServices::getInstance(), &other);
+  GameServices::setInstance(nullptr);
+  EXPECT_EQ(GameServices::getInstance(), local);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Shared set-up for the overlay and menu tests: a design canvas, a fresh
+// profile in a temporary file, a recording game-services bridge and audio
+// device, and sheet frames of fixed sizes so hit boxes do not depend on art.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/GameServices.h"
+#include "app/SoundManager.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/SettingsStore.h"
+#include "engine/SpriteFrame.h"
+
+class RecordingServices : public GameServices {
+ public:
+  bool signedIn = false;
+  bool signInSucceeds = false;
+  int signInCalls = 0, showAchievementsCalls = 0;
+  int preloadFullscreen = 0, showFullscreen = 0, preloadVideo = 0, showVideo = 0;
+  int bannerShown = 0, bannerHidden = 0;
+  std::vector<std::string> screens, unlocked;
+
+  bool isSignedIn() override { return signedIn; }
+  void signIn() override {
+    ++signInCalls;
+    if (signInSucceeds) signedIn = true;
+  }
+  void showAchievements() override { ++showAchievementsCalls; }
+  void unlockAchievement(const std::string& id) override { unlocked.push_back(id); }
+  void showBannerAd() override { ++bannerShown; }
+  void showBannerAd(int) override { ++bannerShown; }
+  void hideBannerAd() override { ++bannerHidden; }
+  void hideBannerAd(int) override { ++bannerHidden; }
+  void preloadFullscreenAd() override { ++preloadFullscreen; }
+  void showFullscreenAd() override { ++showFullscreen; }
+  void preloadVideoAd() override { ++preloadVideo; }
+  void showVideoAd() override { ++showVideo; }
+  void setAnalyticsScreenName(const std::string& name) override { screens.push_back(name); }
+};
+
+// Interface frames at fixed pixel sizes (no texture: tests never draw).
+struct FrameSize {
+  const char* name;
+  float w, h;
+};
+inline constexpr FrameSize kTestFrames[] = {
+    {"buttonbg.png", 220, 220}, {"pause.png", 120, 120},    {"up.png", 240, 200},
+    {"coin.png", 60, 60},       {"shooting.png", 160, 140}, {"play.png", 180, 180},
+    {"music.png", 150, 150},    {"soundon.png", 150, 150},  {"off.png", 150, 150},
+    {"cost.png", 300, 110},     {"retry.png", 170, 170},    {"home.png", 170, 170},
+    {"store.png", 150, 150},    {"settings.png", 150, 150}, {"ach.png", 150, 150},
+    {"credits.png", 150, 150},  {"stats.png", 150, 150},    {"zephyrix.png", 900, 200},
+    {"tarnwild.png", 900, 200}, {"cloud.png", 200, 100},    {"norrock.png", 200, 200},
+    {"volrock.png", 200, 200},  {"farvrock.png", 100, 100}, {"spinrock.png", 200, 200},
+    {"farsrock.png", 100, 100}, {"farnrock.png", 100, 100},
+};
+
+class UiFixture : public ::testing::Test {
+ protected:
+  // Surface size in pixels; the design canvas is 2560 x 1440 with no borders.
+  void setUpCanvas(float w, float h) {
+    auto& d = zx::Director::getInstance();
+    d.reset();
+    d.setFrameSize(w, h);
+    d.setDesignResolutionSize(2560, 1440, zx::ResolutionPolicy::NO_BORDER);
+  }
+
+  void SetUp() override {
+    setUpCanvas(1920, 1080);
+    zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
+    zx::FileUtils::getInstance().setSearchPaths({"firstRes", "common"});
+    for (const FrameSize& f : kTestFrames) {
+      auto frame = std::make_shared<zx::SpriteFrame>();
+      frame->rect = zx::Rect(0, 0, f.w, f.h);
+      frame->originalSize = zx::Size(f.w, f.h);
+      zx::SpriteFrameCache::getInstance().addSpriteFrame(f.name, frame);
+    }
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    profilePath = (std::filesystem::temp_directory_path() / ("zx_ui_" + name + ".db")).string();
+    removeProfile();
+    zx::SettingsStore::getInstance().open(profilePath);
+    services = RecordingServices();
+    audio.calls.clear();
+    GameServices::setInstance(&services);
+    zx::AudioEngine::getInstance().setDevice(&audio);
+    SoundManager::getInstance()->resetForTests();
+  }
+
+  void TearDown() override {
+    zx::Director::getInstance().reset();
+    GameServices::setInstance(nullptr);
+    zx::AudioEngine::getInstance().setDevice(nullptr);
+    zx::SettingsStore::getInstance().close();
+    removeProfile();
+  }
+
+  void removeProfile() {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profilePath + suffix);
+  }
+
+  int clicks() const {
+    int n = 0;
+    for (const auto& c : audio.calls)
+      if (c.find("playEffect click.ogg") != std::string::npos) ++n;
+    return n;
+  }
+
+  static void frames(int n) {
+    for (int i = 0; i < n; ++i) zx::Director::getInstance().drawFrame(1.0f / 60.0f, false);
+  }
+
+  std::string profilePath;
+  RecordingServices services;
+  zx::RecordingAudio audio;
+};

@@ -1,0 +1,114 @@
+"""Whole-screen images and plain image files: panel, splash card, ground strip, blank."""
+import math
+import re
+
+from svg import INK, Frame, Ids, circle_d, ellipse_d, fmt, linear_grad, path, radial_grad, rect_d
+
+_embed_n = [0]
+
+
+def embed(frame, x, y, scale=1.0, extra=""):
+    """Places another frame's art inside a document, its ids renamed so they cannot clash."""
+    _embed_n[0] += 1
+    p = f"e{_embed_n[0]}"
+    text = frame.defs + frame.body
+    text = re.sub(r'id="g', f'id="{p}g', text)
+    text = re.sub(r"url\(#g", f"url(#{p}g", text)
+    return (f'<svg x="{fmt(x)}" y="{fmt(y)}" width="{fmt(frame.w * scale)}" height="{fmt(frame.h * scale)}" '
+            f'viewBox="0 0 {frame.w} {frame.h}" overflow="visible" {extra}>{text}</svg>')
+
+
+def layerbg(w, h):
+    """The translucent dark panel behind menus and the game-over card, full design size."""
+    ids = Ids()
+    g, g2 = ids(), ids()
+    m = 0.02 * w
+    defs = linear_grad(g, [(0, "#2b2350", 0.9), (1, "#120e24", 0.92)])
+    defs += linear_grad(g2, [(0, "#ffffff", 0.12), (1, "#ffffff", 0)])
+    r = 0.04 * h
+    out = [path(rect_d(m, m, w - 2 * m, h - 2 * m, r), fill=f"url(#{g})", stroke="#8f7cd6", sw=0.006 * h,
+                extra='stroke-opacity="0.8"')]
+    out.append(path(rect_d(2 * m, 1.6 * m, w - 4 * m, 0.12 * h, r * 0.8), fill=f"url(#{g2})"))
+    out.append(path(rect_d(1.6 * m, 1.6 * m, w - 3.2 * m, h - 3.2 * m, r * 0.8), stroke="#ffffff", sw=0.002 * h,
+                    extra='stroke-opacity="0.15"'))
+    return Frame("layerbg.png", w, h, "".join(out), [], defs)
+
+
+def grnd(w=2560, h=256):
+    """The ground strip. Its top edge is the physics top; the decoration repeats with a
+    period that divides the width, so two pieces laid end to end join without a seam."""
+    ids = Ids()
+    g = ids()
+    defs = linear_grad(g, [(0, "#7a5232", None), (1, "#3e2a1c", None)])
+    period = w / 20
+    top = 26
+    d = f"M0,{h} L0,{top}"
+    n = 80
+    for i in range(n + 1):
+        x = w * i / n
+        y = top + 8 * math.sin(2 * math.pi * x / period) + 4 * math.sin(2 * math.pi * x / (period / 3))
+        d += f" L{fmt(x)},{fmt(y)}"
+    d += f" L{w},{h} Z"
+    out = [path(d, fill=f"url(#{g})")]
+    # strata bands
+    for y, col in ((110, "#5e3f27"), (170, "#4a3120"), (220, "#3a2618")):
+        out.append(path(rect_d(0, y, w, 10), fill=col, extra='opacity="0.7"'))
+    # pebbles, placed per period so the pattern tiles
+    for k in range(20):
+        x0 = k * period
+        for dx, y, rx, ry in ((0.2, 80, 16, 9), (0.55, 140, 22, 12), (0.8, 196, 14, 8), (0.4, 236, 18, 9)):
+            x = x0 + dx * period
+            out.append(path(ellipse_d(x, y, rx, ry), fill="#8d6a4a", stroke="#2e1f14", sw=4))
+            out.append(path(ellipse_d(x - rx * 0.3, y - ry * 0.35, rx * 0.45, ry * 0.35), fill="#b08a63"))
+    # grass lip along the top
+    grass = f"M0,{top + 30}"
+    for i in range(n + 1):
+        x = w * i / n
+        y = top - 6 + 8 * math.sin(2 * math.pi * x / period) + 4 * math.sin(2 * math.pi * x / (period / 3))
+        grass += f" L{fmt(x)},{fmt(y)}"
+    grass += f" L{w},{top + 30}"
+    for i in range(n, -1, -1):
+        x = w * i / n
+        grass += f" L{fmt(x)},{fmt(top + 30 + 6 * math.sin(2 * math.pi * x / (period / 2)))}"
+    grass += " Z"
+    out.append(path(grass, fill="#4f9d3a", stroke="#1f3d17", sw=6))
+    for k in range(20):
+        x0 = k * period
+        for dx in (0.1, 0.35, 0.62, 0.88):
+            x = x0 + dx * period
+            out.append(path(f"M{fmt(x)},{top + 10} l6,-22 l6,22", fill="#6cc04a", stroke="#1f3d17", sw=3))
+    return Frame("grnd.png", w, h, "".join(out), [], defs)
+
+
+def dummy():
+    return Frame("dummy.png", 392, 392, "")
+
+
+def splash(w, h, parts):
+    """The title card: a dusk sky over the rocks, the first copter and the two title words."""
+    ids = Ids()
+    g, g2 = ids(), ids()
+    defs = linear_grad(g, [(0, "#1b2a6b", None), (0.5, "#3a6fd8", None), (0.8, "#ff9f6e", None),
+                           (1, "#ffd6a5", None)])
+    defs += radial_grad(g2, [(0, "#fff3b0", 0.9), (1, "#fff3b0", 0)])
+    out = [path(rect_d(0, 0, w, h), fill=f"url(#{g})")]
+    out.append(path(circle_d(0.78 * w, 0.72 * h, 0.22 * h), fill=f"url(#{g2})"))
+    out.append(embed(parts["planet.png"], 0.08 * w, 0.06 * h, 0.9 * h / 1440))
+    for fx, fy, s in ((0.05, 0.52, 0.8), (0.62, 0.14, 0.6), (0.8, 0.46, 1.0), (0.3, 0.6, 0.5)):
+        out.append(embed(parts["cloud.png"], fx * w, fy * h, s * h / 1440, 'opacity="0.9"'))
+    for fx, fy, name, s in ((0.06, 0.66, "farnrock.png", 1.2), (0.86, 0.6, "farvrock.png", 1.1),
+                            (0.5, 0.7, "farsrock.png", 1.0)):
+        out.append(embed(parts[name], fx * w, fy * h, s * h / 1440, 'opacity="0.8"'))
+    k = h / 1440
+    out.append(embed(parts["norrock.png"], 0.04 * w, 0.74 * h, 0.9 * k))
+    out.append(embed(parts["volrock.png"], 0.8 * w, 0.7 * h, 0.9 * k))
+    out.append(embed(parts["grnd.png"], 0, h - 0.75 * 256 * w / 2560, w / 2560))
+    t1, t2 = parts["zephyrix.png"], parts["tarnwild.png"]
+    ts = min(1.0, 0.8 * w / t1.w)
+    out.append(embed(t1, (w - t1.w * ts) / 2, 0.2 * h, ts))
+    out.append(embed(t2, (w - t2.w * ts) / 2, 0.2 * h + t1.h * ts, ts))
+    cop = parts["copter11.png"]
+    cx, cy = 0.5 * w, 0.66 * h
+    out.append(f'<g transform="rotate(-6 {fmt(cx)} {fmt(cy)})">'
+               + embed(cop, cx - cop.w * 0.7 * k, cy - cop.h * 0.7 * k, 1.4 * k) + "</g>")
+    return Frame("splashscreen.png", w, h, "".join(out), [], defs)

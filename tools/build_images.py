@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""Asset stage: Zephyrix images, sprite sheets and body shapes.
+
+Draws every frame from the vector art in tools/art, rasterises it for each resolution
+class at that class's scale (sizes are design units at 2560 wide; 960 -> x0.375,
+2048 -> x0.8), packs the frames into the sheets each class loads, writes the plain image
+files per class folder, and writes "Cop.json" and "obsshape.json" at the asset root from
+the same polygons the pictures are drawn with.
+
+  build_images.py --src <repo>/assets --out <build>/assets [--keep-svg DIR] [--only 1,2,3]
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+try:
+    from PIL import Image
+except ImportError:  # the build may pick an interpreter without Debian's imaging module
+    system_python = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) != os.path.realpath(system_python) and os.path.exists(system_python):
+        os.execv(system_python, [system_python] + sys.argv)
+    raise
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "art"))
+sys.path.insert(0, HERE)
+
+import copters  # noqa: E402
+import effects  # noqa: E402
+import rocks  # noqa: E402
+import scenes  # noqa: E402
+import ui  # noqa: E402
+from pack_sheets import pack  # noqa: E402
+
+# frame groups; the sheets below are made of these
+GROUPS = {
+    "cop1": [f"copter1{i}.png" for i in (1, 2, 3)],
+    "cop2": [f"copter2{i}.png" for i in (1, 2, 3)],
+    "cop3": [f"copter3{i}.png" for i in (1, 2, 3)],
+    "cop4": [f"copter4{i}.png" for i in (1, 2, 3)],
+    "cop5": [f"copter5{i}.png" for i in (1, 2, 3)],
+    "obs": ["norrock.png", "spinrock.png", "volrock.png", "grndrock.png", "gravfield.png", "fireball1.png",
+            "fireball2.png", "fireball3.png", "farnrock.png", "farvrock.png", "farsrock.png", "cloud.png",
+            "planet.png"],
+    "exp": [f"exp{i}.png" for i in range(1, 8)],
+    "pick": ["coin.png", "shieldcoin.png", "boostcoin.png", "shootcoin.png", "coinsx2.png", "shield.png",
+             "boost.png", "shooting.png", "warning.png"],
+    "ui": ["buttonbg.png", "pause.png", "up.png", "play.png", "store.png", "settings.png", "ach.png",
+           "credits.png", "stats.png", "home.png", "retry.png", "cost.png", "music.png", "soundon.png", "off.png",
+           "swap.png", "side.png", "nameboard.png"],
+    "title": ["zephyrix.png", "tarnwild.png"],
+}
+
+FILES = ["splashscreen.png", "dummy.png", "grnd.png", "gigrock.png", "layerbg.png", "magCoin.png"]
+
+COMMON_SET = [("commonexplosionsheet", ["exp"]), ("commonsheet1", ["pick"]), ("commonsheet2", ["ui"]),
+              ("titlesheet", ["title"])]
+
+# class -> (folder, design size, scale, [(folder, sheet, groups)])
+CLASSES = {
+    1: ("firstRes", (2560, 1440), 1.0,
+        [("firstRes", "classicsheet", ["cop2"]), ("firstRes", "hawkfirstressheet", ["cop4"]),
+         ("firstRes", "obsheetfirstres", ["obs"]), ("firstRes", "rotorcar1sheet", ["cop5"]),
+         ("firstRes", "zephyrixsheet", ["cop1"]), ("firstRes", "thebirdfirstressheet", ["cop3"])]
+        + [("common", n, g) for n, g in COMMON_SET]),
+    2: ("secondRes", (960, 540), 0.375,
+        [("secondRes", "classicsheet", ["cop2"]), ("secondRes", "expolsionsheet", ["exp"]),
+         ("secondRes", "menusheet", ["ui"]), ("secondRes", "metalhawksheet", ["cop4"]),
+         ("secondRes", "obsheet", ["obs"]), ("secondRes", "rotorcar", ["cop5"]),
+         ("secondRes", "spritesheet2", ["cop1", "pick"]), ("secondRes", "thebirdsheet", ["cop3"]),
+         ("secondRes", "titlesheet", ["title"])]),
+    # class 3 draws at 0.8, so it carries its own copy of the common set: "thirdRes" is
+    # searched before "common", so these shadow the full-size ones
+    3: ("thirdRes", (2048, 1536), 0.8,
+        [("thirdRes", "classic3sheet", ["cop2"]), ("thirdRes", "hawk3sheet", ["cop4"]),
+         ("thirdRes", "thirdressheet1", ["obs"]), ("thirdRes", "rotorcar3sheet", ["cop5"]),
+         ("thirdRes", "zephyrix3sheet", ["cop1"]), ("thirdRes", "thebird3sheet", ["cop3"])]
+        + [("thirdRes", n, g) for n, g in COMMON_SET]),
+}
+
+
+def all_frames():
+    frames = {}
+    for f in copters.frames() + rocks.frames() + effects.frames() + ui.frames():
+        frames[f.name] = f
+    frames["gigrock.png"] = rocks.gigrock()
+    frames["magCoin.png"] = [t for t in effects.tokens() if t.name == "magCoin.png"][0]
+    frames["grnd.png"] = scenes.grnd()
+    frames["dummy.png"] = scenes.dummy()
+    return frames
+
+
+def class_frames(frames, cls):
+    """The frames of one class: the shared art plus the full-screen images at its shape."""
+    folder, (W, H), s, _ = CLASSES[cls]
+    out = dict(frames)
+    out["layerbg.png"] = scenes.layerbg(W / s, H / s)
+    out["splashscreen.png"] = scenes.splash(W / s, H / s, frames)
+    return out
+
+
+def rasterise(jobs, workers):
+    def run(job):
+        svg_path, png_path = job
+        subprocess.run(["rsvg-convert", "-o", png_path, svg_path], check=True)
+
+    with ThreadPoolExecutor(max_workers=workers) as pool:
+        list(pool.map(run, jobs))
+
+
+# --- body shapes ---------------------------------------------------------------------
+
+# where the extra boulders of the two ground-rock clusters sit, as centre offsets from
+# the main boulder's centre in (boulder widths, boulder heights), y up
+GROUND_S = [("groundrocks1", (0, 0)), ("groundrocks2", (0.35, -0.35)), ("groundrocks3", (-0.3, -0.55)),
+            ("groundrocks4", (0.65, -0.55))]
+GROUND_T = [("groundrock", (0, 0)), ("groundrock1", (-0.5, -0.3)), ("groundrock2", (0.4, -0.3))]
+
+
+def normalised(frame, polys):
+    """Design px (y down) -> units of the image width, y up, origin at the image centre."""
+    w, h = frame.w, frame.h
+    out = []
+    for poly in polys:
+        pts = [(x / w, (h - y) / w) for x, y in poly]
+        # counter-clockwise in y-up coordinates
+        area = sum(pts[i][0] * pts[(i + 1) % len(pts)][1] - pts[(i + 1) % len(pts)][0] * pts[i][1]
+                   for i in range(len(pts)))
+        if area < 0:
+            pts.reverse()
+        out.append([{"x": round(x, 5), "y": round(y, 5)} for x, y in pts])
+    return out
+
+
+def body(name, frame, polys):
+    return {"name": name, "imagePath": frame.name, "origin": {"x": 0.5, "y": round(0.5 * frame.h / frame.w, 5)},
+            "polygons": normalised(frame, polys), "circles": []}
+
+
+def write_shapes(frames, out):
+    cop = {"rigidBodies": [body(f"copter{m}", frames[f"copter{m}1.png"], frames[f"copter{m}1.png"].polygons)
+                           for m in range(1, 6)]}
+    g = frames["grndrock.png"]
+    obs = [body("rock", frames["norrock.png"], frames["norrock.png"].polygons),
+           body("spinner", frames["spinrock.png"], frames["spinrock.png"].polygons),
+           body("volcanorock", frames["volrock.png"], frames["volrock.png"].polygons),
+           body("giganticrock", frames["gigrock.png"], frames["gigrock.png"].polygons)]
+    for name, (dx, dy) in GROUND_S + GROUND_T:
+        polys = [[(x + dx * g.w, y - dy * g.h) for x, y in p] for p in g.polygons]
+        obs.append(body(name, g, polys))
+    for fname, doc in (("Cop.json", cop), ("obsshape.json", {"rigidBodies": obs})):
+        with open(os.path.join(out, fname), "w", encoding="utf-8") as f:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--src", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--keep-svg", help="also keep the generated SVG documents in this folder")
+    ap.add_argument("--only", default="1,2,3", help="resolution classes to build")
+    ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 4))
+    args = ap.parse_args()
+    t0 = time.time()
+    classes = [int(c) for c in args.only.split(",")]
+    base = all_frames()
+    os.makedirs(args.out, exist_ok=True)
+    write_shapes(base, args.out)
+
+    tmp = tempfile.TemporaryDirectory(prefix="zx-art-")
+    work = args.keep_svg or tmp.name
+    jobs = []
+    per_class = {}
+    for cls in classes:
+        folder, _, scale, _ = CLASSES[cls]
+        frames = class_frames(base, cls)
+        per_class[cls] = frames
+        d = os.path.join(work, f"class{cls}")
+        os.makedirs(d, exist_ok=True)
+        for name, fr in frames.items():
+            svg = os.path.join(d, name[:-4] + ".svg")
+            with open(svg, "w", encoding="utf-8") as f:
+                f.write(fr.document(scale))
+            jobs.append((svg, os.path.join(d, name)))
+    rasterise(jobs, args.jobs)
+
+    for cls in classes:
+        folder, (W, H), scale, sheets = CLASSES[cls]
+        d = os.path.join(work, f"class{cls}")
+        images = {name: Image.open(os.path.join(d, name)).convert("RGBA") for name in per_class[cls]}
+        for sheet_folder, sheet, groups in sheets:
+            od = os.path.join(args.out, sheet_folder)
+            os.makedirs(od, exist_ok=True)
+            names = [n for g in groups for n in GROUPS[g]]
+            size = pack([(n, images[n]) for n in names], os.path.join(od, sheet))
+            print(f"  class {cls}: {sheet_folder}/{sheet}.plist {len(names)} frames, {size[0]}x{size[1]}")
+        od = os.path.join(args.out, folder)
+        for name in FILES:
+            images[name].save(os.path.join(od, name))
+    print(f"images: {len(jobs)} rasterised in {time.time() - t0:.1f} s")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,279 @@
+#!/usr/bin/env python3
+"""Writes assets/data/obsPattern.json, the obstacle patterns, from the table below,
+after checking every pattern can be flown (the same rules as the content test,
+tests/content/test_patterns_*.cpp).
+
+  tools/make_patterns.py            check, then write the file
+  tools/make_patterns.py --check    check only
+
+A pattern is a list of rocks (kind, x, y) and one power-up point (x, y):
+x in view widths from the lane's launch point, y in view heights within the
+lane (0 bottom, 1 top). Kinds: N normal, G gravity, V volcano, S spinner,
+X gigantic.
+
+Rules the table keeps (sizes in class-1 design units, from assets/art/SIZES.md):
+- every rock starts beyond the view's right edge (no pop-in) and the last rock
+  is at least the largest getEnd() / W to the right of the launch point;
+- nothing reaches below its lane's bottom (gravity fields may reach up into the
+  lane above), so the lowest lane is never blocked from outside and every lane
+  can be judged on its own;
+- in its own lane, walls at both edges, the largest copter can thread the
+  pattern with a vertical clearance of 3 copter heights (2 on the widest,
+  21:9, screens) climbing or diving at no more than half its top rate.
+"""
+import argparse
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "assets", "data", "obsPattern.json")
+
+TYPE = {"N": 0, "G": 1, "V": 2, "S": 3, "X": 4}
+
+# Class-1 sizes (px). Circles: the spinner (it turns) and the gravity field.
+SIZE = {"N": (384, 352), "V": (416, 368), "X": (768, 512), "S": (320, 320), "G": (384, 352)}
+FIELD_RADIUS = 480
+SPINNER_RADIUS = 160  # a round rock: its outline stays within its frame's width
+COPTER = (368, 176)  # the largest copter frame
+GET_END = {"N": 192, "V": 208, "X": 384, "S": 160, "G": FIELD_RADIUS}
+
+# Screen shapes in class-1 units (W, H) and the clearance in copter heights.
+SHAPES = [("21:9", 2560, 2560 * 9 / 21, 2), ("16:9", 2560, 1440, 3), ("4:3", 2560, 1920, 3)]
+# The narrowest view (class 1 on a 5:4 screen) for the pop-in and last-rock rules.
+NARROWEST_W = 1800
+CLIMB_SLOPE = 0.6  # lane heights per view width: 60 % of the copter's top rate
+
+# fmt: off
+PATTERNS = {
+    "easiestnr": [
+        ([("N", 0.35, 0.2)], (0.75, 0.6)),
+        ([("N", 0.3, 0.8), ("N", 0.9, 0.2)], (0.6, 0.5)),
+        ([("N", 0.35, 0.2), ("N", 0.55, 0.2)], (0.45, 0.7)),
+        ([("N", 0.45, 0.8)], (0.45, 0.3)),
+    ],
+    "easynr": [
+        ([("N", 0.3, 0.2), ("N", 0.7, 0.8), ("N", 1.1, 0.2)], (0.7, 0.3)),
+        ([("N", 0.3, 0.8), ("N", 0.5, 0.8), ("N", 0.9, 0.2)], (0.4, 0.3)),
+        ([("N", 0.35, 0.17), ("N", 0.35, 0.83)], (0.75, 0.5)),
+        ([("N", 0.3, 0.2), ("N", 0.5, 0.17), ("N", 0.7, 0.2)], (0.5, 0.7)),
+    ],
+    "easysr": [
+        ([("S", 0.3, 0.2), ("N", 0.7, 0.8)], (0.5, 0.5)),
+        ([("N", 0.3, 0.8), ("S", 0.7, 0.2), ("S", 1.1, 0.8)], (0.5, 0.45)),
+        ([("S", 0.35, 0.8), ("S", 0.6, 0.8)], (0.5, 0.3)),
+        ([("S", 0.35, 0.17), ("N", 0.35, 0.83), ("S", 0.8, 0.2)], (0.6, 0.6)),
+    ],
+    "easygr": [
+        ([("G", 0.4, 0.9)], (0.4, 0.2)),
+        ([("G", 0.35, 0.9), ("N", 0.75, 0.83)], (0.8, 0.35)),
+        ([("N", 0.3, 0.2), ("N", 0.45, 0.17), ("G", 1.2, 0.9)], (0.8, 0.5)),
+        ([("N", 0.3, 0.8), ("G", 0.7, 0.9)], (0.5, 0.25)),
+    ],
+    "hardnr": [
+        ([("N", 0.3, 0.17), ("N", 0.3, 0.83), ("N", 0.7, 0.17), ("N", 0.7, 0.83)], (0.5, 0.5)),
+        ([("N", 0.3, 0.2), ("N", 0.5, 0.2), ("N", 0.9, 0.8), ("N", 1.1, 0.8)], (0.4, 0.7)),
+        ([("X", 0.4, 0.24), ("N", 0.75, 0.2), ("N", 1.15, 0.8)], (0.75, 0.7)),
+        ([("N", 0.3, 0.8), ("N", 0.45, 0.8), ("N", 0.6, 0.83), ("N", 1.0, 0.2)], (0.45, 0.3)),
+    ],
+    "hardsr": [
+        ([("S", 0.3, 0.2), ("S", 0.6, 0.8), ("S", 0.9, 0.2), ("S", 1.2, 0.8)], (0.75, 0.5)),
+        ([("N", 0.3, 0.17), ("S", 0.3, 0.83), ("S", 0.65, 0.17), ("N", 0.65, 0.83)], (0.48, 0.5)),
+        ([("S", 0.35, 0.8), ("S", 0.55, 0.8), ("N", 0.9, 0.2), ("S", 1.25, 0.8)], (0.45, 0.3)),
+        ([("X", 0.35, 0.76), ("S", 1.0, 0.2), ("S", 1.25, 0.22)], (0.7, 0.5)),
+    ],
+    "hardgr": [
+        ([("G", 0.35, 0.9), ("G", 0.8, 0.9)], (0.58, 0.2)),
+        ([("G", 0.35, 0.9), ("N", 0.7, 0.83), ("N", 1.05, 0.2)], (0.7, 0.3)),
+        ([("N", 0.3, 0.2), ("N", 0.45, 0.17), ("G", 1.2, 0.9)], (0.8, 0.5)),
+        ([("G", 0.35, 0.9), ("S", 0.75, 0.8), ("G", 1.15, 0.9)], (0.75, 0.3)),
+    ],
+    "easyvr": [
+        ([("V", 0.4, 0.2)], (0.75, 0.6)),
+        ([("N", 0.3, 0.8), ("V", 0.75, 0.2)], (0.5, 0.5)),
+        ([("V", 0.35, 0.8), ("N", 0.8, 0.2)], (0.55, 0.5)),
+        ([("V", 0.35, 0.17), ("N", 0.35, 0.83)], (0.75, 0.5)),
+    ],
+    "hardgr2": [
+        ([("G", 0.3, 0.9), ("G", 0.7, 0.9), ("N", 1.05, 0.83)], (0.5, 0.2)),
+        ([("G", 0.35, 0.9), ("N", 0.75, 0.83), ("N", 0.9, 0.8), ("G", 1.3, 0.9)], (0.82, 0.3)),
+        ([("X", 0.35, 0.76), ("G", 0.9, 0.9)], (0.62, 0.2)),
+        ([("S", 0.3, 0.17), ("G", 1.0, 0.9), ("S", 1.35, 0.8)], (0.65, 0.5)),
+    ],
+    "hardnr2": [
+        ([("N", 0.3, 0.17), ("N", 0.3, 0.83), ("N", 0.65, 0.17), ("N", 0.65, 0.83), ("N", 1.0, 0.2)], (0.48, 0.5)),
+        ([("X", 0.35, 0.24), ("N", 0.75, 0.2), ("N", 1.15, 0.8), ("N", 1.3, 0.83)], (0.75, 0.7)),
+        ([("N", 0.3, 0.2), ("N", 0.45, 0.17), ("N", 0.6, 0.2), ("N", 1.0, 0.8), ("N", 1.15, 0.83)], (0.45, 0.7)),
+        ([("N", 0.3, 0.8), ("N", 0.45, 0.83), ("N", 0.6, 0.8), ("N", 0.75, 0.83), ("X", 1.38, 0.24)], (0.55, 0.3)),
+        ([("X", 0.35, 0.76), ("N", 0.75, 0.83), ("N", 1.1, 0.2), ("N", 1.25, 0.17)], (0.55, 0.2)),
+    ],
+    "hardvr": [
+        ([("V", 0.3, 0.2), ("V", 0.75, 0.8), ("N", 1.15, 0.2)], (0.52, 0.5)),
+        ([("V", 0.35, 0.83), ("N", 0.35, 0.17), ("V", 0.8, 0.17), ("N", 0.8, 0.83)], (0.58, 0.5)),
+        ([("X", 0.35, 0.24), ("V", 1.0, 0.8), ("S", 1.35, 0.2)], (0.7, 0.55)),
+        ([("V", 0.3, 0.8), ("G", 0.75, 0.9), ("V", 1.15, 0.8)], (0.75, 0.2)),
+    ],
+}
+# fmt: on
+
+
+class Obstacle:
+    """A rock's blocking shape in one screen shape, in pixels within the lane."""
+
+    def __init__(self, kind, x, y, w_px, h_px):
+        self.cx, self.cy = x * w_px, y * h_px
+        if kind == "S":
+            self.circle = SPINNER_RADIUS
+        elif kind == "G":
+            self.circle = FIELD_RADIUS
+        else:
+            self.circle = None
+            self.hw, self.hh = SIZE[kind][0] / 2, SIZE[kind][1] / 2
+
+    def left(self):
+        return self.cx - (self.circle if self.circle else self.hw)
+
+    def bottom(self):
+        return self.cy - (self.circle if self.circle else self.hh)
+
+    def blocked(self, x, hx, hy):
+        """Copter-centre y interval blocked at x (copter half size hx, hy), or None."""
+        dx = abs(x - self.cx)
+        if self.circle is None:
+            if dx > self.hw + hx:
+                return None
+            return (self.cy - self.hh - hy, self.cy + self.hh + hy)
+        r = self.circle
+        if dx > r + hx:
+            return None
+        reach = hy + (r if dx <= hx else math.sqrt(max(0.0, r * r - (dx - hx) ** 2)))
+        return (self.cy - reach, self.cy + reach)
+
+
+def subtract(intervals, cut):
+    out = []
+    for lo, hi in intervals:
+        if cut[1] <= lo or cut[0] >= hi:
+            out.append((lo, hi))
+            continue
+        if cut[0] > lo:
+            out.append((lo, cut[0]))
+        if cut[1] < hi:
+            out.append((cut[1], hi))
+    return out
+
+
+def intersect(a, b):
+    out = []
+    for lo1, hi1 in a:
+        for lo2, hi2 in b:
+            lo, hi = max(lo1, lo2), min(hi1, hi2)
+            if lo <= hi:
+                out.append((lo, hi))
+    return out
+
+
+def flyable(rocks, w_px, h_px, heights):
+    """Sweeps the lane left to right keeping the copter-centre heights it can
+    reach (as intervals); False if they run out."""
+    hx, hy = COPTER[0] / 2, COPTER[1] * heights / 2
+    obs = [Obstacle(k, x, y, w_px, h_px) for k, x, y in rocks]
+    step = 4.0
+    rise = CLIMB_SLOPE * h_px / w_px * step
+    walls = [(hy, h_px - hy)]
+    reach = walls
+    x = min(o.cx for o in obs) - 1200
+    end = max(o.cx for o in obs) + 1200
+    while x <= end:
+        free = walls
+        for o in obs:
+            b = o.blocked(x, hx, hy)
+            if b:
+                free = subtract(free, b)
+        grown = [(lo - rise, hi + rise) for lo, hi in reach]
+        reach = intersect(grown, free)
+        if not reach:
+            return x
+        x += step
+    return True
+
+
+def check(patterns):
+    problems = []
+    for level, group in patterns.items():
+        for index, (rocks, power) in enumerate(group):
+            where = f'{level} "{index}"'
+            if not 1 <= len(rocks) <= 5:
+                problems.append(f"{where}: {len(rocks)} rocks")
+            last = max(rocks, key=lambda r: (r[1], r[2]))
+            end = max(GET_END.values()) / NARROWEST_W
+            if last[1] < end:
+                problems.append(f"{where}: last rock x {last[1]} < {end:.3f}")
+            for kind, x, y in rocks:
+                if x * NARROWEST_W < GET_END[kind]:
+                    problems.append(f"{where}: {kind} at x {x} pops in on the narrowest view")
+            for name, w, h, heights in SHAPES:
+                end = max(GET_END.values()) / w
+                if last[1] < end:
+                    problems.append(f"{where}: last rock x {last[1]} < {end:.3f} on {name}")
+                for kind, x, y in rocks:
+                    o = Obstacle(kind, x, y, w, h)
+                    if o.left() < 0:
+                        problems.append(f"{where}: {kind} at x {x} pops in on {name}")
+                    if o.bottom() < -0.5:
+                        problems.append(f"{where}: {kind} at y {y} reaches below the lane on {name}")
+                    px, py = power[0] * w, power[1] * h
+                    b = o.blocked(px, 64, 64)
+                    if b and b[0] < py < b[1]:
+                        problems.append(f"{where}: power-up inside a {kind} on {name}")
+                stuck = flyable(rocks, w, h, heights)
+                if stuck is not True:
+                    problems.append(f"{where}: no way through on {name} at x {stuck / w:.2f}")
+    return problems
+
+
+def document(patterns):
+    entries = []
+    for level, group in patterns.items():
+        entry = {"level": level}
+        for index, (rocks, power) in enumerate(group):
+            records = [{"x": x, "y": y, "type": TYPE[k]} for k, x, y in rocks]
+            records.append({"x": power[0], "y": power[1], "type": -1})
+            entry[str(index)] = records
+        entries.append(entry)
+    return {"obstacles": entries}
+
+
+def render(doc):
+    """JSON with one record per line, so a diff shows which rock moved."""
+    entries = []
+    for entry in doc["obstacles"]:
+        parts = [f'   "level": {json.dumps(entry["level"])}']
+        for key, records in entry.items():
+            if key == "level":
+                continue
+            lines = ",\n".join("    " + json.dumps(r) for r in records)
+            parts.append(f'   "{key}": [\n{lines}\n   ]')
+        entries.append("  {\n" + ",\n".join(parts) + "\n  }")
+    return '{\n "obstacles": [\n' + ",\n".join(entries) + "\n ]\n}\n"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--check", action="store_true", help="check only, write nothing")
+    args = ap.parse_args()
+    problems = check(PATTERNS)
+    for p in problems:
+        print("make_patterns:", p)
+    if problems:
+        sys.exit(1)
+    if not args.check:
+        os.makedirs(os.path.dirname(OUT), exist_ok=True)
+        with open(OUT, "w") as f:
+            f.write(render(document(PATTERNS)))
+        print(f"make_patterns: wrote {os.path.relpath(OUT)}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,1 @@
+"""Our own small synthesiser for the game's sound effects and music."""

@@ -32,7 +32,11 @@ class SoundManager {
     unsigned effectId = 0;
     bool hasId = false;
   };
-  const Slot& slot(int sound) const { return slots_[sound]; }
+  // An empty slot for an id outside 0..7.
+  const Slot& slot(int sound) const {
+    static const Slot none;
+    return sound >= 0 && sound < kCount ? slots_[sound] : none;
+  }
   // Tests start from a fresh manager.
   void resetForTests();
 

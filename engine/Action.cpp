@@ -27,7 +27,9 @@ void FiniteTimeAction::startWithTarget(Node* target) {
   firstTick_ = true;
 }
 
-bool FiniteTimeAction::isDone() const { return elapsed_ + kTimeEpsilon >= duration_; }
+bool FiniteTimeAction::isDone() const {
+  return elapsed_ + kTimeEpsilon >= duration_;
+}
 
 void FiniteTimeAction::step(float dt) {
   firstTick_ = false;
@@ -37,16 +39,23 @@ void FiniteTimeAction::step(float dt) {
   update(t);  // the last step is exactly 1
 }
 
+// Progress 1 is the end: values there are set, not computed, so they are
+// exact. Eased progress may pass 1 on the way (overshoot) and is computed.
+
 // --- moves -----------------------------------------------------------------
 
-Ptr<MoveBy> MoveBy::create(float duration, Vec2 delta) { return std::make_shared<MoveBy>(duration, delta); }
+Ptr<MoveBy> MoveBy::create(float duration, Vec2 delta) {
+  return std::make_shared<MoveBy>(duration, delta);
+}
 
 void MoveBy::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);
   start_ = previous_ = target->getPosition();
 }
 
-Vec2 MoveBy::positionAt(float t) const { return start_ + delta_ * t; }
+Vec2 MoveBy::positionAt(float t) const {
+  return start_ + delta_ * t;
+}
 
 void MoveBy::update(float t) {
   if (!target_) return;
@@ -59,18 +68,26 @@ void MoveBy::update(float t) {
   previous_ = next;
 }
 
-Ptr<Action> MoveBy::clone() const { return std::make_shared<MoveBy>(duration_, delta_); }
+Ptr<Action> MoveBy::clone() const {
+  return std::make_shared<MoveBy>(duration_, delta_);
+}
 
-Ptr<MoveTo> MoveTo::create(float duration, Vec2 position) { return std::make_shared<MoveTo>(duration, position); }
+Ptr<MoveTo> MoveTo::create(float duration, Vec2 position) {
+  return std::make_shared<MoveTo>(duration, position);
+}
 
 void MoveTo::startWithTarget(Node* target) {
   MoveBy::startWithTarget(target);
   delta_ = end_ - start_;
 }
 
-Vec2 MoveTo::positionAt(float t) const { return t >= 1.0f ? end_ : start_ + delta_ * t; }
+Vec2 MoveTo::positionAt(float t) const {
+  return t == 1.0f ? end_ : start_ + delta_ * t;
+}
 
-Ptr<Action> MoveTo::clone() const { return std::make_shared<MoveTo>(duration_, end_); }
+Ptr<Action> MoveTo::clone() const {
+  return std::make_shared<MoveTo>(duration_, end_);
+}
 
 // --- rotations -------------------------------------------------------------
 
@@ -87,9 +104,13 @@ void RotateBy::update(float t) {
   if (target_) target_->setRotation(start_ + delta_ * t);
 }
 
-Ptr<Action> RotateBy::clone() const { return std::make_shared<RotateBy>(duration_, delta_); }
+Ptr<Action> RotateBy::clone() const {
+  return std::make_shared<RotateBy>(duration_, delta_);
+}
 
-Ptr<RotateTo> RotateTo::create(float duration, float degrees) { return std::make_shared<RotateTo>(duration, degrees); }
+Ptr<RotateTo> RotateTo::create(float duration, float degrees) {
+  return std::make_shared<RotateTo>(duration, degrees);
+}
 
 void RotateTo::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);
@@ -99,14 +120,18 @@ void RotateTo::startWithTarget(Node* target) {
 
 void RotateTo::update(float t) {
   if (!target_) return;
-  target_->setRotation(t >= 1.0f ? end_ : start_ + delta_ * t);
+  target_->setRotation(t == 1.0f ? end_ : start_ + delta_ * t);
 }
 
-Ptr<Action> RotateTo::clone() const { return std::make_shared<RotateTo>(duration_, end_); }
+Ptr<Action> RotateTo::clone() const {
+  return std::make_shared<RotateTo>(duration_, end_);
+}
 
 // --- scales ----------------------------------------------------------------
 
-Ptr<ScaleTo> ScaleTo::create(float duration, float s) { return std::make_shared<ScaleTo>(duration, s, s); }
+Ptr<ScaleTo> ScaleTo::create(float duration, float s) {
+  return std::make_shared<ScaleTo>(duration, s, s);
+}
 Ptr<ScaleTo> ScaleTo::create(float duration, float sx, float sy) {
   return std::make_shared<ScaleTo>(duration, sx, sy);
 }
@@ -119,15 +144,19 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
   if (!target_) return;
-  if (t >= 1.0f)
+  if (t == 1.0f)
     target_->setScale(endX_, endY_);
   else
     target_->setScale(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
 }
 
-Ptr<Action> ScaleTo::clone() const { return std::make_shared<ScaleTo>(duration_, endX_, endY_); }
+Ptr<Action> ScaleTo::clone() const {
+  return std::make_shared<ScaleTo>(duration_, endX_, endY_);
+}
 
-Ptr<ScaleBy> ScaleBy::create(float duration, float s) { return std::make_shared<ScaleBy>(duration, s, s); }
+Ptr<ScaleBy> ScaleBy::create(float duration, float s) {
+  return std::make_shared<ScaleBy>(duration, s, s);
+}
 Ptr<ScaleBy> ScaleBy::create(float duration, float sx, float sy) {
   return std::make_shared<ScaleBy>(duration, sx, sy);
 }
@@ -138,11 +167,15 @@ void ScaleBy::startWithTarget(Node* target) {
   endY_ = startY_ * byY_;
 }
 
-Ptr<Action> ScaleBy::clone() const { return std::make_shared<ScaleBy>(duration_, byX_, byY_); }
+Ptr<Action> ScaleBy::clone() const {
+  return std::make_shared<ScaleBy>(duration_, byX_, byY_);
+}
 
 // --- fades -----------------------------------------------------------------
 
-Ptr<FadeTo> FadeTo::create(float duration, uint8_t opacity) { return std::make_shared<FadeTo>(duration, opacity); }
+Ptr<FadeTo> FadeTo::create(float duration, uint8_t opacity) {
+  return std::make_shared<FadeTo>(duration, opacity);
+}
 
 void FadeTo::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);
@@ -151,22 +184,43 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
   if (!target_) return;
-  target_->setOpacity(t >= 1.0f ? end_ : clampOpacity(float(start_) + (float(end_) - float(start_)) * t));
+  target_->setOpacity(t == 1.0f ? end_ : clampOpacity(float(start_) + (float(end_) - float(start_)) * t));
 }
 
-Ptr<Action> FadeTo::clone() const { return std::make_shared<FadeTo>(duration_, end_); }
+Ptr<Action> FadeTo::clone() const {
+  return std::make_shared<FadeTo>(duration_, end_);
+}
 
-Ptr<FadeOut> FadeOut::create(float duration) { return std::make_shared<FadeOut>(duration); }
-Ptr<Action> FadeOut::clone() const { return std::make_shared<FadeOut>(duration_); }
-Ptr<FadeIn> FadeIn::create(float duration) { return std::make_shared<FadeIn>(duration); }
-Ptr<Action> FadeIn::clone() const { return std::make_shared<FadeIn>(duration_); }
+Ptr<FadeOut> FadeOut::create(float duration) {
+  return std::make_shared<FadeOut>(duration);
+}
+Ptr<Action> FadeOut::clone() const {
+  return std::make_shared<FadeOut>(duration_);
+}
+Ptr<FadeIn> FadeIn::create(float duration) {
+  return std::make_shared<FadeIn>(duration);
+}
+Ptr<Action> FadeIn::clone() const {
+  return std::make_shared<FadeIn>(duration_);
+}
 
 // --- instant and waiting ---------------------------------------------------
 
-Ptr<DelayTime> DelayTime::create(float duration) { return std::make_shared<DelayTime>(duration); }
-Ptr<Action> DelayTime::clone() const { return std::make_shared<DelayTime>(duration_); }
+Ptr<DelayTime> DelayTime::create(float duration) {
+  return std::make_shared<DelayTime>(duration);
+}
+Ptr<Action> DelayTime::clone() const {
+  return std::make_shared<DelayTime>(duration_);
+}
 
-Ptr<CallFunc> CallFunc::create(std::function<void()> fn) { return std::make_shared<CallFunc>(std::move(fn)); }
+Ptr<CallFunc> CallFunc::create(std::function<void()> fn) {
+  return std::make_shared<CallFunc>(std::move(fn));
+}
+
+void CallFunc::startWithTarget(Node* target) {
+  FiniteTimeAction::startWithTarget(target);
+  called_ = false;
+}
 
 void CallFunc::update(float t) {
   if (t < 1.0f || called_) return;
@@ -178,19 +232,27 @@ void CallFunc::update(float t) {
   }
 }
 
-Ptr<Action> CallFunc::clone() const { return std::make_shared<CallFunc>(fn_); }
+Ptr<Action> CallFunc::clone() const {
+  return std::make_shared<CallFunc>(fn_);
+}
 
-Ptr<RemoveSelf> RemoveSelf::create() { return std::make_shared<RemoveSelf>(); }
+Ptr<RemoveSelf> RemoveSelf::create() {
+  return std::make_shared<RemoveSelf>();
+}
 
 void RemoveSelf::update(float t) {
   if (t >= 1.0f && target_) target_->removeFromParentAndCleanup(true);
 }
 
-Ptr<Action> RemoveSelf::clone() const { return std::make_shared<RemoveSelf>(); }
+Ptr<Action> RemoveSelf::clone() const {
+  return std::make_shared<RemoveSelf>();
+}
 
 // --- frame animation -------------------------------------------------------
 
-Ptr<Animate> Animate::create(const Ptr<Animation>& animation) { return std::make_shared<Animate>(animation); }
+Ptr<Animate> Animate::create(const Ptr<Animation>& animation) {
+  return std::make_shared<Animate>(animation);
+}
 
 Animate::Animate(const Ptr<Animation>& a) : FiniteTimeAction(a ? a->duration() : 0), animation_(a) {}
 
@@ -219,7 +281,9 @@ void Animate::stop() {
   FiniteTimeAction::stop();
 }
 
-Ptr<Action> Animate::clone() const { return std::make_shared<Animate>(animation_); }
+Ptr<Action> Animate::clone() const {
+  return std::make_shared<Animate>(animation_);
+}
 
 // --- composites ------------------------------------------------------------
 
@@ -305,13 +369,16 @@ void Sequence::stop() {
   FiniteTimeAction::stop();
 }
 
-Ptr<Action> Sequence::clone() const { return std::make_shared<Sequence>(cloneAll(actions_)); }
+Ptr<Action> Sequence::clone() const {
+  return std::make_shared<Sequence>(cloneAll(actions_));
+}
 
 Ptr<Spawn> Spawn::create(std::vector<Ptr<FiniteTimeAction>> actions) {
   return std::make_shared<Spawn>(std::move(actions));
 }
 
-Spawn::Spawn(std::vector<Ptr<FiniteTimeAction>> a) : FiniteTimeAction(0), actions_(withoutNulls(std::move(a))) {
+Spawn::Spawn(std::vector<Ptr<FiniteTimeAction>> a)
+    : FiniteTimeAction(0), actions_(withoutNulls(std::move(a))) {
   duration_ = longestDuration(actions_);
 }
 
@@ -344,7 +411,9 @@ void Spawn::stop() {
   FiniteTimeAction::stop();
 }
 
-Ptr<Action> Spawn::clone() const { return std::make_shared<Spawn>(cloneAll(actions_)); }
+Ptr<Action> Spawn::clone() const {
+  return std::make_shared<Spawn>(cloneAll(actions_));
+}
 
 Ptr<Repeat> Repeat::create(const Ptr<FiniteTimeAction>& action, unsigned times) {
   return std::make_shared<Repeat>(action, times);
@@ -381,8 +450,8 @@ void Repeat::stop() {
 }
 
 Ptr<Action> Repeat::clone() const {
-  return std::make_shared<Repeat>(inner_ ? std::static_pointer_cast<FiniteTimeAction>(inner_->clone()) : nullptr,
-                                  times_);
+  return std::make_shared<Repeat>(
+      inner_ ? std::static_pointer_cast<FiniteTimeAction>(inner_->clone()) : nullptr, times_);
 }
 
 Ptr<RepeatForever> RepeatForever::create(const Ptr<FiniteTimeAction>& action) {
@@ -413,15 +482,16 @@ void RepeatForever::stop() {
 }
 
 Ptr<Action> RepeatForever::clone() const {
-  return std::make_shared<RepeatForever>(
-      inner_ ? std::static_pointer_cast<FiniteTimeAction>(inner_->clone()) : nullptr);
+  return std::make_shared<RepeatForever>(inner_ ? std::static_pointer_cast<FiniteTimeAction>(inner_->clone())
+                                                : nullptr);
 }
 
 Ptr<EaseBackOut> EaseBackOut::create(const Ptr<FiniteTimeAction>& action) {
   return std::make_shared<EaseBackOut>(action);
 }
 
-EaseBackOut::EaseBackOut(const Ptr<FiniteTimeAction>& a) : FiniteTimeAction(a ? a->getDuration() : 0), inner_(a) {}
+EaseBackOut::EaseBackOut(const Ptr<FiniteTimeAction>& a)
+    : FiniteTimeAction(a ? a->getDuration() : 0), inner_(a) {}
 
 void EaseBackOut::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);

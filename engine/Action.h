@@ -170,6 +170,7 @@ class DelayTime : public FiniteTimeAction {
 class CallFunc : public FiniteTimeAction {
  public:
   static Ptr<CallFunc> create(std::function<void()> fn);
+  void startWithTarget(Node* target) override;  // re-arms it for the next round of a loop
   void update(float t) override;
   Ptr<Action> clone() const override;
   explicit CallFunc(std::function<void()> fn) : FiniteTimeAction(0), fn_(std::move(fn)) {}

@@ -9,10 +9,14 @@ namespace zx {
 
 namespace {
 // Distance of the default 60° perspective eye from the play field.
-float eyeDistance() { return Director::getInstance().getWinSize().height / 1.1566f; }
+float eyeDistance() {
+  return Director::getInstance().getWinSize().height / 1.1566f;
+}
 }  // namespace
 
-Ptr<Camera> Camera::create() { return std::make_shared<Camera>(); }
+Ptr<Camera> Camera::create() {
+  return std::make_shared<Camera>();
+}
 
 void Camera::setView(float x, float y, float zoom) {
   view_ = Vec2(x, y);

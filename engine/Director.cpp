@@ -24,7 +24,9 @@ Director& Director::getInstance() {
   return instance;
 }
 
-bool Director::isAlive() { return !g_directorGone; }
+bool Director::isAlive() {
+  return !g_directorGone;
+}
 
 Director::~Director() {
   // Drop the scenes while the subsystems their nodes unregister from exist.
@@ -134,18 +136,28 @@ void Director::applyPendingScene() {
 
 // --- input --------------------------------------------------------------------
 
-void Director::queueInput(const InputEvent& e) { queuedInput_.push_back(e); }
+void Director::queueInput(const InputEvent& e) {
+  queuedInput_.push_back(e);
+}
 
 void Director::dispatchInput(const InputEvent& e) {
   switch (e.type) {
-    case InputEvent::Type::TOUCH_BEGAN: events_.touchBegan(e.touchId, e.location); break;
-    case InputEvent::Type::TOUCH_MOVED: events_.touchMoved(e.touchId, e.location); break;
-    case InputEvent::Type::TOUCH_ENDED: events_.touchEnded(e.touchId, e.location); break;
+    case InputEvent::Type::TOUCH_BEGAN:
+      events_.touchBegan(e.touchId, e.location);
+      break;
+    case InputEvent::Type::TOUCH_MOVED:
+      events_.touchMoved(e.touchId, e.location);
+      break;
+    case InputEvent::Type::TOUCH_ENDED:
+      events_.touchEnded(e.touchId, e.location);
+      break;
     case InputEvent::Type::KEY_PRESSED:
       if (e.key == KeyCode::F3) setPhysicsDebugEnabled(!physicsDebug_);
       events_.keyPressed(e.key);
       break;
-    case InputEvent::Type::KEY_RELEASED: events_.keyReleased(e.key); break;
+    case InputEvent::Type::KEY_RELEASED:
+      events_.keyReleased(e.key);
+      break;
   }
 }
 

@@ -13,7 +13,9 @@ FileUtils& FileUtils::getInstance() {
   return instance;
 }
 
-void FileUtils::setAssetRoot(const std::string& dir) { root_ = dir.empty() ? std::string(".") : dir; }
+void FileUtils::setAssetRoot(const std::string& dir) {
+  root_ = dir.empty() ? std::string(".") : dir;
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
   paths_.clear();

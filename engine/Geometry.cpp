@@ -18,7 +18,9 @@ const Color4B Color4B::WHITE{255, 255, 255, 255};
 const Color4B Color4B::BLACK{0, 0, 0, 255};
 const Color4B Color4B::TRANSPARENT{0, 0, 0, 0};
 
-float Vec2::length() const { return std::sqrt(x * x + y * y); }
+float Vec2::length() const {
+  return std::sqrt(x * x + y * y);
+}
 
 bool Rect::containsPoint(Vec2 p) const {
   return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
@@ -43,7 +45,9 @@ Affine Affine::scaling(float sx, float sy) {
   return t;
 }
 
-Vec2 Affine::apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+Vec2 Affine::apply(Vec2 p) const {
+  return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+}
 
 Rect Affine::apply(const Rect& r) const {
   const Vec2 corners[4] = {apply(Vec2(r.getMinX(), r.getMinY())), apply(Vec2(r.getMaxX(), r.getMinY())),

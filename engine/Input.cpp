@@ -9,7 +9,9 @@
 namespace zx {
 
 namespace {
-bool nodeListens(const Node* n) { return n && n->isRunning() && !n->isPaused(); }
+bool nodeListens(const Node* n) {
+  return n && n->isRunning() && !n->isPaused();
+}
 }  // namespace
 
 void EventDispatcher::addTouchListener(const Ptr<TouchListener>& l, Node* node) {
@@ -26,28 +28,32 @@ void EventDispatcher::removeListenersForNode(Node* node) {
   std::vector<Ptr<TouchListener>> gone;
   for (const TouchEntry& e : touch_)
     if (e.node == node) gone.push_back(e.listener);
-  touch_.erase(std::remove_if(touch_.begin(), touch_.end(), [node](const TouchEntry& e) { return e.node == node; }),
-               touch_.end());
-  keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [node](const KeyEntry& e) { return e.node == node; }),
-              keys_.end());
+  touch_.erase(
+      std::remove_if(touch_.begin(), touch_.end(), [node](const TouchEntry& e) { return e.node == node; }),
+      touch_.end());
+  keys_.erase(
+      std::remove_if(keys_.begin(), keys_.end(), [node](const KeyEntry& e) { return e.node == node; }),
+      keys_.end());
   for (const auto& l : gone) {
-    claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [&](const Claim& c) { return c.listener == l; }),
-                  claims_.end());
+    claims_.erase(
+        std::remove_if(claims_.begin(), claims_.end(), [&](const Claim& c) { return c.listener == l; }),
+        claims_.end());
   }
 }
 
 void EventDispatcher::removeTouchListener(TouchListener* l) {
-  touch_.erase(
-      std::remove_if(touch_.begin(), touch_.end(), [l](const TouchEntry& e) { return e.listener.get() == l; }),
-      touch_.end());
+  touch_.erase(std::remove_if(touch_.begin(), touch_.end(),
+                              [l](const TouchEntry& e) { return e.listener.get() == l; }),
+               touch_.end());
   claims_.erase(
       std::remove_if(claims_.begin(), claims_.end(), [l](const Claim& c) { return c.listener.get() == l; }),
       claims_.end());
 }
 
 void EventDispatcher::removeKeyboardListener(KeyboardListener* l) {
-  keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [l](const KeyEntry& e) { return e.listener.get() == l; }),
-              keys_.end());
+  keys_.erase(
+      std::remove_if(keys_.begin(), keys_.end(), [l](const KeyEntry& e) { return e.listener.get() == l; }),
+      keys_.end());
 }
 
 void EventDispatcher::clear() {
@@ -109,7 +115,8 @@ void EventDispatcher::touchMoved(int id, Vec2 location) {
   for (const Claim& c : claims_)
     if (c.touchId == id) claimed.push_back(c.listener);
   for (const auto& l : claimed) {
-    const auto e = std::find_if(touch_.begin(), touch_.end(), [&](const TouchEntry& x) { return x.listener == l; });
+    const auto e =
+        std::find_if(touch_.begin(), touch_.end(), [&](const TouchEntry& x) { return x.listener == l; });
     if (e == touch_.end() || !l->enabled || !nodeListens(e->node) || !l->onTouchMoved) continue;
     Touch copy = touch;
     l->onTouchMoved(copy);
@@ -126,10 +133,12 @@ void EventDispatcher::touchEnded(int id, Vec2 location) {
   std::vector<Ptr<TouchListener>> claimed;
   for (const Claim& c : claims_)
     if (c.touchId == id) claimed.push_back(c.listener);
-  claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [id](const Claim& c) { return c.touchId == id; }),
-                claims_.end());
+  claims_.erase(
+      std::remove_if(claims_.begin(), claims_.end(), [id](const Claim& c) { return c.touchId == id; }),
+      claims_.end());
   for (const auto& l : claimed) {
-    const auto e = std::find_if(touch_.begin(), touch_.end(), [&](const TouchEntry& x) { return x.listener == l; });
+    const auto e =
+        std::find_if(touch_.begin(), touch_.end(), [&](const TouchEntry& x) { return x.listener == l; });
     if (e == touch_.end() || !l->enabled || !nodeListens(e->node) || !l->onTouchEnded) continue;
     Touch copy = touch;
     l->onTouchEnded(copy);

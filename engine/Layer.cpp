@@ -23,7 +23,9 @@ void drawBox(Renderer& renderer, const Affine& nodeToWorld, Size size, Color4B t
 }
 }  // namespace
 
-Ptr<Layer> Layer::create() { return std::make_shared<Layer>(); }
+Ptr<Layer> Layer::create() {
+  return std::make_shared<Layer>();
+}
 
 Layer::Layer() {
   setContentSize(Director::getInstance().getWinSize());

@@ -34,6 +34,8 @@ void log(const char* format, ...) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void setLogSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
+void setLogSink(std::function<void(const std::string&)> s) {
+  sink() = std::move(s);
+}
 
 }  // namespace zx

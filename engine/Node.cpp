@@ -18,9 +18,13 @@ bool drawsBefore(const Ptr<Node>& a, const Ptr<Node>& b) {
 }
 }  // namespace
 
-Ptr<Node> Node::create() { return std::make_shared<Node>(); }
+Ptr<Node> Node::create() {
+  return std::make_shared<Node>();
+}
 
-Node::Node() { cascadeOpacity_ = true; }
+Node::Node() {
+  cascadeOpacity_ = true;
+}
 
 Node::~Node() {
   // Children may outlive us (a pool can hold them): they must not point back.
@@ -35,7 +39,9 @@ Node::~Node() {
 
 // --- hierarchy -------------------------------------------------------------
 
-void Node::addChild(const Ptr<Node>& child) { addChild(child, child ? child->localZ_ : 0); }
+void Node::addChild(const Ptr<Node>& child) {
+  addChild(child, child ? child->localZ_ : 0);
+}
 
 void Node::addChild(const Ptr<Node>& child, int localZOrder, int tag) {
   if (child) child->tag_ = tag;
@@ -84,7 +90,9 @@ void Node::removeChild(Node* child, bool cleanupChild) {
   keep->parent_ = nullptr;
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+  removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanupSelf) {
   if (parent_) parent_->removeChild(this, cleanupSelf);
@@ -137,18 +145,34 @@ void Node::sortChildren() {
 
 // --- transform -------------------------------------------------------------
 
-void Node::setPosition(Vec2 p) { position_ = p; }
-void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
-void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
+void Node::setPosition(Vec2 p) {
+  position_ = p;
+}
+void Node::setAnchorPoint(Vec2 a) {
+  anchor_ = a;
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+  ignoreAnchor_ = ignore;
+}
+void Node::setRotation(float degrees) {
+  rotation_ = degrees;
+}
+void Node::setScale(float s) {
+  scaleX_ = scaleY_ = s;
+}
 void Node::setScale(float sx, float sy) {
   scaleX_ = sx;
   scaleY_ = sy;
 }
-void Node::setScaleX(float sx) { scaleX_ = sx; }
-void Node::setScaleY(float sy) { scaleY_ = sy; }
-void Node::setContentSize(Size s) { contentSize_ = s; }
+void Node::setScaleX(float sx) {
+  scaleX_ = sx;
+}
+void Node::setScaleY(float sy) {
+  scaleY_ = sy;
+}
+void Node::setContentSize(Size s) {
+  contentSize_ = s;
+}
 
 Rect Node::getBoundingBox() const {
   const Size s = getContentSize();
@@ -180,9 +204,15 @@ Affine Node::getNodeToWorldTransform() const {
   return t;
 }
 
-Affine Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Affine Node::getWorldToNodeTransform() const {
+  return getNodeToWorldTransform().inverse();
+}
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+  return getWorldToNodeTransform().apply(worldPoint);
+}
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+  return getNodeToWorldTransform().apply(nodePoint);
+}
 
 // --- actions ---------------------------------------------------------------
 
@@ -192,9 +222,15 @@ Action* Node::runAction(const Ptr<Action>& action) {
   return action.get();
 }
 
-void Node::stopAction(Action* action) { Director::getInstance().getActionManager().removeAction(action); }
-void Node::stopActionByTag(int tag) { Director::getInstance().getActionManager().removeActionByTag(tag, this); }
-void Node::stopAllActions() { Director::getInstance().getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) {
+  Director::getInstance().getActionManager().removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+  Director::getInstance().getActionManager().removeActionByTag(tag, this);
+}
+void Node::stopAllActions() {
+  Director::getInstance().getActionManager().removeAllActionsFromTarget(this);
+}
 Action* Node::getActionByTag(int tag) const {
   return Director::getInstance().getActionManager().getActionByTag(tag, this);
 }
@@ -204,9 +240,15 @@ int Node::getNumberOfRunningActions() const {
 
 // --- timers ----------------------------------------------------------------
 
-void Node::scheduleUpdate() { Director::getInstance().getScheduler().scheduleUpdate(this); }
-void Node::unscheduleUpdate() { Director::getInstance().getScheduler().unscheduleUpdate(this); }
-bool Node::isUpdateScheduled() const { return Director::getInstance().getScheduler().isUpdateScheduled(this); }
+void Node::scheduleUpdate() {
+  Director::getInstance().getScheduler().scheduleUpdate(this);
+}
+void Node::unscheduleUpdate() {
+  Director::getInstance().getScheduler().unscheduleUpdate(this);
+}
+bool Node::isUpdateScheduled() const {
+  return Director::getInstance().getScheduler().isUpdateScheduled(this);
+}
 void Node::update(float) {}
 
 void Node::schedule(std::function<void(float)> callback, const std::string& key) {
@@ -218,16 +260,24 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
   Director::getInstance().getScheduler().schedule(std::move(callback), this, key, delay, false);
 }
-void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler().unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+  Director::getInstance().getScheduler().unschedule(key, this);
+}
 bool Node::isScheduled(const std::string& key) const {
   return Director::getInstance().getScheduler().isScheduled(key, this);
 }
-void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+  Director::getInstance().getScheduler().unscheduleAllForTarget(this);
+}
 
 // Actions and timers only step for running, unpaused targets, so pausing is
 // just the flag: elapsed times stand still and pick up where they were.
-void Node::pause() { paused_ = true; }
-void Node::resume() { paused_ = false; }
+void Node::pause() {
+  paused_ = true;
+}
+void Node::resume() {
+  paused_ = false;
+}
 
 void Node::cleanup() {
   Director& d = Director::getInstance();

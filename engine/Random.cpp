@@ -15,7 +15,9 @@ uint64_t scramble(uint32_t seed) {
 }
 }  // namespace
 
-void seedRandom(uint32_t seed) { g_state = scramble(seed); }
+void seedRandom(uint32_t seed) {
+  g_state = scramble(seed);
+}
 
 int32_t rand31() {
   g_state = g_state * 6364136223846793005ULL + 1442695040888963407ULL;

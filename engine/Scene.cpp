@@ -6,9 +6,13 @@
 
 namespace zx {
 
-Ptr<Scene> Scene::create() { return std::make_shared<Scene>(); }
+Ptr<Scene> Scene::create() {
+  return std::make_shared<Scene>();
+}
 
-Scene::Scene() { setContentSize(Director::getInstance().getWinSize()); }
+Scene::Scene() {
+  setContentSize(Director::getInstance().getWinSize());
+}
 
 void Scene::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {
   // The camera's view goes into every transform below, so nodes hand the

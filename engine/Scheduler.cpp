@@ -10,11 +10,15 @@ namespace {
 // Float sums of 1/60 drift by a few ulps; a timer due within this is due now.
 constexpr float kTimeEpsilon = 1e-4f;
 
-bool targetActive(const Node* n) { return !n || (n->isRunning() && !n->isPaused()); }
+bool targetActive(const Node* n) {
+  return !n || (n->isRunning() && !n->isPaused());
+}
 
 // Keeps the target alive while its callback runs, so a callback that removes
 // its own node finishes on a live object.
-Ptr<Node> holdTarget(Node* n) { return n ? n->weak_from_this().lock() : nullptr; }
+Ptr<Node> holdTarget(Node* n) {
+  return n ? n->weak_from_this().lock() : nullptr;
+}
 }  // namespace
 
 void Scheduler::scheduleUpdate(Node* target) {

@@ -49,7 +49,9 @@ SettingsStore& SettingsStore::getInstance() {
   return instance;
 }
 
-SettingsStore::~SettingsStore() { close(); }
+SettingsStore::~SettingsStore() {
+  close();
+}
 
 std::string SettingsStore::defaultPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -87,8 +89,10 @@ std::string tryOpen(const std::string& path, sqlite3** db, sqlite3_stmt** get, s
   // WAL with synchronous=NORMAL: a commit is an append to the log without an
   // fsync, so it costs microseconds, and the data is in the OS the moment the
   // call returns; only a power cut could take it back, a killed process cannot.
-  if (sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("journal");
-  if (sqlite3_exec(h, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("sync");
+  if (sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail("journal");
+  if (sqlite3_exec(h, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail("sync");
   sqlite3_stmt* check = nullptr;
   if (sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return fail("check");
   rc = sqlite3_step(check);
@@ -183,7 +187,8 @@ void SettingsStore::writeValue(const std::string& key, int64_t value) {
       memory_.erase(key);
       return;
     }
-    log("SettingsStore: writing \"%s\" failed: %s; kept for this session only", key.c_str(), sqlite3_errmsg(db_));
+    log("SettingsStore: writing \"%s\" failed: %s; kept for this session only", key.c_str(),
+        sqlite3_errmsg(db_));
   }
   memory_[key] = value;
 }
@@ -202,8 +207,12 @@ bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
   return v != 0;
 }
 
-void SettingsStore::setIntegerForKey(const std::string& key, int value) { writeValue(key, value); }
-void SettingsStore::setBoolForKey(const std::string& key, bool value) { writeValue(key, value ? 1 : 0); }
+void SettingsStore::setIntegerForKey(const std::string& key, int value) {
+  writeValue(key, value);
+}
+void SettingsStore::setBoolForKey(const std::string& key, bool value) {
+  writeValue(key, value ? 1 : 0);
+}
 
 std::vector<std::string> SettingsStore::takeWrittenKeys() {
   std::vector<std::string> out;

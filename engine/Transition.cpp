@@ -7,7 +7,8 @@
 
 namespace zx {
 
-Ptr<TransitionScene> TransitionScene::create(TransitionKind kind, float duration, const Ptr<Scene>& incoming) {
+Ptr<TransitionScene> TransitionScene::create(TransitionKind kind, float duration,
+                                             const Ptr<Scene>& incoming) {
   return std::make_shared<TransitionScene>(kind, duration, incoming);
 }
 
@@ -17,7 +18,9 @@ TransitionScene::TransitionScene(TransitionKind kind, float duration, const Ptr<
   if (incoming_) setMainLayerName(incoming_->getMainLayerName());
 }
 
-void TransitionScene::advance(float dt) { elapsed_ += dt; }
+void TransitionScene::advance(float dt) {
+  elapsed_ += dt;
+}
 
 void TransitionScene::onEnter() {
   Scene::onEnter();
@@ -42,18 +45,29 @@ void TransitionScene::visit(Renderer& renderer, const Affine& parentToWorld, flo
 
   Vec2 from;
   switch (kind_) {
-    case TransitionKind::SLIDE_IN_LEFT: from = Vec2(-win.width, 0); break;
-    case TransitionKind::SLIDE_IN_RIGHT: from = Vec2(win.width, 0); break;
-    case TransitionKind::SLIDE_IN_BOTTOM: from = Vec2(0, -win.height); break;
-    case TransitionKind::SLIDE_IN_TOP: from = Vec2(0, win.height); break;
-    case TransitionKind::FADE: break;
+    case TransitionKind::SLIDE_IN_LEFT:
+      from = Vec2(-win.width, 0);
+      break;
+    case TransitionKind::SLIDE_IN_RIGHT:
+      from = Vec2(win.width, 0);
+      break;
+    case TransitionKind::SLIDE_IN_BOTTOM:
+      from = Vec2(0, -win.height);
+      break;
+    case TransitionKind::SLIDE_IN_TOP:
+      from = Vec2(0, win.height);
+      break;
+    case TransitionKind::FADE:
+      break;
   }
   // Eased out: fast at first, settling into place. Both scenes move together.
   const float e = 1.0f - (1.0f - t) * (1.0f - t);
   const Vec2 inOffset = from * (1.0f - e);
   const Vec2 outOffset = inOffset - from;
-  if (outgoing_) outgoing_->visit(renderer, Affine::translation(outOffset.x, outOffset.y) * parentToWorld, parentOpacity);
-  if (incoming_) incoming_->visit(renderer, Affine::translation(inOffset.x, inOffset.y) * parentToWorld, parentOpacity);
+  if (outgoing_)
+    outgoing_->visit(renderer, Affine::translation(outOffset.x, outOffset.y) * parentToWorld, parentOpacity);
+  if (incoming_)
+    incoming_->visit(renderer, Affine::translation(inOffset.x, inOffset.y) * parentToWorld, parentOpacity);
 }
 
 }  // namespace zx

@@ -6,6 +6,7 @@ names and sizes, into one PNG, so the whole set can be judged at a glance.
 """
 import argparse
 import os
+import json
 import plistlib
 import sys
 
@@ -21,6 +22,52 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from build_images import CLASSES, FILES  # noqa: E402
 
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+
+# picture -> body drawn over it with --outlines
+OUTLINES = {"copter11.png": "copter1", "copter21.png": "copter2", "copter31.png": "copter3",
+            "copter41.png": "copter4", "copter51.png": "copter5", "norrock.png": "rock", "spinrock.png": "spinner",
+            "volrock.png": "volcanorock", "gigrock.png": "giganticrock", "grndrock.png": "groundrocks1"}
+
+# the two ground-rock clusters: child centres in the main boulder's frame (origin at its
+# lower-left corner, in boulder widths and heights), and the bodies that go with them
+CLUSTERS = {"ground cluster S": ([(0.5, 0.5), (0.85, 0.15), (0.2, -0.05), (1.15, -0.05)],
+                                 ["groundrocks1", "groundrocks2", "groundrocks3", "groundrocks4"]),
+            "ground cluster T": ([(0.5, 0.5), (0.0, 0.2), (0.9, 0.2)], ["groundrock", "groundrock1", "groundrock2"])}
+
+
+def load_bodies(assets):
+    bodies = {}
+    for name in ("Cop.json", "obsshape.json"):
+        with open(os.path.join(assets, name), encoding="utf-8") as f:
+            for b in json.load(f)["rigidBodies"]:
+                bodies.setdefault(b["name"], b)
+    return bodies
+
+
+def draw_outline(img, body, ox=0.0, oy=0.0, scale=1.0):
+    """Draws a body's polygons over its picture; (ox, oy) is where the picture's
+    lower-left corner sits in img, in pixels, y down to the corner."""
+    draw = ImageDraw.Draw(img)
+    w = img.size[0] if scale == 1.0 else scale
+    for poly in body["polygons"]:
+        pts = [(ox + p["x"] * w, oy - p["y"] * w) for p in poly]
+        draw.line(pts + [pts[0]], fill=(255, 0, 200, 255), width=2)
+
+
+def cluster(frames, bodies, title):
+    """The main boulder with its children placed as the ground rock places them."""
+    g = frames["grndrock.png"]
+    w, h = g.size
+    spots, names = CLUSTERS[title]
+    canvas = Image.new("RGBA", (int(w * 2.4), int(h * 2.4)), (0, 0, 0, 0))
+    base_x, base_y = int(w * 0.7), int(h * 1.2)  # main boulder's lower-left corner, y down
+    for i, (cx, cy) in enumerate(spots):
+        x = base_x + cx * w - w / 2
+        y = base_y - cy * h - h / 2
+        canvas.alpha_composite(g, (int(x), int(y)))
+    for n in names:
+        draw_outline(canvas, bodies[n], base_x, base_y, w)
+    return canvas
 
 
 def parse_rect(s):
@@ -52,6 +99,7 @@ def main():
     ap.add_argument("--class", dest="cls", type=int, required=True, choices=(1, 2, 3))
     ap.add_argument("--out", required=True)
     ap.add_argument("--cell", type=int, default=300)
+    ap.add_argument("--outlines", action="store_true", help="draw the physics outlines over their pictures")
     args = ap.parse_args()
     folder, (W, H), scale, sheets = CLASSES[args.cls]
     items = []
@@ -61,6 +109,14 @@ def main():
     for name in FILES:
         items.append((name, "file", Image.open(os.path.join(args.assets, folder, name)).convert("RGBA")))
 
+    if args.outlines:
+        bodies = load_bodies(args.assets)
+        by_name = {n: im for n, _, im in items}
+        for n, _, im in items:
+            if n in OUTLINES:
+                draw_outline(im, bodies[OUTLINES[n]], 0, im.size[1])
+        for title in CLUSTERS:
+            items.append((title, "shapes", cluster(by_name, bodies, title)))
     cell, label = args.cell, 40
     cols = 8
     rows = (len(items) + cols - 1) // cols

@@ -77,7 +77,8 @@ TEST_F(ActionsTest, CallbacksInSequencesFireOnceOnTheirFrame) {
   std::vector<int> firedAt;
   int frame = 0;
   n->runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([&] { firedAt.push_back(frame); }),
-                                DelayTime::create(0.5f), CallFunc::create([&] { firedAt.push_back(frame); })));
+                                DelayTime::create(0.5f),
+                                CallFunc::create([&] { firedAt.push_back(frame); })));
   for (frame = 1; frame <= 120; ++frame) frames(1);
   EXPECT_EQ(firedAt, (std::vector<int>{60, 90}));
 }
@@ -90,17 +91,23 @@ TEST_F(ActionsTest, LoopsKeepTheirRhythmOverManyRounds) {
     int expected;
   };
   const Case cases[] = {
-      {"forever, 0.25 s rounds", [](int& c) -> Ptr<Action> {
+      {"forever, 0.25 s rounds",
+       [](int& c) -> Ptr<Action> {
          return RepeatForever::create(
              Sequence::create(DelayTime::create(0.25f), CallFunc::create([&c] { ++c; })));
-       }, 600, 40},
-      {"forever, 0.1 s rounds", [](int& c) -> Ptr<Action> {
+       },
+       600, 40},
+      {"forever, 0.1 s rounds",
+       [](int& c) -> Ptr<Action> {
          return RepeatForever::create(
              Sequence::create(DelayTime::create(0.1f), CallFunc::create([&c] { ++c; })));
-       }, 600, 100},
-      {"repeat 5 of 0.1 s", [](int& c) -> Ptr<Action> {
+       },
+       600, 100},
+      {"repeat 5 of 0.1 s",
+       [](int& c) -> Ptr<Action> {
          return Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&c] { ++c; })), 5);
-       }, 600, 5},
+       },
+       600, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,10 +213,10 @@ TEST_F(ActionsTest, CallbackMayStopItsOwnNodeAndStartNewActions) {
   auto n = addNode();
   int calls = 0;
   n->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] {
-    ++calls;
-    n->stopAllActions();
-    n->runAction(MoveBy::create(0.1f, Vec2(6, 0)));
-  }))));
+                                                        ++calls;
+                                                        n->stopAllActions();
+                                                        n->runAction(MoveBy::create(0.1f, Vec2(6, 0)));
+                                                      }))));
   frames(30);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(n->getPositionX(), 6.0f);

@@ -34,7 +34,11 @@ TEST_F(DirectorTest, NoBorderFillsTheScreenAndCropsTheOverflow) {
       {{1024, 768}, {2048, 1536}, 2.0f, {1024, 768}, {0, 0}},
       {{1280, 1024}, {2560, 1440}, 2.0f, {1280, 720}, {0, 152}},
       {{2048, 1536}, {2560, 1440}, 1.25f, {2048, 1152}, {0, 192}},
-      {{960, 540}, {854, 480}, 854.0f / 960.0f, {960, 480.0f * 960.0f / 854.0f}, {0, (540 - 480.0f * 960.0f / 854.0f) / 2}},
+      {{960, 540},
+       {854, 480},
+       854.0f / 960.0f,
+       {960, 480.0f * 960.0f / 854.0f},
+       {0, (540 - 480.0f * 960.0f / 854.0f) / 2}},
       {{1280, 720}, {1024, 768}, 768.0f / 720.0f, {960, 720}, {160, 0}},
   };
   for (const auto& c : cases) {
@@ -85,8 +89,9 @@ TEST_F(DirectorTest, SceneChangeWaitsForTheEndOfTheFrameAndReleasesTheOldScene) 
 }
 
 TEST_F(DirectorTest, TransitionsRunBothScenesThenHandOver) {
-  const TransitionKind kinds[] = {TransitionKind::FADE, TransitionKind::SLIDE_IN_BOTTOM, TransitionKind::SLIDE_IN_LEFT,
-                                  TransitionKind::SLIDE_IN_RIGHT, TransitionKind::SLIDE_IN_TOP};
+  const TransitionKind kinds[] = {TransitionKind::FADE, TransitionKind::SLIDE_IN_BOTTOM,
+                                  TransitionKind::SLIDE_IN_LEFT, TransitionKind::SLIDE_IN_RIGHT,
+                                  TransitionKind::SLIDE_IN_TOP};
   RecordingDevice dev(1280, 720);
   Renderer renderer(&dev);
   d().setRenderer(&renderer);
@@ -237,7 +242,7 @@ TEST_F(DirectorTest, RendererMergesRunsOfOneTextureAndDropsWhatIsOffScreen) {
   quad(&a, 0);
   quad(&a, 10);
   quad(&a, 20);
-  quad(&a, 500);  // off screen: dropped, does not split the run
+  quad(&a, 500);    // off screen: dropped, does not split the run
   quad(&none, 30);  // never uploaded: nothing to draw
   quad(&a, 30);
   quad(&b, 40);
@@ -359,7 +364,8 @@ TEST(NodeTreeTest, ZOrderTiesKeepInsertionOrderAndReorderingIsStable) {
     uint64_t counter = 0;
     Node::assignDrawOrder(root.get(), counter);
     std::vector<Ptr<Node>> sorted = kids;
-    std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a->getDrawOrder() < b->getDrawOrder(); });
+    std::sort(sorted.begin(), sorted.end(),
+              [](auto& a, auto& b) { return a->getDrawOrder() < b->getDrawOrder(); });
     std::vector<int> tags;
     for (auto& k : sorted) tags.push_back(k->getTag());
     return tags;

@@ -48,10 +48,11 @@ class FilesTest : public ::testing::Test {
 };
 
 TEST_F(FilesTest, SearchPathsAreTriedInOrderThenTheRoot) {
+  const std::string font("\0\1\2\xff", 4);
   struct Case {
     std::vector<std::string> paths;
     const char* name;
-    const char* expected;  // content, "" = not found
+    std::string expected;  // content, "" = not found
   };
   const Case cases[] = {
       {{"firstRes", "common"}, "sheet.txt", "first"},
@@ -60,14 +61,14 @@ TEST_F(FilesTest, SearchPathsAreTriedInOrderThenTheRoot) {
       {{"firstRes"}, "shared.txt", ""},  // the list replaces, it does not add
       {{}, "sheet.txt", "root"},
       {{"secondRes"}, "sheet.txt", "root"},  // a folder that does not exist is passed over
-      {{"firstRes"}, "fonts/Heading.ttf", std::string("\0\1\2\xff", 4).c_str()},
+      {{"firstRes"}, "fonts/Heading.ttf", font},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     files().setSearchPaths(c.paths);
     EXPECT_EQ(files().getSearchPaths(), c.paths);
     EXPECT_EQ(files().getStringFromFile(c.name), c.expected);
-    EXPECT_EQ(files().isFileExist(c.name), std::string(c.expected) != "" || std::string(c.name) == "fonts/Heading.ttf");
+    EXPECT_EQ(files().isFileExist(c.name), !c.expected.empty());
   }
   files().setSearchPaths({"firstRes"});
   const auto bytes = files().getDataFromFile("fonts/Heading.ttf");
@@ -83,10 +84,12 @@ TEST_F(FilesTest, NamesCannotReachOutsideTheRoot) {
     bool safe;
   };
   const Case cases[] = {
-      {"sheet.txt", true},       {"fonts/Heading.ttf", true}, {"./sheet.txt", true},
-      {"..secret", true},        {"a..b/c", true},            {"", false},
-      {"../secret.txt", false},  {"fonts/../../secret.txt", false}, {"fonts/..", false},
-      {"..", false},             {"/etc/passwd", false},      {"fonts\\Heading.ttf", false},
+      {"sheet.txt", true},       {"fonts/Heading.ttf", true},
+      {"./sheet.txt", true},     {"..secret", true},
+      {"a..b/c", true},          {"", false},
+      {"../secret.txt", false},  {"fonts/../../secret.txt", false},
+      {"fonts/..", false},       {"..", false},
+      {"/etc/passwd", false},    {"fonts\\Heading.ttf", false},
       {"..\\secret.txt", false},
   };
   for (const auto& c : cases) {

@@ -237,10 +237,11 @@ TEST(InputScriptTest, ParsesEventsCommentsAndBlankLines) {
 
 TEST(InputScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
   const char* bad[] = {
-      "x key down left",          "-5 key down left",       "10 key down",         "10 key sideways left",
-      "10 key down jump",         "10 touch down 0.5",      "10 touch down 1.5 0", "10 touch down 0.5 -0.1",
-      "10 touch press 0.5 0.5",   "10 touch down 0.5 0.5 9", "10 mouse down 1 1",  "10",
-      "10 touch down nan 0.5",    "10 touch down 0.5x 0.5", "99999999999999999999999 key down left",
+      "x key down left",         "-5 key down left",       "10 key down",
+      "10 key sideways left",    "10 key down jump",       "10 touch down 0.5",
+      "10 touch down 1.5 0",     "10 touch down 0.5 -0.1", "10 touch press 0.5 0.5",
+      "10 touch down 0.5 0.5 9", "10 mouse down 1 1",      "10",
+      "10 touch down nan 0.5",   "10 touch down 0.5x 0.5", "99999999999999999999999 key down left",
   };
   for (const char* line : bad) {
     SCOPED_TRACE(line);

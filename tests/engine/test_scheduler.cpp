@@ -106,7 +106,8 @@ TEST_F(SchedulerTest, ATimerCanReplaceItselfAndCancelOthers) {
         n->unschedule("victim");
       },
       0.1f, "t");
-  n->schedule([&](float) { log.push_back("victim"); }, 0.1f, "victim");  // due the same frame, but later in order
+  n->schedule([&](float) { log.push_back("victim"); }, 0.1f,
+              "victim");  // due the same frame, but later in order
   frames(30);
   EXPECT_EQ(log, (std::vector<std::string>{"first", "again"}));
 }

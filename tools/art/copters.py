@@ -180,7 +180,7 @@ def the_bird(frame):
     # three tail feathers fanning out, and a wing feather on the flank
     for ang, length, col, dk in ((200, 84, "#ffb703", "#c77d00"), (180, 96, "#2a9d8f", "#1b6b61"),
                                  (160, 84, "#ffb703", "#c77d00")):
-        d_, b_ = feather(ids, 78, 96, length, ang, col, dk)
+        d_, b_ = feather(ids, 94, 96, length * 0.86, ang, col, dk)
         defs.append(d_)
         out.append(b_)
     d_, b_ = cel(ids, poly_d(tail), "#5cb85c", "#2f7d3b", SW, off=(0, 6))
@@ -317,7 +317,7 @@ def rotor_car(frame):
         out.append(path(f"M{wx - 24},132 A26,26 0 0 1 {wx + 24},132", stroke="#5a189a", sw=8))
     # roof mast and a big rotor
     out.append(path(rect_d(172, 30, 26, 22, 6), fill="#ffd166", stroke=INK, sw=4))
-    out.append(rotor(185, 22, 164, frame, "#2b2f3a"))
+    out.append(rotor(185, 22, 164, frame, "#e0a800"))
     wheels = [[(wx - 26, 140), (wx - 18, 160), (wx, 168), (wx + 18, 160), (wx + 26, 140)] for wx in (88, 290)]
     polys = [lower, cabin] + wheels
     return Frame(f"copter5{frame + 1}.png", w, H, "".join(out), polys, "".join(defs))

@@ -30,6 +30,11 @@ def explosion(i):
     R = 0.4 * S * sc
     rng = random.Random(7 + i)
     out = [f'<g opacity="{op}">']
+    if i < 4:  # the flash lights the air around it
+        gid = ids()
+        out.insert(0, radial_grad(gid, [(0, "#fff7d6", 0.9 - 0.2 * i), (0.6, "#ffd166", 0.35 - 0.08 * i),
+                                        (1, "#ff9f1c", 0)]).join(["<defs>", "</defs>"]))
+        out.append(path(circle_d(c, c, min(0.49 * S, R * 1.9)), fill=f"url(#{gid})"))
     if spike:
         star = []
         for k in range(16):
@@ -148,16 +153,19 @@ def shield():
 
 
 def boost():
-    """Speed streak anchored at its right edge near the copter's nose, trailing left."""
+    """Speed streak anchored at its right edge near the copter's nose and drawn over it:
+    clear where the copter is, a hot wake from its tail backwards."""
     ids = Ids()
     gid, gid2 = ids(), ids()
     w, h = 768, 176
-    defs = linear_grad(gid, [(0, "#ff7b00", 0), (0.6, "#ff9f1c", 0.55), (1, "#fff3b0", 0.9)], 0, 0, 1, 0)
-    defs += linear_grad(gid2, [(0, "#ffffff", 0), (1, "#ffffff", 0.8)], 0, 0, 1, 0)
-    out = [path(f"M0,{h / 2} Q300,18 700,30 Q768,50 768,{h / 2} Q768,126 700,146 Q300,158 0,{h / 2} Z",
-                fill=f"url(#{gid})")]
-    for y, x0 in ((40, 160), (70, 60), (106, 100), (136, 220)):
-        out.append(path(f"M{x0},{y} L720,{y}", stroke=f"url(#{gid2})", sw=8))
+    defs = linear_grad(gid, [(0, "#ff7b00", 0), (0.7, "#ff9f1c", 0.5), (0.9, "#fff3b0", 0.85),
+                             (1, "#fff3b0", 0)], 0, 0, 1, 0)
+    defs += linear_grad(gid2, [(0, "#ffffff", 0), (0.75, "#fffbe0", 0.8), (0.92, "#ffffff", 0.95),
+                               (1, "#ffffff", 0)], 0, 0, 1, 0)
+    out = [path(f"M0,{h / 2} Q240,40 500,56 L520,{h / 2} L500,120 Q240,136 0,{h / 2} Z", fill=f"url(#{gid})")]
+    out.append(path(f"M60,{h / 2} Q280,66 490,74 L505,{h / 2} L490,102 Q280,110 60,{h / 2} Z", fill=f"url(#{gid2})"))
+    for y, x0, x1, op in ((14, 180, 700, 0.5), (34, 60, 560, 0.7), (144, 100, 600, 0.7), (164, 240, 720, 0.5)):
+        out.append(path(f"M{x0},{y} L{x1},{y}", stroke="#ffffff", sw=6, extra=f'stroke-opacity="{op}"'))
     return Frame("boost.png", w, h, "".join(out), [], defs)
 
 

@@ -1,5 +1,6 @@
 """Whole-screen images and plain image files: panel, splash card, ground strip, blank."""
 import math
+import random
 import re
 
 from svg import INK, Frame, Ids, circle_d, ellipse_d, fmt, linear_grad, path, radial_grad, rect_d
@@ -53,11 +54,14 @@ def grnd(w=2560, h=256):
     # strata bands
     for y, col in ((110, "#5e3f27"), (170, "#4a3120"), (220, "#3a2618")):
         out.append(path(rect_d(0, y, w, 10), fill=col, extra='opacity="0.7"'))
-    # pebbles, placed per period so the pattern tiles
+    # pebbles: scattered, but each stays inside its own period so the strip still tiles
+    rng = random.Random(3)
     for k in range(20):
         x0 = k * period
-        for dx, y, rx, ry in ((0.2, 80, 16, 9), (0.55, 140, 22, 12), (0.8, 196, 14, 8), (0.4, 236, 18, 9)):
-            x = x0 + dx * period
+        for _ in range(4):
+            rx, ry = 8 + 14 * rng.random(), 5 + 7 * rng.random()
+            x = x0 + rx + (period - 2 * rx) * rng.random()
+            y = 70 + (h - 90) * rng.random()
             out.append(path(ellipse_d(x, y, rx, ry), fill="#8d6a4a", stroke="#2e1f14", sw=4))
             out.append(path(ellipse_d(x - rx * 0.3, y - ry * 0.35, rx * 0.45, ry * 0.35), fill="#b08a63"))
     # grass lip along the top
@@ -74,9 +78,11 @@ def grnd(w=2560, h=256):
     out.append(path(grass, fill="#4f9d3a", stroke="#1f3d17", sw=6))
     for k in range(20):
         x0 = k * period
-        for dx in (0.1, 0.35, 0.62, 0.88):
-            x = x0 + dx * period
-            out.append(path(f"M{fmt(x)},{top + 10} l6,-22 l6,22", fill="#6cc04a", stroke="#1f3d17", sw=3))
+        for _ in range(5):
+            x = x0 + 8 + (period - 24) * rng.random()
+            tall, lean = 14 + 16 * rng.random(), -6 + 12 * rng.random()
+            out.append(path(f"M{fmt(x)},{top + 12} l{fmt(4 + lean)},{fmt(-tall)} l{fmt(4 - lean)},{fmt(tall)}",
+                            fill="#6cc04a", stroke="#1f3d17", sw=3))
     return Frame("grnd.png", w, h, "".join(out), [], defs)
 
 
@@ -96,9 +102,9 @@ def splash(w, h, parts):
     out.append(embed(parts["planet.png"], 0.08 * w, 0.06 * h, 0.9 * h / 1440))
     for fx, fy, s in ((0.05, 0.52, 0.8), (0.62, 0.14, 0.6), (0.8, 0.46, 1.0), (0.3, 0.6, 0.5)):
         out.append(embed(parts["cloud.png"], fx * w, fy * h, s * h / 1440, 'opacity="0.9"'))
-    for fx, fy, name, s in ((0.06, 0.66, "farnrock.png", 1.2), (0.86, 0.6, "farvrock.png", 1.1),
-                            (0.5, 0.7, "farsrock.png", 1.0)):
-        out.append(embed(parts[name], fx * w, fy * h, s * h / 1440, 'opacity="0.8"'))
+    for fx, fy, name, s in ((0.2, 0.5, "farnrock.png", 0.7), (0.7, 0.56, "farvrock.png", 0.8),
+                            (0.9, 0.3, "farsrock.png", 0.6), (0.36, 0.62, "farnrock.png", 0.5)):
+        out.append(embed(parts[name], fx * w, fy * h, s * h / 1440, 'opacity="0.6"'))
     k = h / 1440
     out.append(embed(parts["norrock.png"], 0.04 * w, 0.74 * h, 0.9 * k))
     out.append(embed(parts["volrock.png"], 0.8 * w, 0.7 * h, 0.9 * k))

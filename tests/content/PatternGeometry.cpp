@@ -1,0 +1,249 @@
+#include "PatternGeometry.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace zxcontent {
+
+std::optional<PatternBook> readPatterns(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be opened";
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  rapidjson::Document doc;
+  doc.Parse(text.str().c_str());
+  if (doc.HasParseError() || !doc.IsObject()) {
+    error = path + ": not a JSON object";
+    return std::nullopt;
+  }
+  auto obstacles = doc.FindMember("obstacles");
+  if (obstacles == doc.MemberEnd() || !obstacles->value.IsArray()) {
+    error = path + ": no \"obstacles\" array";
+    return std::nullopt;
+  }
+  PatternBook book;
+  for (const auto& entry : obstacles->value.GetArray()) {
+    if (!entry.IsObject()) continue;
+    auto level = entry.FindMember("level");
+    if (level == entry.MemberEnd() || !level->value.IsString()) continue;
+    auto& group = book[level->value.GetString()];
+    for (const auto& member : entry.GetObject()) {
+      std::string key = member.name.GetString();
+      if (key == "level" || !member.value.IsArray()) continue;
+      auto& records = group[key];
+      for (const auto& r : member.value.GetArray()) {
+        PatternRecord rec;
+        if (!r.IsObject() || !r.HasMember("x") || !r.HasMember("y") || !r.HasMember("type") ||
+            !r["x"].IsNumber() || !r["y"].IsNumber() || !r["type"].IsInt()) {
+          error = path + ": " + level->value.GetString() + " \"" + key + "\" has a malformed record";
+          return std::nullopt;
+        }
+        rec.x = r["x"].GetDouble();
+        rec.y = r["y"].GetDouble();
+        rec.type = r["type"].GetInt();
+        records.push_back(rec);
+      }
+    }
+  }
+  return book;
+}
+
+double RockSizes::getEnd(int type) const {
+  switch (type) {
+    case 0: return std::trunc(normalW / 2);
+    case 1: return std::trunc(fieldRadius);
+    case 2: return std::trunc(volcanoW / 2);
+    case 3: return std::trunc(spinnerH / 2);
+    case 4: return std::trunc(giganticW / 2);
+    default: return 0;
+  }
+}
+
+Obstacle obstacleFor(const PatternRecord& rock, const RockSizes& s, const Screen& screen) {
+  Obstacle o;
+  o.cx = rock.x * screen.w;
+  o.cy = rock.y * screen.h;
+  switch (rock.type) {
+    case 1: o.radius = s.fieldRadius; break;
+    case 2: o.halfW = s.volcanoW / 2, o.halfH = s.volcanoH / 2; break;
+    case 3: o.radius = s.spinnerRadius; break;
+    case 4: o.halfW = s.giganticW / 2, o.halfH = s.giganticH / 2; break;
+    default: o.halfW = s.normalW / 2, o.halfH = s.normalH / 2; break;
+  }
+  return o;
+}
+
+bool Obstacle::blocked(double x, double hx, double hy, double& lo, double& hi) const {
+  double dx = std::abs(x - cx);
+  double reach;
+  if (radius > 0) {
+    // The copter's box swept around a circle: a rounded rectangle.
+    if (dx > radius + hx) return false;
+    double side = std::max(0.0, dx - hx);
+    reach = hy + std::sqrt(std::max(0.0, radius * radius - side * side));
+  } else {
+    if (dx > halfW + hx) return false;
+    reach = halfH + hy;
+  }
+  lo = cy - reach;
+  hi = cy + reach;
+  return true;
+}
+
+namespace {
+
+using Intervals = std::vector<std::pair<double, double>>;
+
+Intervals subtract(const Intervals& in, double lo, double hi) {
+  Intervals out;
+  for (auto [a, b] : in) {
+    if (hi <= a || lo >= b) {
+      out.push_back({a, b});
+      continue;
+    }
+    if (lo > a) out.push_back({a, lo});
+    if (hi < b) out.push_back({hi, b});
+  }
+  return out;
+}
+
+Intervals intersect(const Intervals& p, const Intervals& q) {
+  Intervals out;
+  for (auto [a1, b1] : p)
+    for (auto [a2, b2] : q) {
+      double a = std::max(a1, a2), b = std::min(b1, b2);
+      if (a <= b) out.push_back({a, b});
+    }
+  return out;
+}
+
+}  // namespace
+
+std::optional<double> blockedAt(const std::vector<PatternRecord>& rocks, const RockSizes& sizes,
+                                const Screen& screen, const Copter& copter, double slope) {
+  std::vector<Obstacle> obstacles;
+  for (const auto& r : rocks)
+    if (r.type >= 0) obstacles.push_back(obstacleFor(r, sizes, screen));
+  if (obstacles.empty()) return std::nullopt;
+  const double hx = copter.w / 2, hy = copter.h * screen.copterHeights / 2;
+  const double step = 4.0;
+  const double rise = slope * screen.h / screen.w * step;
+  const Intervals walls = {{hy, screen.h - hy}};
+  double x = obstacles.front().cx, end = x;
+  for (const auto& o : obstacles) {
+    x = std::min(x, o.cx - o.halfW - o.radius - hx - step);
+    end = std::max(end, o.cx + o.halfW + o.radius + hx + step);
+  }
+  Intervals reach = walls;
+  for (; x <= end; x += step) {
+    Intervals free = walls;
+    for (const auto& o : obstacles) {
+      double lo, hi;
+      if (o.blocked(x, hx, hy, lo, hi)) free = subtract(free, lo, hi);
+    }
+    for (auto& [a, b] : reach) a -= rise, b += rise;
+    reach = intersect(reach, free);
+    if (reach.empty()) return x / screen.w;
+  }
+  return std::nullopt;
+}
+
+const std::vector<std::pair<std::string, int>>& requiredLevels() {
+  static const std::vector<std::pair<std::string, int>> levels = {
+      {"easiestnr", 4}, {"easynr", 4}, {"easysr", 4}, {"easygr", 4},  {"hardnr", 4}, {"hardsr", 4},
+      {"hardgr", 4},    {"easyvr", 4}, {"hardgr2", 4}, {"hardnr2", 5}, {"hardvr", 4}};
+  return levels;
+}
+
+namespace {
+
+std::string where(const std::string& level, int index) {
+  return level + " \"" + std::to_string(index) + "\"";
+}
+
+// The patterns the game can draw, with their names.
+template <typename F>
+void eachRequiredPattern(const PatternBook& book, F f) {
+  for (const auto& [level, count] : requiredLevels()) {
+    auto group = book.find(level);
+    for (int i = 0; i < count; ++i) {
+      if (group == book.end()) continue;
+      auto p = group->second.find(std::to_string(i));
+      if (p != group->second.end()) f(where(level, i), p->second);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> structureProblems(const PatternBook& book) {
+  std::vector<std::string> problems;
+  for (const auto& [level, count] : requiredLevels()) {
+    auto group = book.find(level);
+    if (group == book.end()) {
+      problems.push_back("level " + level + " is missing");
+      continue;
+    }
+    for (int i = 0; i < count; ++i)
+      if (!group->second.count(std::to_string(i))) problems.push_back(where(level, i) + " is missing");
+  }
+  eachRequiredPattern(book, [&](const std::string& name, const std::vector<PatternRecord>& records) {
+    int rocks = 0, powerUps = 0;
+    for (const auto& r : records) {
+      if (r.type == -1)
+        ++powerUps;
+      else if (r.type >= 0 && r.type <= 4)
+        ++rocks;
+      else
+        problems.push_back(name + ": unknown type " + std::to_string(r.type));
+    }
+    if (rocks < 1 || rocks > 5) problems.push_back(name + ": " + std::to_string(rocks) + " rocks");
+    if (powerUps != 1) problems.push_back(name + ": " + std::to_string(powerUps) + " power-up records");
+  });
+  return problems;
+}
+
+std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSizes& sizes, const Screen& screen,
+                                          const Copter& copter, double slope) {
+  std::vector<std::string> problems;
+  double largestEnd = 0;
+  for (int type = 0; type <= 4; ++type) largestEnd = std::max(largestEnd, sizes.getEnd(type));
+  eachRequiredPattern(book, [&](const std::string& name, const std::vector<PatternRecord>& records) {
+    std::vector<PatternRecord> rocks;
+    const PatternRecord* powerUp = nullptr;
+    for (const auto& r : records) {
+      if (r.type >= 0)
+        rocks.push_back(r);
+      else
+        powerUp = &r;
+    }
+    if (rocks.empty()) return;
+    const std::string on = " on " + screen.name;
+    // The game's last rock: largest x, then largest y.
+    auto last = *std::max_element(rocks.begin(), rocks.end(), [](const auto& a, const auto& b) {
+      return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    if (last.x * screen.w < largestEnd) problems.push_back(name + ": last rock too near the launch point" + on);
+    for (const auto& r : rocks) {
+      Obstacle o = obstacleFor(r, sizes, screen);
+      if (r.x * screen.w < sizes.getEnd(r.type)) problems.push_back(name + ": a rock pops into view" + on);
+      if (o.bottom() < -0.5) problems.push_back(name + ": a rock reaches below its lane" + on);
+      double lo, hi;
+      if (powerUp && o.blocked(powerUp->x * screen.w, sizes.tokenHalf, sizes.tokenHalf, lo, hi) && powerUp->y * screen.h > lo &&
+          powerUp->y * screen.h < hi)
+        problems.push_back(name + ": the power-up sits in a rock" + on);
+    }
+    if (auto x = blockedAt(rocks, sizes, screen, copter, slope))
+      problems.push_back(name + ": no way through at x " + std::to_string(*x) + on);
+  });
+  return problems;
+}
+
+}  // namespace zxcontent

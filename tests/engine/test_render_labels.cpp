@@ -1,0 +1,228 @@
+// Labels: the texture is rebuilt only when text or style changes, sizes are
+// in design units at any screen density, box alignment and wrapping place
+// the ink where asked, effects reach the pixels, and a missing font is
+// harmless.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "test_render_support.h"
+
+using namespace zx;
+using zxtest::pixelAt;
+
+namespace {
+
+class LabelTest : public zxtest::OffscreenTest {
+ protected:
+  void SetUp() override {
+    OffscreenTest::SetUp();
+    std::filesystem::copy_file(std::filesystem::path(ZX_ASSET_DIR) / "fonts" / "SimpleText.ttf",
+                               dir / "font.ttf");
+  }
+  // Centre of the pixels brighter than half, in device pixels (y down).
+  static bool inkCentre(const Image& img, float& cx, float& cy, Color4B match = Color4B(255, 255, 255, 255)) {
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < img.height; ++y) {
+      for (int x = 0; x < img.width; ++x) {
+        Color4B c = pixelAt(img, x, y);
+        if (zxtest::near(c, match, 100)) {
+          sx += x;
+          sy += y;
+          ++n;
+        }
+      }
+    }
+    if (n == 0) return false;
+    cx = float(sx / n);
+    cy = float(sy / n);
+    return true;
+  }
+};
+
+struct ChangeCase {
+  const char* name;
+  std::function<void(Label&)> change;
+  bool rebuilds;
+};
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LabelChanges : public LabelTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(LabelChanges, RebuildTheTextureOnlyWhenSomethingChanged) {
+  const ChangeCase& c = GetParam();
+  openSurface(200, 100);
+  auto label = Label::createWithTTF("123", "font.ttf", 20);
+  label->setTextColor(Color4B(255, 255, 0, 255));
+  label->enableOutline(Color4B(0, 0, 0, 255), 2);
+  label->setDimensions(150, 40);
+  label->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
+  label->setPosition(Vec2(100, 50));
+  scene->addChild(label);
+  render();
+  render();
+  ASSERT_EQ(label->textureRebuilds(), 1);
+  c.change(*label);
+  render();
+  render();
+  (void)label->getContentSize();
+  EXPECT_EQ(label->textureRebuilds(), c.rebuilds ? 2 : 1) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setters, LabelChanges,
+    ::testing::Values(
+        ChangeCase{"nothing", [](Label&) {}, false},
+        ChangeCase{"sameText", [](Label& l) { l.setString("123"); }, false},
+        ChangeCase{"newText", [](Label& l) { l.setString("124"); }, true},
+        ChangeCase{"sameColour", [](Label& l) { l.setTextColor(Color4B(255, 255, 0, 255)); }, false},
+        ChangeCase{"newColour", [](Label& l) { l.setTextColor(Color4B(255, 0, 0, 255)); }, true},
+        ChangeCase{"sameOutline", [](Label& l) { l.enableOutline(Color4B(0, 0, 0, 255), 2); }, false},
+        ChangeCase{"widerOutline", [](Label& l) { l.enableOutline(Color4B(0, 0, 0, 255), 3); }, true},
+        ChangeCase{"glow", [](Label& l) { l.enableGlow(Color4B(255, 255, 255, 255)); }, true},
+        ChangeCase{"sameBox", [](Label& l) { l.setDimensions(150, 40); }, false},
+        ChangeCase{"sameAlignment",
+                   [](Label& l) { l.setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER); }, false},
+        ChangeCase{"newAlignment",
+                   [](Label& l) { l.setAlignment(TextHAlignment::LEFT, TextVAlignment::CENTER); }, true},
+        ChangeCase{"moveScaleTint",
+                   [](Label& l) {
+                     l.setPosition(Vec2(60, 30));
+                     l.setScale(1.5f);
+                     l.setColor(Color3B(0, 255, 0));
+                     l.setOpacity(100);
+                   },
+                   false},
+        ChangeCase{"fontSize", [](Label& l) { l.setSystemFontSize(24); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LabelTest, SizeIsInDesignUnitsWhateverThePixelDensity) {
+  // Same design canvas (100 x 50) on surfaces of 1x, 2x and 4x its size: the
+  // label keeps its design size while its pixels follow the density.
+  Size sizes[3];
+  const int factors[3] = {1, 2, 4};
+  for (int i = 0; i < 3; ++i) {
+    zx::Director::getInstance().reset();
+    openSurface(100 * factors[i], 50 * factors[i]);
+    zx::Director::getInstance().setDesignResolutionSize(100, 50, ResolutionPolicy::NO_BORDER);
+    ASSERT_FLOAT_EQ(zx::Director::getInstance().getContentScale(), float(factors[i]));
+    auto label = Label::createWithTTF("Height 42", "font.ttf", 10);
+    sizes[i] = label->getContentSize();
+  }
+  EXPECT_GT(sizes[0].height, 8.0f);
+  EXPECT_LT(sizes[0].height, 20.0f);
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_NEAR(sizes[i].width, sizes[0].width, sizes[0].width * 0.12f) << "x" << factors[i];
+    EXPECT_NEAR(sizes[i].height, sizes[0].height, sizes[0].height * 0.12f) << "x" << factors[i];
+  }
+}
+
+struct AlignCase {
+  const char* name;
+  TextHAlignment h;
+  TextVAlignment v;
+  float wantX, wantY;  // expected ink centre as a fraction of the box, from the top-left
+};
+void PrintTo(const AlignCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LabelAlignment : public LabelTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(LabelAlignment, PutsTheTextWhereTheBoxSays) {
+  const AlignCase& c = GetParam();
+  openSurface(200, 100);
+  auto label = Label::createWithTTF("ii", "font.ttf", 20, Size(200, 100), c.h, c.v);
+  label->setPosition(Vec2(100, 50));
+  scene->addChild(label);
+  EXPECT_EQ(label->getContentSize(), Size(200, 100));
+  float cx = 0, cy = 0;
+  ASSERT_TRUE(inkCentre(render(), cx, cy)) << c.name;
+  EXPECT_NEAR(cx / 200.0f, c.wantX, 0.1f) << c.name;
+  EXPECT_NEAR(cy / 100.0f, c.wantY, 0.15f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Box, LabelAlignment,
+    ::testing::Values(AlignCase{"leftTop", TextHAlignment::LEFT, TextVAlignment::TOP, 0.04f, 0.15f},
+                      AlignCase{"centre", TextHAlignment::CENTER, TextVAlignment::CENTER, 0.5f, 0.5f},
+                      AlignCase{"rightBottom", TextHAlignment::RIGHT, TextVAlignment::BOTTOM, 0.96f, 0.85f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LabelTest, WrapsToTheBoxWidthAndGrowsDownward) {
+  openSurface(200, 100);
+  auto one = Label::createWithTTF("mmmm", "font.ttf", 12);
+  auto wrapped =
+      Label::createWithTTF("mmmm iii mmmm", "font.ttf", 12, Size(one->getContentSize().width + 4, 0));
+  EXPECT_FLOAT_EQ(wrapped->getContentSize().width, one->getContentSize().width + 4);
+  EXPECT_GT(wrapped->getContentSize().height, 2.5f * one->getContentSize().height);
+  EXPECT_LT(wrapped->getContentSize().height, 3.5f * one->getContentSize().height);
+}
+
+struct EffectCase {
+  const char* name;
+  std::function<void(Label&)> apply;
+  bool redInk;  // the effect colour (red) shows around the white text
+};
+void PrintTo(const EffectCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LabelEffects : public LabelTest, public ::testing::WithParamInterface<EffectCase> {};
+
+TEST_P(LabelEffects, DrawInTheirColourAroundTheText) {
+  const EffectCase& c = GetParam();
+  openSurface(200, 100);
+  auto label = Label::createWithTTF("HOX", "font.ttf", 40);
+  c.apply(*label);
+  label->setPosition(Vec2(100, 50));
+  scene->addChild(label);
+  float cx, cy;
+  Image img = render();
+  EXPECT_TRUE(inkCentre(img, cx, cy)) << "white text present";
+  EXPECT_EQ(inkCentre(img, cx, cy, Color4B(255, 0, 0, 255)), c.redInk) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, LabelEffects,
+    ::testing::Values(EffectCase{"plain", [](Label&) {}, false},
+                      EffectCase{"outline", [](Label& l) { l.enableOutline(Color4B(255, 0, 0, 255), 3); },
+                                 true},
+                      EffectCase{"glow", [](Label& l) { l.enableGlow(Color4B(255, 0, 0, 255)); }, true},
+                      EffectCase{"effectsOff",
+                                 [](Label& l) {
+                                   l.enableOutline(Color4B(255, 0, 0, 255), 3);
+                                   l.disableEffects();
+                                 },
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LabelTest, MissingFontGivesAnEmptyLabelAndOneLogLine) {
+  openSurface(100, 50);
+  std::vector<std::string> lines;
+  setLogSink([&](const std::string& l) { lines.push_back(l); });
+  auto a = Label::createWithTTF("score", "fonts/none.ttf", 20);
+  auto b = Label::createWithTTF("other", "fonts/none.ttf", 20, Size(50, 20));
+  a->setPosition(Vec2(50, 25));
+  scene->addChild(a);
+  scene->addChild(b);
+  Image img = render();
+  b->setString("changed");
+  render();
+  setLogSink(nullptr);
+  EXPECT_EQ(a->getContentSize(), Size(0, 0));
+  EXPECT_EQ(b->getContentSize(), Size(0, 0));
+  int mentions = 0;
+  for (const auto& l : lines) mentions += l.find("none.ttf") != std::string::npos;
+  EXPECT_EQ(mentions, 1);
+  float cx, cy;
+  EXPECT_FALSE(inkCentre(img, cx, cy));
+}
+
+}  // namespace

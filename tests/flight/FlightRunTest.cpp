@@ -1,0 +1,111 @@
+// The real binary flown headless from an input script: the run is
+// reproducible and flies the way the controls say.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FlightTestSupport.h"
+
+namespace {
+
+const char* kScript =
+    "# climb, let go, dive, let go\n"
+    "130 key down left\n"
+    "330 key up left\n"
+    "420 key down right\n"
+    "560 key up right\n";
+
+struct Frame {
+  int frame = 0;
+  std::string phase, name;
+  double x = 0, y = 0, vx = 0, vy = 0, angle = 0;
+};
+
+class FlightRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.write("input.txt", kScript); }
+  std::string fly(const std::string& tag, const std::string& size, int seed) {
+    const std::string trace = dir.path + "/" + tag + ".jsonl";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " ZX_BINARY_DIR
+                            "/zephyrix --headless --start play --size " +
+                            size + " --seed " + std::to_string(seed) + " --frames 900 --input " + dir.path +
+                            "/input.txt --trace " + trace + " --profile " + dir.path + "/" + tag + ".db > " +
+                            dir.path + "/" + tag + ".log 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(trace);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  static std::vector<Frame> frames(const std::string& text) {
+    std::vector<Frame> out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+      rapidjson::Document d;
+      d.Parse(line.c_str());
+      if (d.HasParseError() || !d.HasMember("copter")) continue;
+      Frame f;
+      f.frame = d["frame"].GetInt();
+      f.phase = d["phase"].GetString();
+      const auto& c = d["copter"];
+      f.x = c["x"].GetDouble();
+      f.y = c["y"].GetDouble();
+      f.vx = c["vx"].GetDouble();
+      f.vy = c["vy"].GetDouble();
+      f.angle = c["angle"].GetDouble();
+      f.name = c["name"].GetString();
+      out.push_back(f);
+    }
+    return out;
+  }
+  flighttest::TempDir dir;
+};
+
+TEST_F(FlightRunTest, SameSeedAndScriptGiveTheSameRun) {
+  const std::string a = fly("a", "1920x1080", 1);
+  const std::string b = fly("b", "1920x1080", 1);
+  ASSERT_FALSE(a.empty());
+  EXPECT_TRUE(a == b) << "two runs with seed 1 differ";
+  EXPECT_FALSE(a == fly("c", "1920x1080", 2)) << "the seed changes nothing";
+}
+
+TEST_F(FlightRunTest, ScriptedControlsClimbTiltAndDive) {
+  for (const char* size : {"1920x1080", "854x480", "1024x768"}) {
+    const auto run = frames(fly(std::string("run") + size, size, 1));
+    ASSERT_EQ(run.size(), 900u) << size;
+    EXPECT_EQ(run.front().phase, "flyin") << size;
+    int flyInEnd = -1;
+    double maxVx = 0, climbVy = 0, climbTilt = 0, diveVy = 0, diveTilt = 0;
+    for (size_t i = 1; i < run.size(); ++i) {
+      const Frame& f = run[i];
+      if (flyInEnd < 0 && f.phase == "flight") flyInEnd = f.frame;
+      if (f.phase != "flight") continue;
+      maxVx = std::max(maxVx, f.vx);
+      EXPECT_GT(f.x, run[i - 1].x) << size << " frame " << f.frame;
+      if (f.frame > 150 && f.frame <= 331) {
+        climbVy = std::max(climbVy, f.vy);
+        climbTilt = std::min(climbTilt, f.angle);
+      }
+      if (f.frame > 440 && f.frame <= 561) {
+        diveVy = std::min(diveVy, f.vy);
+        diveTilt = std::max(diveTilt, f.angle);
+      }
+    }
+    EXPECT_GT(flyInEnd, 80) << size;
+    EXPECT_LT(flyInEnd, 100) << size;
+    EXPECT_LE(maxVx, 10.0 + 1e-3) << size;
+    EXPECT_GT(maxVx, 9.9) << size;
+    EXPECT_GT(climbVy, 4) << size;
+    EXPECT_LT(climbTilt, -15) << size;
+    EXPECT_LT(diveVy, -4) << size;
+    EXPECT_GT(diveTilt, 15) << size;
+  }
+}
+
+}  // namespace

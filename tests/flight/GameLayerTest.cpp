@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include "FlightTestSupport.h"
+#include "app/ProfileKeys.h"
+#include "app/ResolutionClass.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Random.h"
+#include "engine/SpriteFrame.h"
+#include "flight/Copter.h"
+#include "flight/GameController.h"
+#include "flight/GameLayer.h"
+#include "flight/MCamera.h"
+#include "flight/ParentScene.h"
+#include "obstacles/World.h"
+#include "overlays/GameOverLayer.h"
+#include "overlays/HUDLayer.h"
+#include "overlays/PauseLayer.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+// The real play scene on the real content, at 1920x1080 (class 1).
+class GameLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& d = zx::Director::getInstance();
+    d.reset();
+    const ResolutionClass rc = pickResolutionClass(1920, 1080);
+    auto& files = zx::FileUtils::getInstance();
+    files.setAssetRoot(ZX_ASSET_DIR);
+    files.setSearchPaths(rc.searchPaths);
+    d.setFrameSize(1920, 1080);
+    d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
+    zx::SpriteFrameCache::getInstance().removeAll();
+    for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+    zx::SettingsStore::getInstance().open(profileDir.path + "/profile.db");
+    profile::set(profile::TUTORIALCOMPLETED, true);
+    SoundManager::getInstance()->resetForTests();
+    zx::seedRandom(1);
+    auto scene = ParentScene::createScene();
+    d.runWithScene(scene);
+    game = findGame(scene.get());
+    ASSERT_NE(game, nullptr);
+    H = game->visibleSize.height;
+    W = game->visibleSize.width;
+  }
+  void TearDown() override {
+    zx::Director::getInstance().reset();
+    zx::SettingsStore::getInstance().close();
+  }
+  static GameLayer* findGame(zx::Node* n) {
+    if (auto* g = dynamic_cast<GameLayer*>(n)) return g;
+    for (auto& c : n->getChildren())
+      if (auto* g = findGame(c.get())) return g;
+    return nullptr;
+  }
+  void frame() { zx::Director::getInstance().drawFrame(kDt, false); }
+  // Runs frames until the fly-in is over; returns how many it took.
+  int flyIn() {
+    int n = 0;
+    while (game->isScheduled(GameLayer::kInitMoveKey) && n < 400) {
+      frame();
+      ++n;
+    }
+    return n;
+  }
+  flighttest::TempDir profileDir;
+  GameLayer* game = nullptr;
+  float W = 0, H = 0;
+};
+
+TEST_F(GameLayerTest, FlyInCarriesTheCopterWithoutPhysics) {
+  EXPECT_TRUE(game->isScheduled(GameLayer::kInitMoveKey));
+  EXPECT_FALSE(game->isUpdateScheduled());
+  EXPECT_EQ(game->currentPhase(), "flyin");
+  ASSERT_NE(game->gameController, nullptr);
+  ASSERT_NE(game->obstacleController, nullptr);
+  int frames = 0;
+  while (game->isScheduled(GameLayer::kInitMoveKey) && frames < 400) {
+    frame();
+    ++frames;
+    const zx::Vec2 p = game->copter->sprite->getPosition();
+    const b2Body* body = game->copter->body;
+    // The body sits on the animated sprite and never moves by itself.
+    EXPECT_NEAR(body->GetPosition().x, p.x / game->ptm, 1e-4f) << frames;
+    EXPECT_NEAR(body->GetPosition().y, p.y / game->ptm, 1e-4f) << frames;
+    EXPECT_EQ(body->GetLinearVelocity().Length(), 0) << frames;
+    if (game->isScheduled(GameLayer::kInitMoveKey)) {
+      EXPECT_LE(p.y, 1.49f * H) << frames;
+      for (b2Body* g : game->world->groundBodies) EXPECT_FALSE(g->IsEnabled()) << frames;
+    }
+  }
+  // 1.5 s of rising, from half a screen up to one and a half.
+  EXPECT_GE(frames, 88);
+  EXPECT_LE(frames, 92);
+  EXPECT_GT(game->copter->sprite->getPositionY(), 1.49f * H);
+  for (b2Body* g : game->world->groundBodies) EXPECT_TRUE(g->IsEnabled());
+  EXPECT_TRUE(game->isUpdateScheduled());
+  EXPECT_EQ(game->currentPhase(), "flight");
+  EXPECT_FALSE(game->camera->easing);
+  EXPECT_EQ(game->camera->easeLimit, 0);
+  EXPECT_TRUE(game->hudLayer->isVisible());
+  EXPECT_EQ(game->hudLayer->getPosition(), game->cameraOffset);
+}
+
+TEST_F(GameLayerTest, MainLoopRunsInItsOrderOnOneOffset) {
+  flyIn();
+  for (float scale : {1.0f, 2.0f}) {
+    game->timeScale = scale;
+    for (int i = 0; i < 30; ++i) {
+      frame();
+      Copter* c = game->copter;
+      const zx::Vec2 p = c->sprite->getPosition();
+      // The copter moved after the physics step: the sprite shows the stepped body.
+      EXPECT_NEAR(p.x, c->body->GetPosition().x * game->ptm, 1e-2f);
+      EXPECT_NEAR(p.y, c->body->GetPosition().y * game->ptm, 1e-2f);
+      // One offset, made from the moved copter, handed to world, camera and overlays.
+      const zx::Vec2 off = game->cameraOffsetFor(p);
+      EXPECT_EQ(game->cameraOffset, off);
+      EXPECT_EQ(game->world->lastPos, off);
+      EXPECT_EQ(game->camera->target, p);
+      EXPECT_FLOAT_EQ(game->camera->lastDt, kDt * scale);
+      EXPECT_EQ(game->hudLayer->getPosition(), game->camera->viewPosition);
+      EXPECT_EQ(game->pauseLayer->getPosition(), zx::Vec2(off.x, off.y + H));
+      EXPECT_EQ(game->gameOverLayer->getPosition(), game->pauseLayer->getPosition());
+      EXPECT_EQ(game->gameController->offset, off);
+      EXPECT_EQ(game->hudLayer->distance, int(20 * int(off.x) / W));
+    }
+  }
+  // The copter is shown at 15 % of the width and half the height.
+  const zx::Vec2 p = game->copter->sprite->getPosition();
+  EXPECT_FLOAT_EQ(p.x - game->cameraOffset.x, 0.15f * W);
+  EXPECT_FLOAT_EQ(p.y - game->cameraOffset.y, 0.5f * H);
+}
+
+TEST_F(GameLayerTest, ArrowKeysFirstPressedWins) {
+  flyIn();
+  auto& ev = zx::Director::getInstance().getEventDispatcher();
+  const auto L = zx::KeyCode::LEFT_ARROW, R = zx::KeyCode::RIGHT_ARROW;
+  struct Step {
+    bool down;
+    zx::KeyCode key;
+    bool climb, dive;
+  } steps[] = {
+      {true, L, true, false},   {true, R, true, false},    // right ignored while left is held
+      {false, R, true, false},  {false, L, false, false},  //
+      {true, R, false, true},   {true, L, false, true},    // and the other way round
+      {false, R, false, false}, {true, L, true, false},    // left only counts once pressed again
+      {false, L, false, false}, {true, zx::KeyCode::UP_ARROW, false, false},
+  };
+  int i = 0;
+  for (const auto& s : steps) {
+    if (s.down) {
+      ev.keyPressed(s.key);
+    } else {
+      ev.keyReleased(s.key);
+    }
+    EXPECT_EQ(game->copter->climbHeld, s.climb) << "step " << i;
+    EXPECT_EQ(game->copter->diveHeld, s.dive) << "step " << i;
+    ++i;
+  }
+}
+
+TEST_F(GameLayerTest, ContinueFlickersUntilOneScreenOnThenRestoresCollisions) {
+  flyIn();
+  for (int i = 0; i < 20; ++i) frame();
+  game->unscheduleUpdate();
+  game->gameOverLayer->setVisible(true);
+  game->continueGame();
+  EXPECT_TRUE(game->blinking);
+  EXPECT_FALSE(game->gameOverLayer->isVisible());
+  EXPECT_EQ(game->continuePoint, game->copter->sprite->getPosition());
+  EXPECT_TRUE(game->isUpdateScheduled());
+  int frames = 0;
+  while (game->blinking && frames < 600) {
+    frame();
+    ++frames;
+    if (game->blinking) {
+      for (b2Fixture* f : game->copter->fixtures) EXPECT_EQ(f->GetFilterData().maskBits, 0x0080);
+    }
+  }
+  EXPECT_FALSE(game->blinking);
+  EXPECT_GE(game->copter->sprite->getPositionX() - game->continuePoint.x, W);
+  EXPECT_EQ(game->copter->sprite->getOpacity(), 255);
+  for (b2Fixture* f : game->copter->fixtures) EXPECT_EQ(f->GetFilterData().maskBits, 0x00A6);
+  // A screen at 10 m/s takes two seconds.
+  EXPECT_GT(frames, 110);
+}
+
+TEST_F(GameLayerTest, RetryStartsANewFlyInFromTheSpawnPoint) {
+  flyIn();
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_GT(game->hudLayer->distance, 0);
+  const int theme = game->world->colorIndex;
+  game->unscheduleUpdate();
+  game->blinking = true;
+  game->retry();
+  EXPECT_FALSE(game->blinking);
+  EXPECT_EQ(game->hudLayer->distance, 0);
+  EXPECT_FALSE(game->hudLayer->isVisible());
+  EXPECT_EQ(game->copter->sprite->getPosition(), game->copter->spawnPoint);
+  EXPECT_EQ(game->world->colorIndex, theme % 3 + 1);
+  EXPECT_TRUE(game->isScheduled(GameLayer::kInitMoveKey));
+  EXPECT_EQ(game->currentPhase(), "flyin");
+  const int frames = flyIn();
+  EXPECT_GE(frames, 88);
+  EXPECT_LE(frames, 92);
+  EXPECT_TRUE(game->isUpdateScheduled());
+}
+
+TEST_F(GameLayerTest, SkipLabelClaimsTouchesOnlyWhileShown) {
+  zx::Label* label = game->skipLabel.get();
+  const zx::Vec2 c = label->getPosition();
+  const zx::Size s = label->getContentSize();
+  zx::Touch inside;
+  inside.location = c + zx::Vec2(s.width, -s.height);  // on the corner of the doubled box
+  EXPECT_FALSE(game->onTouchBegan(inside));
+  label->setVisible(true);
+  zx::Touch outside;
+  outside.location = c + zx::Vec2(s.width + 1, 0);
+  EXPECT_TRUE(game->onTouchBegan(outside));
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_TRUE(game->onTouchBegan(inside));
+  EXPECT_FALSE(label->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// Building a pattern from the file, and the lanes' leapfrog: launches at the
+// half-way frame, destruction once off screen, retry, an unreadable file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "flight/GameController.h"
+#include "obstacles/BaseRock.h"
+#include "obstacles/Coin.h"
+#include "obstacles/NormalRock.h"
+#include "obstacles/ObstacleController.h"
+#include "obstacles/ObstaclePattern.h"
+#include "tests/obstacles/PlayFieldFixture.h"
+
+namespace {
+
+using namespace obstest;
+using Patterns = PlayField;
+constexpr float kDt = 1.0f / 60.0f;
+
+TEST_F(Patterns, RocksSitOneViewBeyondTheStartInTheirLane) {
+  ObstaclePattern p;
+  p.lane = 2;
+  p.selectPatterns(4);
+  ASSERT_GE(p.selected, 0);
+  ASSERT_LT(p.selected, 4);
+  p.MakePattern(zx::Vec2(1000, 0), "easiestnr");
+  ASSERT_EQ(p.rockCount, 2);
+  // Listed right rock first: placement order is by x, so the first rock is the left one.
+  EXPECT_EQ(p.rocks[0]->sprite->getPosition(), zx::Vec2(1000 + 480 + 240, 2.25f * 320));
+  EXPECT_EQ(p.rocks[1]->sprite->getPosition(), zx::Vec2(1000 + 480 + 480, 2.5f * 320));
+  EXPECT_EQ(p.lastRock, p.rocks[1]);
+  EXPECT_EQ(p.rockTypes[0], 0);
+  EXPECT_EQ(p.rockTypes[1], 0);
+  EXPECT_TRUE(p.rocks[0]->sprite->isVisible());
+  EXPECT_EQ(p.powerUpPoint, zx::Vec2(0, 0));  // recorded at y 0: no power-up
+
+  p.destroyPattern();
+  EXPECT_EQ(p.selected, -1);
+  EXPECT_EQ(p.rocks[0], nullptr);
+  EXPECT_EQ(ObjectPool::getInstance()->normalRocks.size(), 2u);
+}
+
+TEST_F(Patterns, PatternCountAndRocksAgreeWhateverTheFileHolds) {
+  struct Case {
+    const char* level;
+    int rocks;
+    bool powerUp;
+  } cases[] = {{"mixed", 5, true}, {"overfull", 5, false}, {"gravity", 1, false}, {"nosuchlevel", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    ObstaclePattern p;
+    p.lane = 1;
+    p.selected = 0;
+    p.MakePattern(zx::Vec2(0, 0), c.level);
+    EXPECT_EQ(p.rockCount, c.rocks);
+    EXPECT_EQ(p.lastRock, c.rocks ? p.rocks[c.rocks - 1] : nullptr);
+    EXPECT_EQ(p.powerUpPoint != zx::Vec2(0, 0), c.powerUp);
+    EXPECT_FALSE(p.hasCrossedHalfWay(zx::Vec2(1e6f, 0)) && c.rocks == 0);
+    p.destroyPattern();
+  }
+  ObstaclePattern p;
+  p.lane = 3;
+  p.selected = 0;
+  p.MakePattern(zx::Vec2(100, 0), "mixed");
+  EXPECT_EQ(p.powerUpPoint, zx::Vec2(100 + 480 + 0.4f * 480, 3.8f * 320));
+  const int types[] = {0, 1, 2, 3, 4};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(p.rockTypes[i], types[i]);
+  p.destroyPattern();
+}
+
+// The main loop's share: obstacles first, then the rules, the view moving
+// right by 4 units a frame.
+class Lanes : public PlayField {
+ protected:
+  void SetUp() override {
+    PlayField::SetUp();
+    rules = std::make_unique<GameController>(nullptr);
+    lanes = std::make_unique<ObstacleController>(rules.get());
+  }
+  void TearDown() override {
+    lanes.reset();
+    rules.reset();
+    PlayField::TearDown();
+  }
+  void frame(float ox) {
+    lanes->update(zx::Vec2(ox, 0), kDt);
+    rules->update(zx::Vec2(ox, 0));
+  }
+  std::multiset<BaseRock*> held() const {
+    std::multiset<BaseRock*> out;
+    for (int lane = 0; lane < 3; ++lane) {
+      for (const ObstaclePattern* p : {&lanes->patternsA[lane], &lanes->patternsB[lane]}) {
+        for (BaseRock* r : p->rocks)
+          if (r) out.insert(r);
+      }
+    }
+    return out;
+  }
+  std::unique_ptr<GameController> rules;
+  std::unique_ptr<ObstacleController> lanes;
+};
+
+TEST_F(Lanes, NextPatternLaunchesAtHalfWayAndTheOldOneGoesOffScreen) {
+  for (int lane = 0; lane < 3; ++lane) {
+    EXPECT_TRUE(lanes->liveA[lane]);
+    EXPECT_EQ(lanes->patternsA[lane].lane, lane + 1);
+    EXPECT_EQ(lanes->patternsA[lane].lastRock->sprite->getPositionX(), 960);
+    EXPECT_EQ(lanes->patternsB[lane].selected, -1);
+  }
+  float launchedAt = -1, destroyedAt = -1, relaunchedAt = -1;
+  for (float ox = 0; ox <= 1600; ox += 4) {
+    frame(ox);
+    const ObstaclePattern& a = lanes->patternsA[1];
+    const ObstaclePattern& b = lanes->patternsB[1];
+    if (launchedAt < 0 && b.selected != -1) {
+      launchedAt = ox;
+      // Built from the offset the rules stored last frame.
+      EXPECT_EQ(b.lastRock->sprite->getPositionX(), (ox - 4) + 480 + 480);
+    }
+    if (launchedAt >= 0 && destroyedAt < 0 && a.selected == -1) destroyedAt = ox;
+    if (destroyedAt >= 0 && relaunchedAt < 0 && a.selected != -1) relaunchedAt = ox;
+  }
+  EXPECT_EQ(launchedAt, 724);     // 960 < ox + 240 first holds here
+  EXPECT_EQ(destroyedAt, 1012);   // 960 + 50 < ox first holds here
+  EXPECT_EQ(relaunchedAt, 1444);  // B's last rock at 1680 < ox + 240
+  EXPECT_FALSE(lanes->liveA[1] && lanes->patternsA[1].selected == -1);
+}
+
+TEST_F(Lanes, RetryHandsEveryRockBackBeforeTakingNewOnes) {
+  for (float ox = 0; ox <= 800; ox += 4) frame(ox);
+  auto before = held();
+  ASSERT_EQ(before.size(), 12u);  // both slots of the three lanes, two rocks each
+  auto* pool = ObjectPool::getInstance();
+  size_t idleBefore = pool->normalRocks.size();
+
+  rules->reInit();
+  lanes->cameraOffset = zx::Vec2(0, 0);
+  lanes->reInitialize();
+  EXPECT_EQ(rules->distance, 0);
+  EXPECT_EQ(rules->levelName, "easiestnr");
+
+  auto after = held();
+  EXPECT_EQ(after.size(), 6u);
+  EXPECT_EQ(after.size() + pool->normalRocks.size(), before.size() + idleBefore);  // nothing built
+  for (BaseRock* r : after) EXPECT_EQ(before.count(r), 1u);
+  for (int lane = 0; lane < 3; ++lane) {
+    EXPECT_EQ(lanes->patternsA[lane].lastRock->sprite->getPositionX(), 960);  // from offset (0, 0)
+    EXPECT_EQ(lanes->patternsB[lane].selected, -1);
+    EXPECT_FALSE(lanes->liveB[lane]);
+  }
+}
+
+TEST_F(Patterns, UnreadableFileLeavesTheLanesEmpty) {
+  assets.write("obsPattern.json", "{\"obstacles\": [");
+  GameController rules(nullptr);
+  ObstacleController lanes(&rules);
+  for (float ox = 0; ox <= 3000; ox += 8) {
+    lanes.update(zx::Vec2(ox, 0), kDt);
+    rules.update(zx::Vec2(ox, 0));
+  }
+  for (int lane = 0; lane < 3; ++lane) {
+    EXPECT_EQ(lanes.patternsA[lane].rockCount, 0);
+    EXPECT_EQ(lanes.patternsA[lane].lastRock, nullptr);
+    EXPECT_EQ(lanes.patternsB[lane].selected, -1);  // never launched
+  }
+  EXPECT_TRUE(rules.coinMaker.rockCoins.empty());
+  EXPECT_TRUE(rules.coinMaker.gravityCoins.empty());
+}
+
+}  // namespace

@@ -29,7 +29,7 @@ Toast* Toast::show(const std::string& text) {
   const zx::Size ts = label->getContentSize();
   const float pad = vs.height * 0.02f;
   const float w = ts.width + 4 * pad, h = ts.height + 2 * pad;
-  auto box = zx::LayerColor::create(zx::Color4B(10, 14, 30, 200), w, h);
+  auto box = zx::LayerColor::create(zx::Color4B(10, 14, 30, 225), w, h);
   box->setCascadeOpacityEnabled(true);
   const float top = vo.y + vs.height * 0.96f - stacked * (h + pad);
   box->setPosition(vo.x + (vs.width - w) * 0.5f, top - h);

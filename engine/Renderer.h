@@ -42,7 +42,9 @@ class Renderer {
   // pixelHeight - (y * scale + offsetY)). Set by the director.
   void setDesignToPixel(float scale, float offsetX, float offsetY);
 
-  // The view applied to everything drawn this frame (camera).
+  // The view of the scene being drawn (its camera). Scene::visit sets it and
+  // has already folded it into the transforms handed to draw(), so vertices
+  // arrive on the design canvas; drawTriangles does not apply it again.
   void setViewTransform(const Affine& view) { view_ = view; }
   const Affine& viewTransform() const { return view_; }
 

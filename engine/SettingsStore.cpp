@@ -62,6 +62,7 @@ std::string SettingsStore::defaultPath() {
 }
 
 void SettingsStore::close() {
+  cache_.clear();
   if (get_) sqlite3_finalize(get_);
   if (put_) sqlite3_finalize(put_);
   get_ = put_ = nullptr;
@@ -157,6 +158,11 @@ bool SettingsStore::readValue(const std::string& key, int64_t& out) {
     return true;
   }
   if (!db_ || !get_) return false;
+  auto c = cache_.find(key);
+  if (c != cache_.end()) {
+    out = c->second;
+    return true;
+  }
   sqlite3_bind_text(get_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
   bool found = false;
   const int rc = sqlite3_step(get_);
@@ -165,6 +171,7 @@ bool SettingsStore::readValue(const std::string& key, int64_t& out) {
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
       out = sqlite3_column_int64(get_, 0);
       found = true;
+      cache_[key] = out;
     }
   } else if (rc != SQLITE_DONE) {
     log("SettingsStore: reading \"%s\" failed: %s", key.c_str(), sqlite3_errmsg(db_));
@@ -178,6 +185,8 @@ void SettingsStore::writeValue(const std::string& key, int64_t value) {
   if (!db_ && path_.empty()) open(defaultPath());
   written_.push_back(key);
   if (db_ && put_) {
+    auto c = cache_.find(key);
+    if (c != cache_.end() && c->second == value) return;  // the file already holds it
     sqlite3_bind_text(put_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(put_, 2, value);
     const int rc = sqlite3_step(put_);
@@ -185,8 +194,10 @@ void SettingsStore::writeValue(const std::string& key, int64_t value) {
     sqlite3_clear_bindings(put_);
     if (rc == SQLITE_DONE) {
       memory_.erase(key);
+      cache_[key] = value;
       return;
     }
+    cache_.erase(key);
     log("SettingsStore: writing \"%s\" failed: %s; kept for this session only", key.c_str(),
         sqlite3_errmsg(db_));
   }

@@ -46,6 +46,9 @@ class SettingsStore {
   sqlite3_stmt* put_ = nullptr;
   std::string path_;
   std::unordered_map<std::string, int64_t> memory_;  // fallback when no file
+  // What the file is known to hold: repeated reads and same-value writes
+  // (some keys are written every physics step) skip SQLite.
+  std::unordered_map<std::string, int64_t> cache_;
   std::vector<std::string> written_;
 };
 

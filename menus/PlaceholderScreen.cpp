@@ -53,8 +53,7 @@ bool PlaceholderScreen::init(const std::string& title, zx::TransitionKind back) 
   addChild(heading);
   auto note = zx::Label::createWithTTF("Coming soon", "fonts/SubHeading.ttf", 0.08f * H);
   note->setPosition(origin.x + W / 2, origin.y + 0.45f * H);
-  note->setTextColor(zx::Color4B::WHITE);
-  note->enableOutline(zx::Color4B::BLACK, 1);
+  note->setTextColor(zx::Color4B(40, 70, 120, 255));  // dark enough for the pale lower sky
   addChild(note);
 
   auto bg = zx::Sprite::createWithSpriteFrameName("buttonbg.png");

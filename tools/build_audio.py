@@ -20,6 +20,9 @@ import tempfile
 import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Recipes live in the source tree, which the build globs for changes: leave no
+# bytecode caches there.
+sys.dont_write_bytecode = True
 
 
 def _ensure_numpy():
@@ -115,7 +118,11 @@ def build_one(path, out_dir, tmp_dir):
     write_wav(wav, signal, seed)
     target = os.path.join(out_dir, spec["file"])
     quality = "4" if spec["kind"] == "music" else "6"
-    enc = subprocess.run(["oggenc", "-Q", "-q", quality, "-o", target, wav], capture_output=True, text=True)
+    # A fixed stream serial keeps the encoded bytes the same from build to build.
+    serial = str(seed % 2**31)
+    enc = subprocess.run(
+        ["oggenc", "-Q", "-q", quality, "-s", serial, "-o", target, wav], capture_output=True, text=True
+    )
     if enc.returncode != 0 or not os.path.exists(target):
         raise RuntimeError(f"oggenc failed for {spec['file']}: {enc.stderr.strip()}")
     dec = subprocess.run(["oggdec", "-Q", "-o", os.devnull, target], capture_output=True, text=True)

@@ -26,11 +26,11 @@ def rotor_loop(sr, length, blade_hz, noise_band, engine_hz, grit, seed):
     thump = sum((0.9 / k) * np.sin(2 * np.pi * k * blade_hz * t + r.uniform(0, 6.283)) for k in range(2, 12))
     thump *= 0.35 + 0.65 * slap
     # Engine: a soft harmonic hum, saturated for grit.
-    engine = dsp.additive(engine_hz, n, dsp.saw_amps(10, 1.6), sr, phases=r.uniform(0, 6.283, 10))
+    engine = dsp.additive(engine_hz, n, dsp.saw_amps(14, 1.1), sr, phases=r.uniform(0, 6.283, 14))
     engine = dsp.saturate(engine * (1 + grit), 1 + 2 * grit) * 0.35
     rough = dsp.fft_filter(dsp.noise(n, seed + 1), dsp.bandpass(2 * engine_hz * 4, 0.5), sr, circular=True)
     rough /= np.sqrt(np.mean(rough**2))
     rough *= grit * 0.25 * (1 + np.sin(2 * np.pi * engine_hz * t))
-    mix = 0.55 * whop + 0.25 * thump + engine + rough
+    mix = 0.6 * whop + 0.12 * thump + 0.7 * engine + rough
     # Phone speakers: nothing useful below ~60 Hz, nothing harsh up top.
-    return dsp.fft_filter(mix, dsp.chain(dsp.highpass(60, 2), dsp.lowpass(6000, 2)), sr, circular=True)
+    return dsp.fft_filter(mix, dsp.chain(dsp.highpass(90, 2), dsp.lowpass(6000, 2)), sr, circular=True)

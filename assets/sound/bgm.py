@@ -135,7 +135,7 @@ def render(sr):
             loop.place("pad", _pad(voicing, 4 * beat_s, sr), t0, 0.0, 0.32 if name != "break" else 0.4)
             # Bass.
             for start, length, step in BASS_SOFT if name == "break" else BASS_BAR:
-                loop.place("bass", _bass(root + step, length * beat_s * 0.92, sr), t0 + start, 0.0, 0.36)
+                loop.place("bass", _bass(root + step, length * beat_s * 0.92, sr), t0 + start, 0.0, 0.3)
             # Bell arpeggio in eighths, from the second half of the groove on.
             if not (name == "groove" and b < 4):
                 tones = [voicing[0] + 12, voicing[1] + 12, voicing[2] + 12, voicing[1] + 12]
@@ -191,7 +191,7 @@ def render(sr):
     cross = tap + tap**3  # ... odd ones ping-pong across
     shape = {
         "lead": (None, 0.22),
-        "pad": (dsp.lowpass(2200, 2)(f), 0.25),
+        "pad": (dsp.lowpass(3000, 2)(f), 0.25),
         "arp": (None, 0.35),
         "drums": (None, 0.08),
         "bass": (dsp.lowpass(1200, 2)(f), 0.0),

@@ -161,6 +161,21 @@ TEST_F(HeadlessRun, SplashHandsOverAfterFiveSecondsAndLeavesScnum) {
   store.close();
 }
 
+TEST_F(HeadlessRun, StartOpensTheNamedSceneFirst) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"splash", "SplashScreen"}, {"menu", "MainMenuScene"}, {"play", "GameLayer"}};
+  const std::string trace = (dir / "start.jsonl").string();
+  for (const auto& [name, layer] : cases) {
+    const RunResult r = run("--headless --frames 3 --start " + name + " --trace '" + trace + "'");
+    ASSERT_EQ(r.exitCode, 0) << name << "\n" << r.err;
+    const auto rows = lines(slurp(trace));
+    ASSERT_EQ(rows.size(), 3u) << name;
+    rapidjson::Document d;
+    ASSERT_FALSE(d.Parse(rows[0].c_str()).HasParseError()) << rows[0];
+    EXPECT_STREQ(d["scene"].GetString(), layer.c_str()) << name;
+  }
+}
+
 TEST_F(HeadlessRun, BadCommandLinesExitTwoWithUsage) {
   const std::string script = (dir / "bad.txt").string();
   std::ofstream(script) << "# a comment\n10 key down left\n20 jump now\n";

@@ -57,12 +57,18 @@ std::optional<PatternBook> readPatterns(const std::string& path, std::string& er
 
 double RockSizes::getEnd(int type) const {
   switch (type) {
-    case 0: return std::trunc(normalW / 2);
-    case 1: return std::trunc(fieldRadius);
-    case 2: return std::trunc(volcanoW / 2);
-    case 3: return std::trunc(spinnerH / 2);
-    case 4: return std::trunc(giganticW / 2);
-    default: return 0;
+    case 0:
+      return std::trunc(normalW / 2);
+    case 1:
+      return std::trunc(fieldRadius);
+    case 2:
+      return std::trunc(volcanoW / 2);
+    case 3:
+      return std::trunc(spinnerH / 2);
+    case 4:
+      return std::trunc(giganticW / 2);
+    default:
+      return 0;
   }
 }
 
@@ -71,11 +77,21 @@ Obstacle obstacleFor(const PatternRecord& rock, const RockSizes& s, const Screen
   o.cx = rock.x * screen.w;
   o.cy = rock.y * screen.h;
   switch (rock.type) {
-    case 1: o.radius = s.fieldRadius; break;
-    case 2: o.halfW = s.volcanoW / 2, o.halfH = s.volcanoH / 2; break;
-    case 3: o.radius = s.spinnerRadius; break;
-    case 4: o.halfW = s.giganticW / 2, o.halfH = s.giganticH / 2; break;
-    default: o.halfW = s.normalW / 2, o.halfH = s.normalH / 2; break;
+    case 1:
+      o.radius = s.fieldRadius;
+      break;
+    case 2:
+      o.halfW = s.volcanoW / 2, o.halfH = s.volcanoH / 2;
+      break;
+    case 3:
+      o.radius = s.spinnerRadius;
+      break;
+    case 4:
+      o.halfW = s.giganticW / 2, o.halfH = s.giganticH / 2;
+      break;
+    default:
+      o.halfW = s.normalW / 2, o.halfH = s.normalH / 2;
+      break;
   }
   return o;
 }
@@ -157,7 +173,7 @@ std::optional<double> blockedAt(const std::vector<PatternRecord>& rocks, const R
 
 const std::vector<std::pair<std::string, int>>& requiredLevels() {
   static const std::vector<std::pair<std::string, int>> levels = {
-      {"easiestnr", 4}, {"easynr", 4}, {"easysr", 4}, {"easygr", 4},  {"hardnr", 4}, {"hardsr", 4},
+      {"easiestnr", 4}, {"easynr", 4}, {"easysr", 4},  {"easygr", 4},  {"hardnr", 4}, {"hardsr", 4},
       {"hardgr", 4},    {"easyvr", 4}, {"hardgr2", 4}, {"hardnr2", 5}, {"hardvr", 4}};
   return levels;
 }
@@ -210,8 +226,8 @@ std::vector<std::string> structureProblems(const PatternBook& book) {
   return problems;
 }
 
-std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSizes& sizes, const Screen& screen,
-                                          const Copter& copter, double slope) {
+std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSizes& sizes,
+                                          const Screen& screen, const Copter& copter, double slope) {
   std::vector<std::string> problems;
   double largestEnd = 0;
   for (int type = 0; type <= 4; ++type) largestEnd = std::max(largestEnd, sizes.getEnd(type));
@@ -230,14 +246,15 @@ std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSiz
     auto last = *std::max_element(rocks.begin(), rocks.end(), [](const auto& a, const auto& b) {
       return a.x < b.x || (a.x == b.x && a.y < b.y);
     });
-    if (last.x * screen.w < largestEnd) problems.push_back(name + ": last rock too near the launch point" + on);
+    if (last.x * screen.w < largestEnd)
+      problems.push_back(name + ": last rock too near the launch point" + on);
     for (const auto& r : rocks) {
       Obstacle o = obstacleFor(r, sizes, screen);
       if (r.x * screen.w < sizes.getEnd(r.type)) problems.push_back(name + ": a rock pops into view" + on);
       if (o.bottom() < -0.5) problems.push_back(name + ": a rock reaches below its lane" + on);
       double lo, hi;
-      if (powerUp && o.blocked(powerUp->x * screen.w, sizes.tokenHalf, sizes.tokenHalf, lo, hi) && powerUp->y * screen.h > lo &&
-          powerUp->y * screen.h < hi)
+      if (powerUp && o.blocked(powerUp->x * screen.w, sizes.tokenHalf, sizes.tokenHalf, lo, hi) &&
+          powerUp->y * screen.h > lo && powerUp->y * screen.h < hi)
         problems.push_back(name + ": the power-up sits in a rock" + on);
     }
     if (auto x = blockedAt(rocks, sizes, screen, copter, slope))

@@ -30,7 +30,7 @@ struct RockSizes {
   double spinnerH = 0;       // frame height: a spinner's getEnd() is half of it
   double spinnerRadius = 0;  // reach of its outline as it turns
   double fieldRadius = 0;
-  double tokenHalf = 0;  // half a power-up pickup's width
+  double tokenHalf = 0;           // half a power-up pickup's width
   double getEnd(int type) const;  // as the rock classes compute it
 };
 
@@ -70,8 +70,8 @@ std::vector<std::string> structureProblems(const PatternBook& book);
 // the largest getEnd() / W in (so a lane's older pattern leaves the view
 // first), nothing reaches below its lane, the power-up is clear of the rocks,
 // and the copter can fly through (blockedAt).
-std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSizes& sizes, const Screen& screen,
-                                          const Copter& copter, double slope);
+std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSizes& sizes,
+                                          const Screen& screen, const Copter& copter, double slope);
 
 // The level groups the game asks for and their pattern counts.
 const std::vector<std::pair<std::string, int>>& requiredLevels();

@@ -29,7 +29,8 @@ std::string fileWith(const std::string& extra, const std::string& skipLevel = ""
     first = false;
     text += "{\"level\": \"" + level + "\"";
     for (int i = 0; i < count; ++i)
-      text += ", \"" + std::to_string(i) + "\": [{\"x\": 0.5, \"y\": 0.2, \"type\": 0}, {\"x\": 0.5, \"y\": 0.7, \"type\": -1}]";
+      text += ", \"" + std::to_string(i) +
+              "\": [{\"x\": 0.5, \"y\": 0.2, \"type\": 0}, {\"x\": 0.5, \"y\": 0.7, \"type\": -1}]";
     text += "}";
   }
   return text + extra + "]}";
@@ -57,21 +58,23 @@ TEST(PatternChecks, FindFaultsInASmallFile) {
   const Case cases[] = {
       {"a complete file", fileWith(""), ""},
       {"a missing group", fileWith("", "hardsr"), "level hardsr is missing"},
-      {"a missing pattern", fileWith("").replace(fileWith("").find("\"4\""), 3, "\"9\""), "hardnr2 \"4\" is missing"},
+      {"a missing pattern", fileWith("").replace(fileWith("").find("\"4\""), 3, "\"9\""),
+       "hardnr2 \"4\" is missing"},
       // Same-named entries are gathered, so these records join easynr "0".
       {"two power-ups", fileWith(",{\"level\": \"easynr\", \"0\": [{\"x\": 0.9, \"y\": 0.5, \"type\": -1}]}"),
        "easynr \"0\": 2 power-up records"},
       {"six rocks",
-       fileWith(",{\"level\": \"hardvr\", \"3\": [" + std::string(
-                                                          "{\"x\": 0.6, \"y\": 0.2, \"type\": 0},"
-                                                          "{\"x\": 0.7, \"y\": 0.2, \"type\": 0},"
-                                                          "{\"x\": 0.8, \"y\": 0.2, \"type\": 0},"
-                                                          "{\"x\": 0.9, \"y\": 0.2, \"type\": 0},"
-                                                          "{\"x\": 1.0, \"y\": 0.2, \"type\": 0}]}")),
+       fileWith(",{\"level\": \"hardvr\", \"3\": [" + std::string("{\"x\": 0.6, \"y\": 0.2, \"type\": 0},"
+                                                                  "{\"x\": 0.7, \"y\": 0.2, \"type\": 0},"
+                                                                  "{\"x\": 0.8, \"y\": 0.2, \"type\": 0},"
+                                                                  "{\"x\": 0.9, \"y\": 0.2, \"type\": 0},"
+                                                                  "{\"x\": 1.0, \"y\": 0.2, \"type\": 0}]}")),
        "hardvr \"3\": 6 rocks"},
-      {"an unknown type", fileWith(",{\"level\": \"easygr\", \"1\": [{\"x\": 0.9, \"y\": 0.5, \"type\": 7}]}"),
+      {"an unknown type",
+       fileWith(",{\"level\": \"easygr\", \"1\": [{\"x\": 0.9, \"y\": 0.5, \"type\": 7}]}"),
        "easygr \"1\": unknown type 7"},
-      {"a record without numbers", fileWith(",{\"level\": \"easygr\", \"1\": [{\"x\": \"far\", \"y\": 0.5, \"type\": 0}]}"),
+      {"a record without numbers",
+       fileWith(",{\"level\": \"easygr\", \"1\": [{\"x\": \"far\", \"y\": 0.5, \"type\": 0}]}"),
        "malformed record"},
   };
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include "EngineTestUtil.h"
 #include "engine/Action.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
 
 using namespace zx;
 using zxtest::EngineTest;
@@ -230,6 +231,48 @@ TEST_F(ActionsTest, ClonesRunIndependently) {
   frames(60);
   EXPECT_EQ(a->getPosition(), Vec2(10, 10));
   EXPECT_EQ(b->getPosition(), Vec2(110, 10));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActionsTest, FrameAnimationShowsEachFrameForItsDelay) {
+  std::vector<Ptr<SpriteFrame>> frames3;
+  for (int i = 0; i < 3; ++i) {
+    auto f = std::make_shared<SpriteFrame>();
+    f->rect = Rect(float(i) * 10, 0, 10, 10);
+    f->originalSize = Size(10, 10);
+    frames3.push_back(f);
+  }
+  auto original = std::make_shared<SpriteFrame>();
+  original->originalSize = Size(10, 10);
+  struct Case {
+    bool restore;
+    bool endsOnOriginal;
+  };
+  for (const Case c : {Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(c.restore);
+    auto sprite = Sprite::create();
+    sprite->setSpriteFrame(original);
+    scene->addChild(sprite);
+    auto anim = Animation::create(frames3, 0.1f);
+    anim->restoreOriginalFrame = c.restore;
+    sprite->runAction(Animate::create(anim));
+    std::vector<int> shown;  // index of the frame on screen after each frame
+    for (int i = 0; i < 18; ++i) {
+      frames(1);
+      int idx = -1;
+      for (int k = 0; k < 3; ++k)
+        if (sprite->getSpriteFrame() == frames3[size_t(k)]) idx = k;
+      shown.push_back(idx);
+    }
+    std::vector<int> expected = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2};
+    if (c.endsOnOriginal) expected.back() = -1;
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(sprite->getSpriteFrame() == original, c.endsOnOriginal);
+    sprite->removeFromParent();
+  }
 }
 
 }  // namespace

@@ -13,12 +13,26 @@
 
 namespace {
 
+// Climb, then a long dive down toward the ground, then short dive taps that
+// keep the copter low (hovering alone drifts up).
 const char* kScript =
-    "# climb, let go, dive, let go\n"
-    "130 key down left\n"
-    "330 key up left\n"
-    "420 key down right\n"
-    "560 key up right\n";
+    "100 key down left\n150 key up left\n"
+    "160 key down right\n300 key up right\n"
+    "340 key down right\n345 key up right\n"
+    "400 key down right\n405 key up right\n"
+    "460 key down right\n465 key up right\n"
+    "520 key down right\n525 key up right\n"
+    "580 key down right\n585 key up right\n"
+    "640 key down right\n645 key up right\n"
+    "700 key down right\n705 key up right\n"
+    "760 key down right\n765 key up right\n"
+    "820 key down right\n825 key up right\n"
+    "880 key down right\n885 key up right\n";
+
+// The design width of each surface's resolution class.
+float W(const std::string& size) {
+  return size == "854x480" ? 960 : size == "1024x768" ? 2048 : 2560;
+}
 
 struct Frame {
   int frame = 0;
@@ -87,16 +101,17 @@ TEST_F(FlightRunTest, ScriptedControlsClimbTiltAndDive) {
       if (flyInEnd < 0 && f.phase == "flight") flyInEnd = f.frame;
       if (f.phase != "flight") continue;
       maxVx = std::max(maxVx, f.vx);
-      EXPECT_GT(f.x, run[i - 1].x) << size << " frame " << f.frame;
-      if (f.frame > 150 && f.frame <= 331) {
+      EXPECT_GE(f.x, run[i - 1].x) << size << " frame " << f.frame;
+      if (f.frame > 100 && f.frame <= 151) {
         climbVy = std::max(climbVy, f.vy);
         climbTilt = std::min(climbTilt, f.angle);
       }
-      if (f.frame > 440 && f.frame <= 561) {
+      if (f.frame > 160 && f.frame <= 301) {
         diveVy = std::min(diveVy, f.vy);
         diveTilt = std::max(diveTilt, f.angle);
       }
     }
+    EXPECT_GT(run.back().x, run[flyInEnd].x + 5 * W(size)) << size;
     EXPECT_GT(flyInEnd, 80) << size;
     EXPECT_LT(flyInEnd, 100) << size;
     EXPECT_LE(maxVx, 10.0 + 1e-3) << size;

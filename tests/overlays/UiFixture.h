@@ -1,6 +1,7 @@
 // Shared set-up for the overlay and menu tests: a design canvas, a fresh
 // profile in a temporary file, a recording game-services bridge and audio
-// device, and sheet frames of fixed sizes so hit boxes do not depend on art.
+// device, the real sheets, and interface frames of fixed sizes so hit boxes
+// do not depend on the art.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/GameServices.h"
+#include "app/ResolutionClass.h"
 #include "app/SoundManager.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -75,13 +77,25 @@ class UiFixture : public ::testing::Test {
   void SetUp() override {
     setUpCanvas(1920, 1080);
     zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
-    zx::FileUtils::getInstance().setSearchPaths({"firstRes", "common"});
+    const ResolutionClass rc = pickResolutionClass(1920, 1080);
+    zx::FileUtils::getInstance().setSearchPaths(rc.searchPaths);
+    for (const std::string& sheet : rc.sheets)
+      zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+    if (useRealArt()) return finishSetUp();
     for (const FrameSize& f : kTestFrames) {
       auto frame = std::make_shared<zx::SpriteFrame>();
       frame->rect = zx::Rect(0, 0, f.w, f.h);
       frame->originalSize = zx::Size(f.w, f.h);
       zx::SpriteFrameCache::getInstance().addSpriteFrame(f.name, frame);
     }
+    finishSetUp();
+  }
+
+  // The interface frames keep the art's sizes (the copter's mass comes from
+  // its picture either way).
+  virtual bool useRealArt() const { return false; }
+
+  void finishSetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)

@@ -202,15 +202,18 @@ CLOUD_PUFFS = [(110, 150, 70), (190, 112, 86), (290, 120, 76), (360, 152, 58), (
 
 
 def cloud():
+    """Soft puffs merged into one shape: lit from above, a cool flat shadow underneath."""
     ids = Ids()
     w, h = 448, 224
     union = " ".join(circle_d(x, y, r) for x, y, r in CLOUD_PUFFS) + " " + rect_d(50, 150, 340, 64, 32)
     cid = ids()
     defs = f'<clipPath id="{cid}"><path d="{union}"/></clipPath>'
     out = [path(union, stroke="#8fa9c9", sw=10)]
-    out.append(path(union, fill="#dde8f5"))
+    out.append(path(union, fill="#ffffff"))
     out.append(f'<g clip-path="url(#{cid})">')
-    out.append("".join(path(circle_d(x - 10, y - 16, r), fill="#ffffff") for x, y, r in CLOUD_PUFFS))
+    out.append(path("M0,224 L0,176 Q60,160 120,178 Q180,194 240,176 Q300,158 360,176 Q410,190 448,170 L448,224 Z",
+                    fill="#d3e1f2"))
+    out.append("".join(path(circle_d(x - r * 0.25, y - r * 0.35, r * 0.45), fill="#ffffff") for x, y, r in CLOUD_PUFFS))
     out.append("</g>")
     return Frame("cloud.png", w, h, "".join(out), [], defs)
 

@@ -1,0 +1,278 @@
+// Flies the real play scene headless, without drawing, from the fly-in to
+// just short of the goal, and prints side by side per level group: the cost
+// of one main-loop frame (median, p99), the bare Box2D step of the same world
+// in the same frame (from the world's own profile), their ratio and the heap
+// allocations per frame in steady flight; then the cost of building one
+// obstacle pattern.
+//
+// The copter carries a lasting marker so that it passes through rocks and
+// fireballs (they explode) instead of ending the run, and weaves between the
+// lower and upper lanes; when a gravity field flings it above the limit it is
+// put back into the lanes.
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/ProfileKeys.h"
+#include "app/ResolutionClass.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SettingsStore.h"
+#include "engine/SpriteFrame.h"
+#include "flight/Copter.h"
+#include "flight/GameController.h"
+#include "flight/GameLayer.h"
+#include "flight/ParentScene.h"
+#include "obstacles/BaseRock.h"
+#include "obstacles/ObstacleController.h"
+#include "obstacles/ObstaclePattern.h"
+
+// --- heap accounting ---------------------------------------------------------
+// Every new goes through malloc here, so freeing with free matches.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = size_t(q * double(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+struct Group {
+  std::vector<double> frameUs, stepUs;
+  long steadyFrames = 0, steadyAllocs = 0, buildFrames = 0, buildAllocs = 0;
+  int maxRocks = 0, maxFireballs = 0, maxCoins = 0;
+};
+
+// What a slot holds, to notice the frames in which a pattern is built.
+struct SlotSig {
+  int selected;
+  const BaseRock* last;
+  float lastX;
+  bool operator!=(const SlotSig& o) const {
+    return selected != o.selected || last != o.last || lastX != o.lastX;
+  }
+};
+
+std::vector<SlotSig> signature(const ObstacleController& oc) {
+  std::vector<SlotSig> out;
+  for (int lane = 0; lane < 3; ++lane) {
+    for (const ObstaclePattern* p : {&oc.patternsA[lane], &oc.patternsB[lane]}) {
+      out.push_back({p->selected, p->lastRock, p->lastRock ? p->lastRock->sprite->getPositionX() : 0.0f});
+    }
+  }
+  return out;
+}
+
+GameLayer* findGameLayer(zx::Node* node) {
+  if (auto* g = dynamic_cast<GameLayer*>(node)) return g;
+  for (const auto& c : node->getChildren()) {
+    if (auto* g = findGameLayer(c.get())) return g;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int goalMetres = 3990;
+  if (argc > 1) goalMetres = std::max(200, std::atoi(argv[1]));
+  zx::setLogSink([](const std::string&) {});
+  zx::seedRandom(20261223);
+
+  const std::string profileDir = std::filesystem::temp_directory_path() / "zx-bench-profile";
+  std::filesystem::create_directories(profileDir);
+  std::filesystem::remove(profileDir + "/profile.db");
+  zx::SettingsStore::getInstance().open(profileDir + "/profile.db");
+  profile::set(profile::TUTORIALCOMPLETED, true);
+  profile::set(profile::SOUND, false);
+  profile::set(profile::MUSIC, false);
+
+  auto& d = zx::Director::getInstance();
+  d.setFrameSize(1920, 1080);
+  ResolutionClass rc = pickResolutionClass(1920, 1080);
+  zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
+  zx::FileUtils::getInstance().setSearchPaths(rc.searchPaths);
+  d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
+  for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+
+  d.runWithScene(ParentScene::createScene());
+  d.drawFrame(1.0f / 60, false);  // the scene enters
+  GameLayer* game = findGameLayer(d.getRunningScene());
+  if (!game) {
+    std::fprintf(stderr, "no play field in the scene\n");
+    return 1;
+  }
+  game->playGame();
+  const float H = game->visibleSize.height, W = game->visibleSize.width;
+  const float dt = 1.0f / 60;
+  int flyIn = 0;
+  while (!game->isUpdateScheduled() && flyIn < 600) d.drawFrame(dt, false), ++flyIn;
+  if (!game->gameController || !game->isUpdateScheduled()) {
+    std::fprintf(stderr, "the run did not start\n");
+    return 1;
+  }
+
+  std::map<std::string, Group> groups;
+  std::vector<std::string> order;
+  GameController& rules = *game->gameController;
+  auto sig = signature(*game->obstacleController);
+  long frames = 0;
+  bool goingUp = true;
+  const int warmup = 600;  // ten seconds: pools and contact lists reach their size
+  while (rules.distance < goalMetres && game->isUpdateScheduled()) {
+    Copter& copter = *game->copter;
+    if (copter.sprite->getName().empty()) copter.sprite->setName("benchpass");
+    float y = copter.sprite->getPositionY();
+    if (y > 3.6f * H) {
+      // Gravity fields can fling the copter above the limit; put it back in
+      // the lanes rather than let the height rule end the flight.
+      copter.body->SetTransform(b2Vec2(copter.body->GetPosition().x, 1.6f * H / game->ptm), 0);
+      copter.body->SetLinearVelocity(b2Vec2(copter.body->GetLinearVelocity().x, 0));
+      goingUp = false;
+    }
+    if (goingUp && y > 3.2f * H) goingUp = false;
+    if (!goingUp && y < 1.4f * H) goingUp = true;
+    copter.climbHeld = goingUp;
+    copter.diveHeld = !goingUp;
+
+    const std::string level = rules.levelName;
+    long allocsBefore = g_allocations.load(std::memory_order_relaxed);
+    auto t0 = Clock::now();
+    d.drawFrame(dt, false);
+    auto t1 = Clock::now();
+    long allocs = g_allocations.load(std::memory_order_relaxed) - allocsBefore;
+    ++frames;
+    if (!game->isUpdateScheduled()) break;
+
+    auto now = signature(*game->obstacleController);
+    bool built = false;
+    for (size_t i = 0; i < now.size(); ++i) built = built || (now[i] != sig[i]);
+    sig = now;
+
+    if (!groups.count(level)) order.push_back(level);
+    Group& g = groups[level];
+    if (frames > warmup) {
+      g.frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      g.stepUs.push_back(double(game->physicsWorld->GetProfile().step) * 1000.0);
+      if (built) {
+        ++g.buildFrames;
+        g.buildAllocs += allocs;
+      } else {
+        ++g.steadyFrames;
+        g.steadyAllocs += allocs;
+      }
+    }
+    int rocks = 0;
+    for (int lane = 0; lane < 3; ++lane) {
+      for (const ObstaclePattern* p :
+           {&game->obstacleController->patternsA[lane], &game->obstacleController->patternsB[lane]})
+        for (const BaseRock* r : p->rocks) rocks += r != nullptr;
+    }
+    g.maxRocks = std::max(g.maxRocks, rocks);
+    int coins = int(rules.coinMaker.rockCoins.size() + rules.coinMaker.gravityCoins.size() +
+                    rules.coinMaker.screenCoins.size());
+    g.maxCoins = std::max(g.maxCoins, coins);
+    int bodies = game->physicsWorld->GetBodyCount();
+    g.maxFireballs = std::max(g.maxFireballs, bodies);
+  }
+
+  if (!game->isUpdateScheduled())
+    std::printf("run ended: copter \"%s\" at y %.0f (%.2f H), view y %.2f H\n",
+                game->copter->sprite->getName().c_str(), game->copter->sprite->getPositionY(),
+                game->copter->sprite->getPositionY() / H, rules.offset.y / H);
+  std::printf("play_frame: %ld frames of flight at 1/60 s, %.0fx%.0f design, to %d m (run %s)\n", frames, W,
+              H, rules.distance, game->isUpdateScheduled() ? "alive" : "ended");
+  std::printf("%-10s %7s %10s %10s %10s %10s %7s %11s %11s %6s %6s %7s\n", "level", "frames", "frame p50",
+              "frame p99", "step p50", "step p99", "ratio", "allocs/frm", "alloc/build", "rocks", "coins",
+              "bodies");
+  std::vector<double> allFrame, allStep;
+  long steadyFrames = 0, steadyAllocs = 0;
+  for (const auto& name : order) {
+    const Group& g = groups[name];
+    if (g.frameUs.empty()) continue;
+    allFrame.insert(allFrame.end(), g.frameUs.begin(), g.frameUs.end());
+    allStep.insert(allStep.end(), g.stepUs.begin(), g.stepUs.end());
+    steadyFrames += g.steadyFrames;
+    steadyAllocs += g.steadyAllocs;
+    double f50 = percentile(g.frameUs, 0.5), s50 = percentile(g.stepUs, 0.5);
+    std::printf("%-10s %7zu %8.1fus %8.1fus %8.1fus %8.1fus %7.2f %11.3f %11.1f %6d %6d %7d\n", name.c_str(),
+                g.frameUs.size(), f50, percentile(g.frameUs, 0.99), s50, percentile(g.stepUs, 0.99),
+                s50 > 0 ? f50 / s50 : 0.0,
+                g.steadyFrames ? double(g.steadyAllocs) / double(g.steadyFrames) : 0.0,
+                g.buildFrames ? double(g.buildAllocs) / double(g.buildFrames) : 0.0, g.maxRocks, g.maxCoins,
+                g.maxFireballs);
+  }
+  double f50 = percentile(allFrame, 0.5), s50 = percentile(allStep, 0.5);
+  std::printf("%-10s %7zu %8.1fus %8.1fus %8.1fus %8.1fus %7.2f %11.3f\n", "all", allFrame.size(), f50,
+              percentile(allFrame, 0.99), s50, percentile(allStep, 0.99), s50 > 0 ? f50 / s50 : 0.0,
+              steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0.0);
+
+  // Building one pattern as the spawner does (read and parse the file, take
+  // rocks from the warm pool, place coins), then handing it back.
+  std::vector<double> buildUs;
+  long buildAllocs = 0;
+  ObstaclePattern spare;
+  spare.lane = 2;
+  for (const char* level : {"easiestnr", "hardsr", "hardgr", "easyvr", "hardnr2", "hardvr"}) {
+    rules.levelName = level;
+    rules.patternCount = std::string(level) == "hardnr2" ? 5 : 4;
+    for (int i = 0; i < 50; ++i) {
+      long a0 = g_allocations.load();
+      auto t0 = Clock::now();
+      rules.getPattern(&spare);
+      auto t1 = Clock::now();
+      buildAllocs += g_allocations.load() - a0;
+      buildUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      spare.destroyPattern();
+      rules.coinMaker.cleanUp();
+    }
+  }
+  std::printf("pattern build: %zu builds, p50 %.1fus, p99 %.1fus, %.0f allocations each\n", buildUs.size(),
+              percentile(buildUs, 0.5), percentile(buildUs, 0.99),
+              double(buildAllocs) / double(buildUs.size()));
+  std::fflush(stdout);
+  // The scene and its pools go with the process.
+  std::_Exit(0);
+}

@@ -1,0 +1,196 @@
+// Obstacle patterns are fair: a copter can always fly a lane, rocks do not pop
+// into view, and a lane's older pattern leaves the view before it is reused.
+//
+// The lane model: a lane one visible height tall with walls at its top and
+// bottom (the neighbouring lanes hold patterns drawn independently). Rocks
+// block as boxes of their frame size; the spinner as the circle its outline
+// sweeps; the gravity field as its full circle, since its pull is too strong to
+// fly through. The largest copter must keep 3 copter heights of vertical room
+// (2 on 21:9 screens, whose lanes are a quarter shorter) and may climb or dive
+// at 60 % of its top rate: the climb limit a x 10 m/s against the forward cap of
+// 10 m/s makes that rate one lane height per view width on every screen shape.
+// Nothing may reach below its lane (gravity fields may reach up into the next),
+// so the lowest lane is never blocked from outside.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "ClassAssets.h"
+#include "PatternGeometry.h"
+
+using namespace zxcontent;
+
+namespace {
+
+constexpr double kSlope = 0.6;
+
+// The screens patterns must suit, in class-1 design units: the widest phones,
+// the design shape and class 3's 4:3 (its art is drawn at 0.8 of class 1, so
+// its 1536-unit height is 1920 here).
+const Screen kScreens[] = {
+    {"21:9", 2560, 2560.0 * 9 / 21, 2}, {"16:9", 2560, 1440, 3}, {"4:3", 2560, 1920, 3}};
+// Class 1 on a 5:4 screen shows the narrowest view (1800 units): the pop-in
+// and last-rock rules, which depend on the width alone, are held to it too.
+const Screen kNarrowest = {"5:4", 1800, 1440, 3};
+
+// Sizes from the sizes used in the game's own layouts, for the model's own test.
+RockSizes referenceSizes() {
+  RockSizes s;
+  s.normalW = 384, s.normalH = 352, s.volcanoW = 416, s.volcanoH = 368, s.giganticW = 768, s.giganticH = 512;
+  s.spinnerH = 320, s.spinnerRadius = 160, s.fieldRadius = 480, s.tokenHalf = 64;
+  return s;
+}
+
+// Largest distance of the named body's outline from its origin, in design units.
+double outlineReach(const std::string& body, double imageWidth) {
+  std::ifstream in(std::string(ZX_ASSET_DIR) + "/obsshape.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  rapidjson::Document doc;
+  doc.Parse(text.str().c_str());
+  double reach = 0;
+  if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("rigidBodies") ||
+      !doc["rigidBodies"].IsArray())
+    return reach;
+  for (const auto& b : doc["rigidBodies"].GetArray()) {
+    if (!b.IsObject() || !b.HasMember("name") || !b["name"].IsString() || body != b["name"].GetString())
+      continue;
+    double ox = b["origin"]["x"].GetDouble(), oy = b["origin"]["y"].GetDouble();
+    for (const auto& poly : b["polygons"].GetArray())
+      for (const auto& p : poly.GetArray())
+        reach = std::max(reach, std::hypot(p["x"].GetDouble() - ox, p["y"].GetDouble() - oy) * imageWidth);
+  }
+  return reach;
+}
+
+// Sizes of the built class-1 art, which every class scales by its design width.
+struct BuiltArt {
+  RockSizes sizes;
+  Copter copter;
+  std::vector<std::string> problems;
+};
+
+const BuiltArt& builtArt() {
+  static const BuiltArt art = [] {
+    BuiltArt a;
+    const auto& layout = layoutOf(1);
+    ClassFrames frames = loadClassFrames(layout);
+    a.problems = frames.problems;
+    auto size = [&](const std::string& name, double& w, double& h) {
+      auto f = frames.frames.find(name);
+      if (f == frames.frames.end()) {
+        a.problems.push_back(name + " is not in the class-1 sheets");
+        return;
+      }
+      w = f->second.frame.sourceW, h = f->second.frame.sourceH;
+    };
+    RockSizes& s = a.sizes;
+    double fieldW = 0, fieldH = 0, spinW = 0, tokenW = 0, tokenH = 0;
+    size("norrock.png", s.normalW, s.normalH);
+    size("volrock.png", s.volcanoW, s.volcanoH);
+    size("spinrock.png", spinW, s.spinnerH);
+    size("gravfield.png", fieldW, fieldH);
+    size("shieldcoin.png", tokenW, tokenH);
+    s.fieldRadius = fieldW / 2;
+    s.tokenHalf = std::max(tokenW, tokenH) / 2;
+    s.spinnerRadius = std::max(spinW / 2, outlineReach("spinner", spinW));
+    if (auto gig = pngSize(resolve(layout, "gigrock.png")))
+      s.giganticW = gig->first, s.giganticH = gig->second;
+    else
+      a.problems.push_back("gigrock.png is missing for class 1");
+    for (int m = 1; m <= 5; ++m)
+      for (int f = 1; f <= 3; ++f) {
+        double w = 0, h = 0;
+        size("copter" + std::to_string(m) + std::to_string(f) + ".png", w, h);
+        a.copter.w = std::max(a.copter.w, w), a.copter.h = std::max(a.copter.h, h);
+      }
+    return a;
+  }();
+  return art;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += "  " + l + "\n";
+  return out;
+}
+
+std::vector<PatternRecord> rocks(std::initializer_list<PatternRecord> list) {
+  return list;
+}
+
+}  // namespace
+
+// The lane model itself, on patterns whose fate is plain to see.
+TEST(LaneModel, TellsFlyablePatternsFromBlockedOnes) {
+  const RockSizes sizes = referenceSizes();
+  const Copter copter{368, 176};
+  struct Case {
+    const char* what;
+    std::vector<PatternRecord> rocks;
+    int screen;  // index into kScreens
+    bool flyable;
+  };
+  const Case cases[] = {
+      {"one rock low", rocks({{0.4, 0.2, 0}}), 1, true},
+      {"rocks hugging both walls leave a channel", rocks({{0.4, 0.17, 0}, {0.4, 0.83, 0}}), 1, true},
+      {"two rocks narrowing the middle", rocks({{0.4, 0.3, 0}, {0.4, 0.75, 0}}), 1, false},
+      {"a gravity field across the lane", rocks({{0.4, 0.5, 1}}), 1, false},
+      {"a field high in the lane", rocks({{0.4, 0.9, 1}}), 1, true},
+      {"low then high, far apart", rocks({{0.3, 0.2, 0}, {0.7, 0.8, 0}}), 0, true},
+      {"low gigantic then high gigantic, too close to dodge", rocks({{0.3, 0.24, 4}, {0.9, 0.76, 4}}), 0,
+       false},
+      {"the same, with room to climb", rocks({{0.3, 0.24, 4}, {1.5, 0.76, 4}}), 0, true},
+      {"a spinner in the middle of a short lane", rocks({{0.4, 0.5, 3}}), 0, true},
+      {"two spinners closing a short lane", rocks({{0.4, 0.3, 3}, {0.4, 0.7, 3}}), 0, false},
+  };
+  for (const auto& c : cases) {
+    auto stuck = blockedAt(c.rocks, sizes, kScreens[c.screen], copter, kSlope);
+    EXPECT_EQ(!stuck.has_value(), c.flyable) << c.what << " on " << kScreens[c.screen].name;
+  }
+}
+
+TEST(LaneModel, FairnessRulesCatchPopInLastRockAndStrayPowerUps) {
+  const RockSizes sizes = referenceSizes();
+  const Copter copter{368, 176};
+  struct Case {
+    const char* what;
+    std::vector<PatternRecord> records;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a fair pattern", {{0.4, 0.2, 0}, {0.6, 0.6, -1}}, ""},
+      {"a rock at the launch point", {{0.05, 0.2, 0}, {0.6, 0.2, 0}, {0.6, 0.6, -1}}, "pops into view"},
+      {"a last rock too near the launch point", {{0.1, 0.8, 1}, {0.8, 0.2, -1}}, "last rock"},
+      {"a rock through the lane floor", {{0.4, 0.05, 0}, {0.6, 0.6, -1}}, "below its lane"},
+      {"a power-up inside a rock", {{0.4, 0.2, 0}, {0.4, 0.2, -1}}, "power-up sits in a rock"},
+      {"a closed lane", {{0.4, 0.5, 1}, {0.8, 0.2, -1}}, "no way through"},
+  };
+  for (const auto& c : cases) {
+    PatternBook book;
+    book["easiestnr"]["0"] = c.records;
+    std::string all = joined(fairnessProblems(book, sizes, kScreens[1], copter, kSlope));
+    if (std::string(c.expected).empty())
+      EXPECT_TRUE(all.empty()) << c.what << ":\n" << all;
+    else
+      EXPECT_NE(all.find(c.expected), std::string::npos) << c.what << " not reported; got:\n" << all;
+  }
+}
+
+TEST(PatternFile, EveryPatternIsFairOnEveryScreen) {
+  const BuiltArt& art = builtArt();
+  ASSERT_TRUE(art.problems.empty()) << joined(art.problems);
+  std::string error;
+  auto book = readPatterns(std::string(ZX_ASSET_DIR) + "/obsPattern.json", error);
+  ASSERT_TRUE(book) << error;
+  for (const auto& screen : kScreens) {
+    auto problems = fairnessProblems(*book, art.sizes, screen, art.copter, kSlope);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+  }
+  // Only the width-bound rules on the narrowest view.
+  for (const auto& p : fairnessProblems(*book, art.sizes, kNarrowest, art.copter, kSlope))
+    if (p.find("no way through") == std::string::npos) ADD_FAILURE() << p;
+}

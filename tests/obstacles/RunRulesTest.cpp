@@ -1,0 +1,166 @@
+// The rules of a run: the level table, the height limit and the goal, on a
+// real play field.
+#include <gtest/gtest.h>
+
+#include "app/SoundManager.h"
+#include "flight/Copter.h"
+#include "flight/GameController.h"
+#include "flight/GameLayer.h"
+#include "flight/MCamera.h"
+#include "obstacles/BaseRock.h"
+#include "obstacles/ObstacleController.h"
+#include "overlays/GameOverLayer.h"
+#include "tests/obstacles/PlayFieldFixture.h"
+
+namespace {
+
+using namespace obstest;
+using Levels = PlayField;
+
+TEST_F(Levels, DistancePicksTheLevelByTheFirstMatchingRow) {
+  struct Case {
+    int distance;
+    const char* level;
+    int patterns;
+  } cases[] = {
+      {0, "easiestnr", 4},  {150, "easiestnr", 4}, {151, "easynr", 4},   {300, "easynr", 4},
+      {301, "easysr", 4},   {500, "easysr", 4},    {501, "easygr", 4},   {700, "easygr", 4},
+      {701, "hardnr", 4},   {1000, "hardnr", 4},   {1001, "hardsr", 4},  {1500, "hardsr", 4},
+      {1501, "hardgr", 4},  {2000, "hardgr", 4},   {2001, "easyvr", 4},  {2200, "easyvr", 4},
+      {2201, "hardgr2", 4}, {2700, "hardgr2", 4},  {2701, "hardnr2", 5}, {3500, "hardnr2", 5},
+      {3501, "hardvr", 4},  {3999, "hardvr", 4},
+  };
+  GameController rules(nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    rules.distance = c.distance;
+    rules.checkLevel();
+    EXPECT_EQ(rules.levelName, c.level);
+    EXPECT_EQ(rules.patternCount, c.patterns);
+  }
+  rules.reInit();
+  EXPECT_EQ(rules.levelName, "easiestnr");
+  EXPECT_EQ(rules.patternCount, 4);
+}
+
+// A play field with the rules and the lanes set up as a run has them.
+class RunRules : public PlayField {
+ protected:
+  void SetUp() override {
+    PlayField::SetUp();
+    field = GameLayer::create();
+    gameOver = GameOverLayer::create();
+    gameOver->gameLayer = field.get();
+    gameOver->setVisible(false);
+    field->gameOverLayer = gameOver.get();
+    field->gameController = new GameController(field.get());
+    field->obstacleController = new ObstacleController(field->gameController);
+    rules = field->gameController;
+    copter = field->copter;
+  }
+  void TearDown() override {
+    field.reset();  // deletes the rules and lanes, empties the pool
+    gameOver.reset();
+    PlayField::TearDown();
+  }
+  // One frame of the height check at the given distance and view height.
+  void at(int distance, float viewY) {
+    rules->distance = distance;
+    rules->offset = zx::Vec2(float(distance) * W / 20, viewY);
+    rules->checkCopterLimit();
+  }
+  bool exploded() const { return copter->sprite->getName() == "explode"; }
+
+  zx::Ptr<GameLayer> field;
+  zx::Ptr<GameOverLayer> gameOver;
+  GameController* rules = nullptr;
+  Copter* copter = nullptr;
+  const float above = 3.5f * H, below = 3.0f * H;
+};
+
+TEST_F(RunRules, LimitStartsJustAboveThreePointFourViews) {
+  at(500, 3.4f * H);
+  EXPECT_FALSE(rules->warningSprite->isVisible());
+  at(501, 3.4f * H + 1);
+  EXPECT_TRUE(rules->warningSprite->isVisible());
+  EXPECT_EQ(rules->warningStart, 501);
+  EXPECT_NEAR(copter->climbLimit, copter->normalClimbLimit - 0.15f, 1e-5f);
+  EXPECT_TRUE(SoundManager::getInstance()->isPlaying(SoundManager::WARNING));
+}
+
+TEST_F(RunRules, StayingAboveExplodesTheCopterEighteenMetresLater) {
+  for (int d = 1000; d <= 1018; ++d) {
+    at(d, above);
+    ASSERT_FALSE(exploded()) << d;
+  }
+  EXPECT_EQ(rules->warningStart, 1000);
+  EXPECT_LT(copter->climbLimit, copter->normalClimbLimit - 0.15f * 18);  // the air has thinned
+  at(1019, above);
+  EXPECT_TRUE(exploded());
+  EXPECT_TRUE(gameOver->runStopped);
+  EXPECT_TRUE(gameOver->isVisible());
+  EXPECT_FALSE(rules->warningSprite->isVisible());
+  EXPECT_EQ(rules->warningStart, 0);
+
+  // The copter going down in flames raises no second warning.
+  at(1020, above);
+  EXPECT_FALSE(rules->warningSprite->isVisible());
+  EXPECT_EQ(rules->warningStart, 0);
+}
+
+TEST_F(RunRules, DippingBelowStartsAFreshCount) {
+  for (int d = 1000; d <= 1014; ++d) at(d, above);
+  at(1015, below);
+  EXPECT_FALSE(rules->warningSprite->isVisible());
+  EXPECT_EQ(rules->warningStart, 0);
+  EXPECT_FLOAT_EQ(copter->climbLimit, copter->normalClimbLimit);
+  EXPECT_FALSE(SoundManager::getInstance()->isPlaying(SoundManager::WARNING));
+  EXPECT_EQ(rules->lastSafePosition, copter->sprite->getPosition());
+  for (int d = 1016; d <= 1034; ++d) {
+    at(d, above);
+    ASSERT_FALSE(exploded()) << d;
+  }
+  at(1035, above);
+  EXPECT_TRUE(exploded());
+}
+
+TEST_F(RunRules, NoLimitDuringABoost) {
+  rules->boostActive = true;
+  for (int d = 1000; d <= 1100; ++d) at(d, above);
+  EXPECT_FALSE(exploded());
+  EXPECT_FALSE(rules->warningSprite->isVisible());
+  EXPECT_EQ(rules->warningStart, 0);
+  rules->boostActive = false;
+}
+
+TEST_F(RunRules, GoalFiresTheFrameAfterTheCounterReachesFourThousand) {
+  field->scheduleUpdate();
+  const float x3999 = 3999 * W / 20, x4000 = 4000 * W / 20;
+  rules->update(zx::Vec2(x3999, 0));
+  rules->update(zx::Vec2(x3999, 0));
+  rules->update(zx::Vec2(x4000, 0));  // shows 4000 from now; the rules still see 3999
+  EXPECT_FALSE(rules->goalReached);
+  EXPECT_TRUE(field->isUpdateScheduled());
+
+  BaseRock* rock = field->obstacleController->patternsA[0].rocks[0];
+  ASSERT_NE(rock, nullptr);
+  rules->update(zx::Vec2(x4000, 0));
+  EXPECT_TRUE(rules->goalReached);
+  EXPECT_EQ(rules->distance, 4000);
+  EXPECT_FALSE(field->isUpdateScheduled());
+  ASSERT_NE(field->flashLayer, nullptr);
+  EXPECT_EQ(field->flashLayer->getParent(), field.get());
+  EXPECT_EQ(field->flashLayer->getLocalZOrder(), 5);
+  EXPECT_EQ(field->flashLayer->getContentSize(), zx::Size(1.5f * W, 1.5f * H));
+  EXPECT_EQ(rock->sprite->getName(), "explode");
+  EXPECT_TRUE(rules->coinMaker.rockCoins.empty());
+  EXPECT_TRUE(field->camera->shaking);
+  EXPECT_FLOAT_EQ(field->camera->shakeDuration, 4.0f);
+  EXPECT_FALSE(rules->warningSprite->isVisible());
+
+  auto flash = field->flashLayer;
+  rules->update(zx::Vec2(x4000 + 100, 0));  // fires once
+  EXPECT_EQ(field->flashLayer, flash);
+}
+
+}  // namespace

@@ -61,4 +61,6 @@ void Trace::writeFrame(uint64_t frame, const std::string& sceneName) {
   w.EndObject();
   std::fwrite(buffer_.GetString(), 1, buffer_.GetSize(), file_);
   std::fputc('\n', file_);
+  // Line by line, so a run that dies still leaves its last frames behind.
+  std::fflush(file_);
 }

@@ -1,4 +1,6 @@
 // zephyrix: the game, in a window or headless.
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -93,6 +95,11 @@ int main(int argc, char** argv) {
     std::string why;
     if (!zx::InputScript::parse(text.str(), opt.app.input, why))
       return fail("--input: " + opt.inputFile + ": " + why);
+  }
+  for (const auto& [frame, path] : opt.app.screenshots) {
+    const fs::path parent = fs::absolute(path).parent_path();
+    if (::access(parent.c_str(), W_OK) != 0)
+      return fail("--screenshot: cannot write into \"" + parent.string() + "\"");
   }
   if (!opt.traceFile.empty() && !Trace::getInstance().open(opt.traceFile))
     return fail("--trace: cannot write \"" + opt.traceFile + "\"");

@@ -118,7 +118,10 @@ GameLayer* findGameLayer(zx::Node* node) {
 int main(int argc, char** argv) {
   int goalMetres = 3990;
   if (argc > 1) goalMetres = std::max(200, std::atoi(argv[1]));
-  zx::setLogSink([](const std::string&) {});
+  long logLines = 0;
+  zx::setLogSink([&logLines](const std::string& line) {
+    if (++logLines <= 5) std::fprintf(stderr, "log: %s\n", line.c_str());
+  });
   zx::seedRandom(20261223);
 
   const std::string profileDir = std::filesystem::temp_directory_path() / "zx-bench-profile";

@@ -1,7 +1,9 @@
 // Owns running actions and steps them once per frame, in the order they were
 // started. Actions of a paused or non-running target do not step. Stopping
 // or adding actions from inside a step is safe; finished actions are removed
-// after their last step.
+// after their last step. An action started from inside the step makes its
+// first step next frame; one started earlier (input) steps this frame. The
+// first step already advances by dt, so 90 steps of 1/60 s finish 1.5 s.
 #pragma once
 
 #include <vector>

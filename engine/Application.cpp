@@ -222,7 +222,9 @@ bool Application::saveScreenshot(const std::string& path) {
   if (sdl) sdl->requestCapture();
   d.renderNow();
   Image img;
-  return capture(img) && savePng(img, path);
+  bool ok = capture(img) && savePng(img, path);
+  if (ok) log("screenshot %s (frame %llu)", path.c_str(), (unsigned long long)tick_);
+  return ok;
 }
 
 }  // namespace zx

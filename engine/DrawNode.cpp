@@ -48,10 +48,13 @@ void DrawNode::drawSolidRect(Vec2 lowerLeft, Vec2 upperRight, Color4B color) {
 void DrawNode::drawCircle(Vec2 centre, float radius, Color4B color, int segments) {
   if (!(radius > 0)) return;
   segments = std::clamp(segments, 3, 360);
+  // A ring of quads between an inner and an outer radius: no gaps at the joints.
+  const float half = 1.0f, rin = std::max(0.0f, radius - half), rout = radius + half;
   for (int i = 0; i < segments; ++i) {
     float a0 = kTwoPi * float(i) / float(segments), a1 = kTwoPi * float(i + 1) / float(segments);
-    drawLine(centre + Vec2(std::cos(a0), std::sin(a0)) * radius,
-             centre + Vec2(std::cos(a1), std::sin(a1)) * radius, color, 2.0f);
+    Vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
+    Vec2 i0 = centre + d0 * rin, o0 = centre + d0 * rout, i1 = centre + d1 * rin, o1 = centre + d1 * rout;
+    tris_.insert(tris_.end(), {{i0, color}, {o0, color}, {o1, color}, {i0, color}, {o1, color}, {i1, color}});
   }
 }
 

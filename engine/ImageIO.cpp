@@ -61,4 +61,33 @@ bool savePng(const Image& image, const std::string& path) {
   return ok;
 }
 
+void bleedTransparentEdges(Image& img) {
+  const int w = img.width, h = img.height;
+  if (w <= 0 || h <= 0 || img.rgba.size() != size_t(w) * size_t(h) * 4) return;
+  const std::vector<uint8_t> src = img.rgba;
+  auto alpha = [&](int x, int y) { return src[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3]; };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (alpha(x, y) != 0) continue;
+      int r = 0, g = 0, b = 0, n = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h || alpha(nx, ny) == 0) continue;
+          const uint8_t* p = &src[(size_t(ny) * size_t(w) + size_t(nx)) * 4];
+          r += p[0];
+          g += p[1];
+          b += p[2];
+          ++n;
+        }
+      }
+      if (n == 0) continue;
+      uint8_t* d = &img.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+      d[0] = uint8_t(r / n);
+      d[1] = uint8_t(g / n);
+      d[2] = uint8_t(b / n);
+    }
+  }
+}
+
 }  // namespace zx

@@ -14,5 +14,9 @@ namespace zx {
 bool decodeImage(const std::vector<uint8_t>& bytes, Image& out);
 bool loadImageFile(const std::string& path, Image& out);
 bool savePng(const Image& image, const std::string& path);
+// Gives fully transparent pixels next to visible ones the average colour of
+// those neighbours (alpha stays 0), so linear filtering at a sprite's edge
+// blends towards its own colour instead of a dark fringe.
+void bleedTransparentEdges(Image& image);
 
 }  // namespace zx

@@ -254,7 +254,11 @@ Size Label::getContentSize() const {
 
 void Label::rebuildIfDirty() const {
   const float scale = std::max(0.01f, Director::getInstance().getContentScale());
-  if (!dirty_ && scale == builtScale_) return;
+  // Made before there was a renderer (no pixels on any device): make it again
+  // once there is one.
+  const Renderer* r = Director::getInstance().getRenderer();
+  const bool orphan = texture_ && texture_->handle() == 0 && r && r->device();
+  if (!dirty_ && scale == builtScale_ && !orphan) return;
   dirty_ = false;
   builtScale_ = scale;
   ++rebuilds_;
@@ -263,16 +267,18 @@ void Label::rebuildIfDirty() const {
   size = Size(0, 0);
 
   if (!(fontSize_ > 0) || fontFile_.empty()) return;
-  const int px = std::max(1, int(std::lround(fontSize_ * scale)));
+  // Clamped before rounding so absurd sizes stay defined (and refused below).
+  auto pixels = [scale](float units) { return int(std::lround(std::clamp(units * scale, 0.0f, 100000.0f))); };
+  const int px = std::clamp(pixels(fontSize_), 1, 2048);
   TTF_Font* font = openFont(fontFile_, px, 0);
   if (!font) return;  // logged once per file; the label stays empty
 
-  const int outline = outlineWidth_ > 0 ? std::max(1, int(std::lround(float(outlineWidth_) * scale))) : 0;
+  const int outline = outlineWidth_ > 0 ? std::clamp(pixels(float(outlineWidth_)), 1, 256) : 0;
   const int glow = glow_ ? std::max(2, int(std::lround(float(px) * 0.12f))) : 0;
   const int pad = std::max(outline, glow);
   const bool box = dimensions_.width > 0 || dimensions_.height > 0;
-  const int boxW = dimensions_.width > 0 ? std::max(1, int(std::lround(dimensions_.width * scale))) : 0;
-  const int boxH = dimensions_.height > 0 ? std::max(1, int(std::lround(dimensions_.height * scale))) : 0;
+  const int boxW = dimensions_.width > 0 ? std::max(1, pixels(dimensions_.width)) : 0;
+  const int boxH = dimensions_.height > 0 ? std::max(1, pixels(dimensions_.height)) : 0;
 
   std::vector<std::string> lines;
   size_t start = 0;
@@ -293,7 +299,19 @@ void Label::rebuildIfDirty() const {
   img.width = boxW > 0 ? boxW : blockW + 2 * pad;
   img.height = boxH > 0 ? boxH : blockH + 2 * pad;
   if (img.width <= 0 || img.height <= 0) return;
-  img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, 0);
+  constexpr int kMaxSide = 8192;  // beyond what any device takes as one texture
+  if (img.width > kMaxSide || img.height > kMaxSide) {
+    log("label text too large to draw (%dx%d px): %.40s", img.width, img.height, text_.c_str());
+    return;
+  }
+  // Clear pixels carry the text colour so filtering at glyph edges stays clean.
+  img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
+  for (size_t i = 0; i < img.rgba.size(); i += 4) {
+    img.rgba[i] = textColor_.r;
+    img.rgba[i + 1] = textColor_.g;
+    img.rgba[i + 2] = textColor_.b;
+    img.rgba[i + 3] = 0;
+  }
 
   int top = pad;
   if (boxH > 0) {

@@ -2,6 +2,11 @@
 // interval, or once after a delay), each in the order scheduled. An interval
 // timer fires at most once per frame and keeps the remainder. Cancelling any
 // entry, also from inside its own callback, takes effect at once.
+// Timing: an entry scheduled earlier in the frame (input, actions) already
+// counts this frame's dt; one scheduled from inside this step starts with the
+// next frame. A one-shot of delay d fires on the frame where the summed dt
+// reaches d (5 s = frame 300 at 60 fps); time of paused or non-running
+// targets does not count.
 #pragma once
 
 #include <functional>

@@ -74,6 +74,7 @@ Ptr<Texture> TextureCache::addImage(const std::string& assetName) {
     }
     return nullptr;
   }
+  bleedTransparentEdges(image);
   Ptr<Texture> tex = createFromImage(image);
   if (tex) textures_.emplace_back(path, tex);
   return tex;

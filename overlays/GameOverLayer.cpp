@@ -297,6 +297,9 @@ void GameOverLayer::gameOver(float) {
 
 bool GameOverLayer::onTouchBegan(zx::Touch& touch) {
   if (!isVisible()) return false;
+  // The height limit shows this layer at once, still one screen above the
+  // view; its buttons answer only once the panel has come down.
+  if (isScheduled(kGameOverTimer)) return false;
   const zx::Vec2 p = touch.getLocation();
   auto* services = GameServices::getInstance();
   if (insideStrict(homeButton.get(), p)) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Asset stage: sounds and fonts.
 
-Renders every recipe in <src>/sound/*.py (each defines SPEC and render(sr))
+Renders every recipe in <src>/sound/*.py (each defines SOUND and render(sr))
 with our synthesiser in tools/synth, evens out loudness, keeps peaks below
 full scale, encodes Ogg Vorbis into <out>/ and checks that each file decodes.
 Copies the three game fonts from Debian's font packages into <out>/fonts/.
@@ -70,11 +70,11 @@ CACHE_FILE = ".audio-cache.json"
 
 def load_recipe(path):
     name = os.path.splitext(os.path.basename(path))[0]
-    spec = importlib.util.spec_from_file_location(f"recipe_{name}", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    if not hasattr(module, "SPEC") or not hasattr(module, "render"):
-        raise RuntimeError(f"{path}: a recipe needs SPEC and render(sr)")
+    found = importlib.util.spec_from_file_location(f"recipe_{name}", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    if not hasattr(module, "SOUND") or not hasattr(module, "render"):
+        raise RuntimeError(f"{path}: a recipe needs SOUND and render(sr)")
     return module
 
 
@@ -105,32 +105,32 @@ def write_wav(path, signal, seed):
 def build_one(path, out_dir, tmp_dir):
     """Render, level, encode and verify one recipe; returns a summary line."""
     module = load_recipe(path)
-    spec = module.SPEC
+    sound = module.SOUND
     signal = np.asarray(module.render(SR), dtype=float)
     if signal.size == 0 or not np.all(np.isfinite(signal)):
         raise RuntimeError(f"{path}: render gave an empty or non-finite signal")
-    signal = level(signal, spec["kind"])
-    if not spec.get("loop"):
+    signal = level(signal, sound["kind"])
+    if not sound.get("loop"):
         signal = dsp.fade_edges(signal, 0.0005, 0.004)
-    stem = os.path.splitext(spec["file"])[0]
+    stem = os.path.splitext(sound["file"])[0]
     wav = os.path.join(tmp_dir, stem + ".wav")
     seed = int(hashlib.sha1(stem.encode()).hexdigest()[:8], 16)
     write_wav(wav, signal, seed)
-    target = os.path.join(out_dir, spec["file"])
-    quality = "4" if spec["kind"] == "music" else "6"
+    target = os.path.join(out_dir, sound["file"])
+    quality = "4" if sound["kind"] == "music" else "6"
     # A fixed stream serial keeps the encoded bytes the same from build to build.
     serial = str(seed % 2**31)
     enc = subprocess.run(
         ["oggenc", "-Q", "-q", quality, "-s", serial, "-o", target, wav], capture_output=True, text=True
     )
     if enc.returncode != 0 or not os.path.exists(target):
-        raise RuntimeError(f"oggenc failed for {spec['file']}: {enc.stderr.strip()}")
+        raise RuntimeError(f"oggenc failed for {sound['file']}: {enc.stderr.strip()}")
     dec = subprocess.run(["oggdec", "-Q", "-o", os.devnull, target], capture_output=True, text=True)
     if dec.returncode != 0:
-        raise RuntimeError(f"{spec['file']} does not decode: {dec.stderr.strip()}")
-    loud = dsp.loudness(signal, SR, integrated=spec["kind"] == "music")
+        raise RuntimeError(f"{sound['file']} does not decode: {dec.stderr.strip()}")
+    loud = dsp.loudness(signal, SR, integrated=sound["kind"] == "music")
     return (
-        f"{spec['file']:18s} {len(signal) / SR:6.2f} s  peak {dsp.db(dsp.peak(signal)):6.2f} dBFS  "
+        f"{sound['file']:18s} {len(signal) / SR:6.2f} s  peak {dsp.db(dsp.peak(signal)):6.2f} dBFS  "
         f"loudness {loud:6.1f}"
     )
 
@@ -152,7 +152,7 @@ def build_sounds(src, out):
     paths = sorted(
         os.path.join(sound_dir, f) for f in os.listdir(sound_dir) if f.endswith(".py") and not f.startswith("_")
     )
-    files = [load_recipe(p).SPEC["file"] for p in paths]
+    files = [load_recipe(p).SOUND["file"] for p in paths]
     digest = recipe_hash(paths)
     cache = os.path.join(out, CACHE_FILE)
     if os.path.exists(cache):
@@ -164,9 +164,12 @@ def build_sounds(src, out):
     with tempfile.TemporaryDirectory() as tmp:
         workers = min(4, len(paths))
         with concurrent.futures.ProcessPoolExecutor(max_workers=workers) as pool:
-            jobs = [pool.submit(build_one, p, out, tmp) for p in paths]
-            for job in jobs:
-                print("audio:", job.result(), flush=True)
+            jobs = [(p, pool.submit(build_one, p, out, tmp)) for p in paths]
+            for path, job in jobs:
+                try:
+                    print("audio:", job.result(), flush=True)
+                except Exception as e:
+                    raise RuntimeError(f"{os.path.basename(path)}: {e}") from e
     with open(cache, "w") as f:
         json.dump({"hash": digest, "files": files}, f)
 

@@ -12,6 +12,7 @@ the same polygons the pictures are drawn with.
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -167,6 +168,8 @@ def main():
     ap.add_argument("--only", default="1,2,3", help="resolution classes to build")
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 4))
     args = ap.parse_args()
+    if shutil.which("rsvg-convert") is None:
+        sys.exit("images: rsvg-convert not found (Debian package librsvg2-bin; scripts/setup.sh installs it)")
     t0 = time.time()
     classes = [int(c) for c in args.only.split(",")]
     base = all_frames()

@@ -13,13 +13,17 @@ X gigantic.
 
 Rules the table keeps (sizes in class-1 design units, from assets/art/SIZES.md):
 - every rock starts beyond the view's right edge (no pop-in) and the last rock
-  is at least the largest getEnd() / W to the right of the launch point;
+  is at least the largest getEnd() / W to the right of the launch point, even
+  on the narrowest view (class 1 on a 5:4 screen, 1800 units wide);
 - nothing reaches below its lane's bottom (gravity fields may reach up into the
   lane above), so the lowest lane is never blocked from outside and every lane
   can be judged on its own;
 - in its own lane, walls at both edges, the largest copter can thread the
   pattern with a vertical clearance of 3 copter heights (2 on the widest,
-  21:9, screens) climbing or diving at no more than half its top rate.
+  21:9, screens) climbing or diving at no more than 60 % of its top rate (the
+  top rate, a x 10 m/s against 10 m/s forward, is one lane height per view
+  width on every screen shape); gravity fields count as solid, their pull is
+  too strong to fly through.
 """
 import argparse
 import json
@@ -176,7 +180,7 @@ def intersect(a, b):
 
 def flyable(rocks, w_px, h_px, heights):
     """Sweeps the lane left to right keeping the copter-centre heights it can
-    reach (as intervals); False if they run out."""
+    reach (as intervals); returns True, or the x (design units) where they run out."""
     hx, hy = COPTER[0] / 2, COPTER[1] * heights / 2
     obs = [Obstacle(k, x, y, w_px, h_px) for k, x, y in rocks]
     step = 4.0

@@ -15,7 +15,7 @@ import numpy as np
 
 from synth import dsp, music
 
-SPEC = {"file": "bgm.ogg", "kind": "music", "loop": True}
+SOUND = {"file": "bgm.ogg", "kind": "music", "loop": True}
 
 BPM = 120
 BARS = 48

@@ -3,7 +3,7 @@ import numpy as np
 
 from synth import dsp
 
-SPEC = {"file": "boost.ogg", "kind": "effect", "loop": False}
+SOUND = {"file": "boost.ogg", "kind": "effect", "loop": False}
 
 
 def render(sr):

@@ -4,7 +4,7 @@ import numpy as np
 
 from synth import dsp
 
-SPEC = {"file": "coin.ogg", "kind": "effect", "loop": False}
+SOUND = {"file": "coin.ogg", "kind": "effect", "loop": False}
 
 
 def tone(freq, n, decay, sr):

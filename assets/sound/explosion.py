@@ -4,7 +4,7 @@ import numpy as np
 
 from synth import dsp
 
-SPEC = {"file": "explosion.ogg", "kind": "effect", "loop": False}
+SOUND = {"file": "explosion.ogg", "kind": "effect", "loop": False}
 
 
 def render(sr):

@@ -4,7 +4,7 @@ import numpy as np
 
 from synth import dsp
 
-SPEC = {"file": "warning.ogg", "kind": "effect", "loop": False}
+SOUND = {"file": "warning.ogg", "kind": "effect", "loop": False}
 
 
 def beep(freq, length, sr):

@@ -3,7 +3,7 @@ import numpy as np
 
 from synth import dsp
 
-SPEC = {"file": "woosh.ogg", "kind": "effect", "loop": False}
+SOUND = {"file": "woosh.ogg", "kind": "effect", "loop": False}
 
 
 def render(sr):

@@ -186,7 +186,8 @@ TEST_F(HeadlessRun, BadCommandLinesExitTwoWithUsage) {
                                           "--input '" + script + "'",
                                           "--input '" + (dir / "missing.txt").string() + "'",
                                           "--assets '" + (dir / "nothing").string() + "'",
-                                          "--trace '" + (dir / "no" / "dir" / "t.jsonl").string() + "'"};
+                                          "--trace '" + (dir / "no" / "dir" / "t.jsonl").string() + "'",
+                                          "--screenshot '5:" + (dir / "no" / "dir" / "s.png").string() + "'"};
   for (const auto& args : cases) {
     const RunResult r = run("--headless --frames 1 " + args);
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.err;

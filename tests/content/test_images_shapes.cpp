@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "ClassAssets.h"
+#include "engine/ImageIO.h"
 
 using namespace zxcontent;
 
@@ -115,6 +116,52 @@ double bodyArea(const Body& body, double imageW, double ptm) {
     area += md.mass;
   }
   return area;
+}
+
+// The untrimmed alpha of a frame or image file, row 0 at the top; empty when unreadable.
+std::vector<uint8_t> pictureAlpha(const ResolutionLayout& l, const ClassFrames& frames, const BodyCase& c,
+                                  int& w, int& h) {
+  std::vector<uint8_t> alpha;
+  zx::Image img;
+  if (c.imageFile) {
+    if (!zx::loadImageFile(resolve(l, c.image), img)) return alpha;
+    w = img.width, h = img.height;
+    alpha.resize(size_t(w) * h);
+    for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = img.rgba[i * 4 + 3];
+    return alpha;
+  }
+  auto it = frames.frames.find(c.image);
+  if (it == frames.frames.end()) return alpha;
+  const SheetFrame& f = it->second.frame;
+  std::string error;
+  auto sheet = readSheet(it->second.sheet, error);
+  if (!sheet || !zx::loadImageFile(resolve(l, sheet->textureFile), img)) return alpha;
+  w = int(f.sourceW), h = int(f.sourceH);
+  alpha.assign(size_t(w) * h, 0);
+  for (int ly = 0; ly < int(f.h); ++ly)
+    for (int lx = 0; lx < int(f.w); ++lx) {
+      // a rotated frame is stored turned 90 degrees clockwise
+      int tx = f.rotated ? int(f.x + f.h - 1 - ly) : int(f.x + lx);
+      int ty = f.rotated ? int(f.y + lx) : int(f.y + ly);
+      if (tx < 0 || ty < 0 || tx >= img.width || ty >= img.height) continue;
+      alpha[size_t(f.colourY + ly) * w + size_t(f.colourX + lx)] =
+          img.rgba[(size_t(ty) * img.width + tx) * 4 + 3];
+    }
+  return alpha;
+}
+
+bool insideConvex(const std::vector<Pt>& poly, double x, double y) {
+  int sign = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Pt& a = poly[i];
+    const Pt& b = poly[(i + 1) % poly.size()];
+    double cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+    int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+    if (s == 0) continue;
+    if (sign == 0) sign = s;
+    if (s != sign) return false;
+  }
+  return true;
 }
 
 Pt centroid(const std::vector<Pt>& poly) {
@@ -239,6 +286,40 @@ TEST(BodyShapes, EveryCopterHoversOnEveryScreenShape) {
       EXPECT_GT(designArea, 0.5) << "outline far smaller than the picture";
       const double weight = 8.0 * bodyArea(body, w, ptm);
       EXPECT_LT(weight, 85.0 / s.ratio) << "too heavy to hover";
+    }
+  }
+}
+
+// The outline hugs the picture: it lies almost only over drawn pixels and covers most of
+// them. Read back through the sheet, this also catches a frame stored turned the wrong way.
+TEST(BodyShapes, OutlinesCoverTheirPicturesPixelByPixel) {
+  rapidjson::Document cop = loadJson("Cop.json"), obs = loadJson("obsshape.json");
+  for (int cls : {1, 2}) {
+    const auto& l = layoutOf(cls);
+    ClassFrames frames = loadClassFrames(l);
+    for (const auto& c : kBodies) {
+      if (c.dx != 0 || c.dy != 0) continue;  // the cluster's extra boulders have no picture of their own
+      SCOPED_TRACE(std::string(c.body) + " class " + std::to_string(cls));
+      Body body;
+      ASSERT_TRUE(loadBody(std::string(c.file) == "Cop.json" ? cop : obs, c.body, body));
+      int w = 0, h = 0;
+      std::vector<uint8_t> alpha = pictureAlpha(l, frames, c, w, h);
+      ASSERT_FALSE(alpha.empty()) << c.image;
+      long inside = 0, insideOpaque = 0, opaque = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          // pixel centre in image widths, y up from the bottom edge
+          const double u = (x + 0.5) / w, v = (h - y - 0.5) / w;
+          bool in = false;
+          for (const auto& poly : body.polygons) in = in || insideConvex(poly, u, v);
+          const bool drawn = alpha[size_t(y) * w + x] > 127;
+          inside += in, opaque += drawn, insideOpaque += in && drawn;
+        }
+
+      ASSERT_GT(inside, 0);
+      ASSERT_GT(opaque, 0);
+      EXPECT_GT(double(insideOpaque) / inside, 0.85) << "outline reaches over empty space";
+      EXPECT_GT(double(insideOpaque) / opaque, 0.75) << "outline leaves much of the picture out";
     }
   }
 }

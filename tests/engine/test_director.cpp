@@ -119,6 +119,68 @@ TEST_F(DirectorTest, TransitionsRunBothScenesThenHandOver) {
   d().setRenderer(nullptr);
 }
 
+TEST_F(DirectorTest, SlidesComeInFromTheirSideAndFadesGoThroughBlack) {
+  struct Case {
+    TransitionKind kind;
+    Vec2 incomingDirection;  // where the incoming scene is, in pixels (y down), half-way
+  };
+  const Case cases[] = {
+      {TransitionKind::SLIDE_IN_RIGHT, {1, 0}},
+      {TransitionKind::SLIDE_IN_LEFT, {-1, 0}},
+      {TransitionKind::SLIDE_IN_TOP, {0, -1}},
+      {TransitionKind::SLIDE_IN_BOTTOM, {0, 1}},
+  };
+  RecordingDevice dev(1280, 720);
+  Renderer renderer(&dev);
+  const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255);
+  auto firstVertexOf = [&](Color4B c) -> const Vertex* {
+    for (const auto& b : dev.batches)
+      for (const Vertex& v : b.vertices)
+        if (v.color == c) return &v;
+    return nullptr;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    d().reset();
+    d().setRenderer(&renderer);
+    auto out = Scene::create();
+    out->addChild(LayerColor::create(green));
+    d().runWithScene(out);
+    auto in = Scene::create();
+    in->addChild(LayerColor::create(red));
+    d().replaceScene(TransitionScene::create(c.kind, 1.0f, in));
+    frames(30);
+    d().drawFrame(1.0f / 60.0f, true);
+    const Vertex* r = firstVertexOf(red);
+    const Vertex* g = firstVertexOf(green);
+    ASSERT_TRUE(r && g);
+    const Vec2 rel = r->pos - Vec2(0, 720);  // the red layer's lower-left corner, from its resting place
+    EXPECT_GT(rel.x * c.incomingDirection.x + rel.y * c.incomingDirection.y, 100);
+    EXPECT_NEAR(rel.x * c.incomingDirection.y + rel.y * c.incomingDirection.x, 0, 1e-3f);
+    const Vec2 gap = r->pos - g->pos;  // both move together, one screen apart
+    EXPECT_NEAR(std::abs(gap.x) + std::abs(gap.y), c.incomingDirection.x != 0 ? 1280 : 720, 0.5f);
+  }
+
+  d().reset();
+  d().setRenderer(&renderer);
+  auto out = Scene::create();
+  out->addChild(LayerColor::create(green));
+  d().runWithScene(out);
+  auto in = Scene::create();
+  in->addChild(LayerColor::create(red));
+  d().replaceScene(TransitionScene::create(TransitionKind::FADE, 1.0f, in));
+  frames(15);
+  d().drawFrame(1.0f / 60.0f, true);  // a quarter in: the old scene, half dark
+  EXPECT_TRUE(firstVertexOf(green) && !firstVertexOf(red));
+  ASSERT_FALSE(dev.batches.empty());
+  EXPECT_NEAR(dev.batches.back().vertices.back().color.a, 128, 10);
+  frames(29);
+  d().drawFrame(1.0f / 60.0f, true);  // three quarters: the new scene, coming out of the dark
+  EXPECT_TRUE(firstVertexOf(red) && !firstVertexOf(green));
+  EXPECT_NEAR(dev.batches.back().vertices.back().color.a, 128, 10);
+  d().setRenderer(nullptr);
+}
+
 TEST_F(DirectorTest, StoppedLoopFreezesAndResumesOnTheSameFrame) {
   auto n = Node::create();
   scene->addChild(n);

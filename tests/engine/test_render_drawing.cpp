@@ -37,7 +37,7 @@ TEST_F(DrawingTest, DrawNodeShapesLandWhereTheyAreDrawn) {
       {25, 75, {0, 0, 255, 255}},      // polygon fill
       {10, 75, {0, 255, 0, 255}},      // its border
       {70, 75, {255, 255, 0, 255}},    // the dot
-      {80, 40, {255, 255, 255, 255}},  // circle outline at (80, 60)
+      {79, 40, {255, 255, 255, 255}},  // circle outline near (80, 60)
       {70, 40, {0, 0, 0, 255}},        // the circle is not filled
   };
   for (const Probe& p : probes)
@@ -77,10 +77,3 @@ TEST_F(DrawingTest, PhysicsDebugViewOutlinesBodiesInBox2dColours) {
 }
 
 }  // namespace
-TEST_F(DrawingTest, DumpCircle) {
-  openSurface(100, 100);
-  auto n = DrawNode::create();
-  n->drawCircle(Vec2(70, 60), 10, Color4B(255, 255, 255, 255));
-  scene->addChild(n);
-  savePng(render(), "/tmp/eb/circle.png");
-}

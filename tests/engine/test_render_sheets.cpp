@@ -365,3 +365,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(ImageEdges, ClearPixelsBesideInkTakeItsColourButStayClear) {
+  // Row: opaque red, clear, clear; row below: clear, opaque blue, clear.
+  Image img = zxtest::OffscreenTest::solid(3, 2, Color4B(0, 0, 0, 0));
+  const Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255);
+  auto set = [&](int x, int y, Color4B c) {
+    uint8_t* p = &img.rgba[(size_t(y) * 3 + size_t(x)) * 4];
+    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+  };
+  set(0, 0, red);
+  set(1, 1, blue);
+  bleedTransparentEdges(img);
+  EXPECT_EQ(pixelAt(img, 0, 0), red);
+  EXPECT_EQ(pixelAt(img, 1, 1), blue);
+  EXPECT_EQ(pixelAt(img, 1, 0), Color4B(127, 0, 127, 0));  // beside both
+  EXPECT_EQ(pixelAt(img, 2, 0), Color4B(0, 0, 255, 0));    // diagonal to blue only
+  EXPECT_EQ(pixelAt(img, 0, 1), Color4B(127, 0, 127, 0));
+}
+
+}  // namespace

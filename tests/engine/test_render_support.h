@@ -93,6 +93,8 @@ class OffscreenTest : public ::testing::Test {
     ASSERT_TRUE(zx::savePng(img, (dir / name).string()));
   }
 
+  // Also used by plain tests.
+ public:
   static zx::Image solid(int w, int h, zx::Color4B c) {
     zx::Image img;
     img.width = w;
@@ -115,6 +117,7 @@ class OffscreenTest : public ::testing::Test {
     p[3] = c.a;
   }
 
+ protected:
   std::filesystem::path dir;
   std::unique_ptr<zx::HeadlessPlatform> platform;
   std::unique_ptr<zx::Renderer> renderer;

@@ -212,6 +212,36 @@ TEST_F(CopterTest, ExplosionContinueAndFreshRun) {
   EXPECT_FLOAT_EQ(copter->body->GetPosition().y, 540 / copter->ptm);
 }
 
+TEST_F(CopterTest, RotorSoundFollowsFastClimbsAndDives) {
+  build();
+  auto* sm = SoundManager::getInstance();
+  struct {
+    const char* what;
+    Control control;
+    float vy;
+    const char* name;
+    bool slow, fast;
+  } steps[] = {
+      {"hovering", Control::NONE, 0, "", true, false},
+      {"slow climb keeps the hover sound", Control::CLIMB, 2, "", true, false},
+      {"fast climb", Control::CLIMB, 5, "", false, true},
+      {"slow dive keeps the fast sound", Control::DIVE, -3, "", false, true},
+      {"letting go switches back at once", Control::NONE, 2, "", true, false},
+      {"fast dive", Control::DIVE, -5, "", false, true},
+      {"a marked copter keeps its sound", Control::NONE, 0, "newshield", false, true},
+      {"the explosion silences the rotor", Control::NONE, 0, "explode", false, false},
+  };
+  for (const auto& s : steps) {
+    copter->climbHeld = s.control == Control::CLIMB;
+    copter->diveHeld = s.control == Control::DIVE;
+    copter->sprite->setName(s.name);
+    copter->body->SetLinearVelocity(b2Vec2(0, s.vy));
+    copter->move(kDt);
+    EXPECT_EQ(sm->isPlaying(SoundManager::COPTERSOUND1), s.slow) << s.what;
+    EXPECT_EQ(sm->isPlaying(SoundManager::COPTERSOUND2), s.fast) << s.what;
+  }
+}
+
 TEST_F(CopterTest, ModelTableAndCollisionFilters) {
   for (int model = 0; model < 5; ++model) {
     profile::set(profile::COPNUM, model);

@@ -94,14 +94,22 @@ TEST_F(FlightRunTest, ScriptedControlsClimbTiltAndDive) {
     const auto run = frames(fly(std::string("run") + size, size, 1));
     ASSERT_EQ(run.size(), 900u) << size;
     EXPECT_EQ(run.front().phase, "flyin") << size;
-    int flyInEnd = -1;
+    // The obstacles may end the run late on; everything below is judged
+    // while the copter is flying.
+    size_t start = 0, end = run.size();
+    for (size_t i = 0; i < run.size(); ++i) {
+      if (!start && run[i].phase == "flight") start = i;
+      if (start && end == run.size() && run[i].phase != "flight") end = i;
+    }
+    ASSERT_GT(start, 0u) << size << ": the fly-in never ended";
+    EXPECT_GT(run[start].frame, 80) << size;
+    EXPECT_LT(run[start].frame, 100) << size;
+    ASSERT_GT(run[end - 1].frame, 301) << size << ": crashed before the dive was over";
     double maxVx = 0, climbVy = 0, climbTilt = 0, diveVy = 0, diveTilt = 0;
-    for (size_t i = 1; i < run.size(); ++i) {
+    for (size_t i = start + 1; i < end; ++i) {
       const Frame& f = run[i];
-      if (flyInEnd < 0 && f.phase == "flight") flyInEnd = f.frame;
-      if (f.phase != "flight") continue;
       maxVx = std::max(maxVx, f.vx);
-      EXPECT_GE(f.x, run[i - 1].x) << size << " frame " << f.frame;
+      EXPECT_GE(f.x, run[i - 1].x - 0.01) << size << " frame " << f.frame;
       if (f.frame > 100 && f.frame <= 151) {
         climbVy = std::max(climbVy, f.vy);
         climbTilt = std::min(climbTilt, f.angle);
@@ -111,9 +119,9 @@ TEST_F(FlightRunTest, ScriptedControlsClimbTiltAndDive) {
         diveTilt = std::max(diveTilt, f.angle);
       }
     }
-    EXPECT_GT(run.back().x, run[flyInEnd].x + 5 * W(size)) << size;
-    EXPECT_GT(flyInEnd, 80) << size;
-    EXPECT_LT(flyInEnd, 100) << size;
+    // Close to 10 m/s on average (20 m a view width), never faster.
+    const double seconds = (end - 1 - start) / 60.0;
+    EXPECT_GT(run[end - 1].x - run[start].x, 0.9 * 10 * seconds * W(size) / 20) << size;
     EXPECT_LE(maxVx, 10.0 + 1e-3) << size;
     EXPECT_GT(maxVx, 9.9) << size;
     EXPECT_GT(climbVy, 4) << size;

@@ -1,12 +1,18 @@
 // The rules of a run: the level table, the height limit and the goal, on a
 // real play field.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <fstream>
+#include <string>
 
 #include "app/SoundManager.h"
+#include "app/Trace.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
+#include "flight/MyContactListener.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/ObstacleController.h"
 #include "overlays/GameOverLayer.h"
@@ -161,6 +167,44 @@ TEST_F(RunRules, GoalFiresTheFrameAfterTheCounterReachesFourThousand) {
   auto flash = field->flashLayer;
   rules->update(zx::Vec2(x4000 + 100, 0));  // fires once
   EXPECT_EQ(field->flashLayer, flash);
+}
+
+TEST_F(RunRules, TraceShowsTheRunTheSlotsAndGravityContactsWhenTheyChange) {
+  const std::string path = profile.path + "/trace.jsonl";
+  auto& trace = Trace::getInstance();
+  ASSERT_TRUE(trace.open(path));
+  rules->distance = 321;
+  field->contactListener->gravityContacts = 7;
+  trace.writeFrame(1, "GameLayer");
+  trace.writeFrame(2, "GameLayer");  // unchanged: no GRCOLL
+  trace.close();
+
+  std::ifstream in(path);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  rapidjson::Document a, b;
+  a.Parse(first.c_str());
+  b.Parse(second.c_str());
+  ASSERT_TRUE(a.IsObject());
+  ASSERT_TRUE(b.IsObject());
+  EXPECT_EQ(a["distance"].GetInt(), 321);
+  EXPECT_STREQ(a["level"].GetString(), "easiestnr");
+  EXPECT_TRUE(a.HasMember("coins"));
+  EXPECT_TRUE(a.HasMember("fireballs"));
+  EXPECT_TRUE(a.HasMember("coinsOnScreen"));
+  ASSERT_TRUE(a["slots"].IsArray());
+  ASSERT_EQ(a["slots"].Size(), 6u);
+  const auto& laneOneA = a["slots"][0];
+  ASSERT_EQ(laneOneA.Size(), 2u);
+  EXPECT_EQ(laneOneA[0]["type"].GetInt(), 0);
+  EXPECT_DOUBLE_EQ(laneOneA[0]["x"].GetDouble(),
+                   field->obstacleController->patternsA[0].rocks[0]->sprite->getPositionX());
+  EXPECT_TRUE(laneOneA[0]["y"].IsNumber());
+  EXPECT_STREQ(laneOneA[0]["name"].GetString(), "");
+  ASSERT_TRUE(a.HasMember("GRCOLL"));
+  EXPECT_EQ(a["GRCOLL"].GetInt(), 7);
+  EXPECT_FALSE(b.HasMember("GRCOLL"));
 }
 
 }  // namespace

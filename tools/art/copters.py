@@ -6,7 +6,7 @@ the convex physics pieces (hull, tail boom, skids) written to "Cop.json".
 import math
 
 from svg import (INK, Frame, Ids, cel, circle_d, ellipse_d, ellipse_pts, fmt, linear_grad, path, poly_d,
-                 radial_grad, rect_d, rounded_d)
+                 rect_d, rounded_d)
 
 H = 176
 SW = 6.5  # outline width for the copter bodies
@@ -43,6 +43,18 @@ def rotor(cx, cy, R, frame, colour="#3b3d4a", mast_to=None):
     out.append(blade_pair(cx, cy, R, ry, ang, colour))
     out.append(path(ellipse_d(cx, cy, 13, 8), fill="#8d93a6", stroke=INK, sw=4))
     return "".join(out)
+
+
+def rotor_polys(cx, cy, R, mast_to):
+    """The spinning disc as a flat hexagon plus the mast: the rotor is part of the copter's
+    silhouette, so a rock that touches it touches the copter."""
+    ry = 9
+    disc = [(cx - R, cy), (cx - R * 0.7, cy - ry), (cx + R * 0.7, cy - ry), (cx + R, cy), (cx + R * 0.7, cy + ry),
+            (cx - R * 0.7, cy + ry)]
+    polys = [disc]
+    if mast_to - (cy + ry) > 4:
+        polys.append([(cx - 7, cy + ry), (cx + 7, cy + ry), (cx + 7, mast_to), (cx - 7, mast_to)])
+    return polys
 
 
 def tail_rotor(cx, cy, r, frame, colour="#3b3d4a"):
@@ -109,7 +121,8 @@ def zephyrix(frame):
     out.append(path(f"M{cx - 72},{cy + 18} Q{cx},{cy + 46} {cx + 72},{cy + 18}", stroke="#ffd23f", sw=8))
     out.append(path(circle_d(cx - 34, cy - 4, 12), fill="#d9f2ff", stroke=INK, sw=4))
     out.append(rotor(cx - 4, 24, 106, frame, mast_to=cy - ry + 6))
-    polys = [hull, boom, skid_poly(118, 228, 166)]
+    polys = [hull, boom, skid_poly(118, 228, 166), [(24, 85), (18, 60), (40, 58), (50, 85)]]
+    polys += rotor_polys(cx - 4, 24, 106, cy - ry + 4)
     return Frame(f"copter1{frame + 1}.png", w, H, "".join(out), polys, "".join(defs))
 
 
@@ -147,7 +160,8 @@ def classic(frame):
     out.append(path(rect_d(176, 66, 40, 28, 8), fill="#bfe3fa", stroke=INK, sw=4))
     out.append(path("M166,62 L166,138", stroke="#7d0f14", sw=3))
     out.append(rotor(190, 24, 120, frame, mast_to=58))
-    polys = [hull, boom, skid_poly(126, 262, 166)]
+    polys = [hull, boom, skid_poly(126, 262, 166), [(15, 78), (10, 48), (34, 46), (45, 78)]]
+    polys += rotor_polys(190, 24, 120, 54)
     return Frame(f"copter2{frame + 1}.png", w, H, "".join(out), polys, "".join(defs))
 
 
@@ -222,7 +236,8 @@ def the_bird(frame):
         defs.append(d_)
         out.append(b_)
     out.append(rotor(178, 24, 136, frame, "#5a3a22", mast_to=54))
-    polys = [hull, beak, tail, [(128, 156), (244, 156), (244, 170), (128, 170)]]
+    fan = [(120, 84), (28, 60), (8, 96), (28, 132), (120, 116)]  # tail boom with its feather fan
+    polys = [hull, beak, fan, [(128, 156), (244, 156), (244, 170), (128, 170)]] + rotor_polys(178, 24, 136, 52)
     return Frame(f"copter3{frame + 1}.png", w, H, "".join(out), polys, "".join(defs))
 
 
@@ -276,7 +291,8 @@ def metal_hawk(frame):
         out.append(path(rect_d(162, py - 6, 66, 14, 7), fill="#2b2f3a", stroke=INK, sw=4))
         out.append(path(f"M228,{py - 6} l12,7 l-12,7 z", fill="#e63946", stroke=INK, sw=3))
     out.append(rotor(196, 24, 142, frame, "#2b2f3a", mast_to=56))
-    polys = [hull, boom, [(116, 158), (300, 158), (300, 170), (116, 170)]]
+    polys = [hull, boom, [(116, 158), (300, 158), (300, 170), (116, 170)], [(20, 84), (10, 44), (34, 44), (56, 84)],
+             [(28, 104), (16, 128), (40, 126), (62, 106)]] + rotor_polys(196, 24, 142, 54)
     return Frame(f"copter4{frame + 1}.png", w, H, "".join(out), polys, "".join(defs))
 
 
@@ -289,8 +305,8 @@ def rotor_car(frame):
     defs, out = [], []
     lower = [(18, 100), (40, 84), (330, 86), (358, 104), (360, 126), (340, 140), (30, 140), (14, 124)]
     cabin = [(92, 86), (140, 52), (238, 50), (292, 86)]
-    # exhaust flames from the tail
-    out.append(path("M18,118 Q-2,112 6,104 Q14,114 22,110 Z", fill="#ffb703", stroke="#e85d04", sw=3))
+    # a jet nozzle with a blue flame at the tail
+    out.append(path("M22,124 Q0,120 4,116 Q0,112 22,108 Z", fill="#8ecae6", stroke="#219ebc", sw=3))
     # spoiler
     d_, b_ = cel(ids, poly_d([(22, 86), (12, 62), (58, 62), (64, 86)]), "#ffd166", "#c99700", 5, off=(3, 4))
     defs.append(d_)
@@ -310,6 +326,9 @@ def rotor_car(frame):
     out.append(path(rect_d(336, 98, 22, 10, 5), fill="#fff6bf", stroke=INK, sw=3))
     out.append(path(rect_d(14, 100, 16, 10, 4), fill="#ff4d6d", stroke=INK, sw=3))
     out.append(path("M324,132 L356,128", stroke="#dfe3ea", sw=6))
+    for vx in (132, 148, 164):  # chrome side vents
+        out.append(path(f"M{vx},122 L{vx + 12},104", stroke=INK, sw=8) + path(f"M{vx},122 L{vx + 12},104",
+                                                                              stroke="#dfe3ea", sw=4))
     # wheels with gold hubs, tucked for flight
     for wx in (88, 290):
         out.append(path(circle_d(wx, 142, 26), fill="#22202c", stroke=INK, sw=SW))
@@ -319,7 +338,8 @@ def rotor_car(frame):
     out.append(path(rect_d(172, 30, 26, 22, 6), fill="#ffd166", stroke=INK, sw=4))
     out.append(rotor(185, 22, 164, frame, "#e0a800"))
     wheels = [[(wx - 26, 140), (wx - 18, 160), (wx, 168), (wx + 18, 160), (wx + 26, 140)] for wx in (88, 290)]
-    polys = [lower, cabin] + wheels
+    spoiler = [(21, 84), (12, 62), (58, 62), (63, 84)]
+    polys = [lower, cabin, spoiler] + wheels + rotor_polys(185, 22, 164, 50)
     return Frame(f"copter5{frame + 1}.png", w, H, "".join(out), polys, "".join(defs))
 
 

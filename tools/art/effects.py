@@ -2,7 +2,7 @@
 import math
 import random
 
-from svg import (INK, Frame, Ids, cel, circle_d, ellipse_d, fmt, linear_grad, path, poly_d, radial_grad,
+from svg import (INK, Frame, Ids, cel, circle_d, fmt, linear_grad, path, poly_d, radial_grad,
                  rect_d, rounded_d)
 
 # --- explosion: flash, fireball, smoke that thins out ---------------------------------
@@ -111,7 +111,7 @@ def white(d, sw=4):
 
 SHIELD_D = "M0,-30 L24,-20 Q24,12 0,30 Q-24,12 -24,-20 Z"
 FLAME_D = "M2,-32 Q22,-8 16,10 Q12,28 0,30 Q-16,28 -18,10 Q-20,-6 -6,-16 Q-6,-2 2,2 Q8,-12 2,-32 Z"
-BULLET_D = "M-22,-10 L8,-10 Q26,-10 30,0 Q26,10 8,10 L-22,10 Z M-30,-10 L-26,-10 L-26,10 L-30,10 Z"
+BULLET_D = "M-20,-14 L4,-14 Q30,-14 38,0 Q30,14 4,14 L-20,14 Z M-32,-16 L-24,-16 L-24,16 L-32,16 Z"
 MAGNET_D = ("M-24,-20 L-24,2 A24,24 0 0 0 24,2 L24,-20 L10,-20 L10,2 A10,10 0 0 1 -10,2 L-10,-20 Z")
 X2_D = ("M-30,-16 L-20,-16 L-12,-4 L-4,-16 L6,-16 L-6,2 L6,20 L-4,20 L-12,8 L-20,20 L-30,20 L-18,2 Z "
         "M8,-10 Q10,-22 22,-22 Q34,-22 34,-10 Q34,0 20,10 L34,10 L34,20 L8,20 L8,12 Q24,0 24,-8 Q24,-13 21,-13 "
@@ -127,7 +127,10 @@ def tokens():
     return [
         token("shieldcoin.png", "#4cc9f0", "#1d4ed8", white(SHIELD_D)),
         token("boostcoin.png", "#ff9f1c", "#d00000", white(FLAME_D)),
-        token("shootcoin.png", "#ef476f", "#8b0030", white(BULLET_D)),
+        token("shootcoin.png", "#ef476f", "#8b0030",
+              '<g transform="rotate(-30)">' + white(BULLET_D) + path("M4,-14 Q14,0 4,14", stroke="#1f1a2e", sw=3,
+                                                                  extra='stroke-opacity="0.45"')
+              + path("M-44,-6 L-36,-6 M-46,6 L-36,6", stroke="#ffffff", sw=4) + "</g>"),
         token("coinsx2.png", "#57cc99", "#147a4a", white(X2_D)),
         token("magCoin.png", "#b5179e", "#560bad", magnet_picto()),
     ]
@@ -199,13 +202,15 @@ def warning():
 # --- sky -----------------------------------------------------------------------------
 
 CLOUD_PUFFS = [(110, 150, 70), (190, 112, 86), (290, 120, 76), (360, 152, 58), (236, 160, 62), (62, 170, 44)]
+CLOUD_BASE = [(104, 178, 40), (170, 180, 40), (240, 180, 40), (310, 178, 40), (372, 172, 40)]
 
 
 def cloud():
     """Soft puffs merged into one shape: lit from above, a cool flat shadow underneath."""
     ids = Ids()
     w, h = 448, 224
-    union = " ".join(circle_d(x, y, r) for x, y, r in CLOUD_PUFFS) + " " + rect_d(50, 150, 340, 64, 32)
+    # all circles wind the same way, so the subpaths fill as one union
+    union = " ".join(circle_d(x, y, r) for x, y, r in CLOUD_PUFFS + CLOUD_BASE)
     cid = ids()
     defs = f'<clipPath id="{cid}"><path d="{union}"/></clipPath>'
     out = [path(union, stroke="#8fa9c9", sw=10)]
@@ -213,7 +218,6 @@ def cloud():
     out.append(f'<g clip-path="url(#{cid})">')
     out.append(path("M0,224 L0,176 Q60,160 120,178 Q180,194 240,176 Q300,158 360,176 Q410,190 448,170 L448,224 Z",
                     fill="#d3e1f2"))
-    out.append("".join(path(circle_d(x - r * 0.25, y - r * 0.35, r * 0.45), fill="#ffffff") for x, y, r in CLOUD_PUFFS))
     out.append("</g>")
     return Frame("cloud.png", w, h, "".join(out), [], defs)
 

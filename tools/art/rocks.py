@@ -7,7 +7,7 @@ import math
 import random
 
 from svg import (INK, Frame, Ids, cel, circle_d, ellipse_d, ellipse_pts, fmt, path, poly_d, radial_grad,
-                 rounded_d, scale_about, stroke_for, translate)
+                 rounded_d, scale_about, stroke_for)
 
 BROWN = ("#a8733f", "#6e4424", "#c9925a", "#4e2f1a")
 SLATE = ("#74829a", "#465064", "#a3b1c6", "#2f3747")

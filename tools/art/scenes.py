@@ -3,7 +3,7 @@ import math
 import random
 import re
 
-from svg import INK, Frame, Ids, circle_d, ellipse_d, fmt, linear_grad, path, radial_grad, rect_d
+from svg import Frame, Ids, circle_d, ellipse_d, fmt, linear_grad, path, radial_grad, rect_d
 
 _embed_n = [0]
 

@@ -1,6 +1,5 @@
 """Interface art: round buttons, white pictograms, arrows, panels and the title words."""
 import math
-import os
 
 from svg import INK, Frame, Ids, cel, circle_d, ellipse_d, fmt, linear_grad, path, poly_d, radial_grad, rect_d, rounded_d
 

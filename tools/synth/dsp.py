@@ -1,5 +1,5 @@
 """Signal building blocks for the game's sounds: oscillators, envelopes,
-spectral filters, a small room reverb, a peak limiter and a loudness meter.
+spectral filters, a room impulse for reverb, a peak limiter and a loudness meter.
 
 Everything works on numpy float64 arrays, mono (n,) or stereo (n, 2).
 Loops are rendered circularly (filters and reverb wrap around the end), so a
@@ -150,11 +150,11 @@ def stft_filter(x, gain_tf, sr=SR, frame=1024, hop=256):
     win = 0.5 - 0.5 * np.cos(2 * np.pi * np.arange(frame) / frame)
     starts = hop * np.arange(count)
     frames = np.stack([xp[s : s + frame] for s in starts]) * win
-    spec = np.fft.rfft(frames, axis=1)
+    bins = np.fft.rfft(frames, axis=1)
     centres = (starts + frame / 2 - pad) / sr
     freqs = np.fft.rfftfreq(frame, 1.0 / sr)
-    spec *= gain_tf(centres[:, None], freqs[None, :])
-    back = np.fft.irfft(spec, frame, axis=1) * win
+    bins *= gain_tf(centres[:, None], freqs[None, :])
+    back = np.fft.irfft(bins, frame, axis=1) * win
     out = np.zeros(len(xp))
     for i, s in enumerate(starts):
         out[s : s + frame] += back[i]
@@ -180,46 +180,6 @@ def room_impulse(duration, seed, sr=SR, bright=5000.0, dark=1200.0):
     out = np.concatenate([np.zeros((pre, 2)), out])[:n]
     out *= np.clip(t / 0.02, 0, 1)[:, None]
     return out / np.sqrt(np.sum(out**2) / 2)
-
-
-def convolve(x, ir, circular):
-    """Convolve a signal with a stereo impulse response (FFT). Mono input is
-    spread to both channels. Circular wraps the tail to the start (loops)."""
-    if x.ndim == 1:
-        x = np.stack([x, x], axis=1)
-    n = len(x)
-    size = n if circular else int(2 ** np.ceil(np.log2(n + len(ir))))
-    out = np.zeros((n if circular else n + len(ir), 2))
-    for c in range(2):
-        if circular:
-            h = np.zeros(n)
-            m = min(len(ir), n)
-            h[:m] = ir[:m, c]
-            out[:, c] = np.fft.irfft(np.fft.rfft(x[:, c]) * np.fft.rfft(h), n)
-        else:
-            y = np.fft.irfft(np.fft.rfft(x[:, c], size) * np.fft.rfft(ir[:, c], size), size)
-            out[:, c] = y[: len(out)]
-    return out
-
-
-def echo(x, delay, feedback, taps, sr=SR, darken=3000.0, circular=True):
-    """Tape-style echo: repeats `delay` s apart, each quieter and darker."""
-    d = samples(delay, sr)
-    out = x.copy()
-    tap = x
-    for i in range(1, taps + 1):
-        tap = fft_filter(tap, lowpass(darken, 1), sr, circular=circular) * feedback
-        if circular:
-            shifted = np.roll(tap, d * i, axis=0)
-        else:
-            shifted = np.zeros_like(tap)
-            shifted[d * i :] = tap[: len(tap) - d * i]
-        # Ping-pong the taps across the stereo field.
-        if out.ndim == 2 and shifted.ndim == 2:
-            if i % 2:
-                shifted = shifted[:, ::-1]
-        out = out + shifted
-    return out
 
 
 def pan(mono, position):

@@ -65,7 +65,8 @@ def bell(note, duration, sr=SR):
     out = np.zeros(n)
     for ratio, amp, dec in ((1.0, 1.0, 0.5), (2.0, 0.35, 0.25), (3.0, 0.12, 0.12), (4.2, 0.05, 0.06)):
         out += amp * dsp.sine(f * ratio, n, 0.0, sr) * dsp.env_perc(n, 0.003, dec, sr)
-    return out
+    # Damped at the note's end rather than cut, so repeated notes do not click.
+    return dsp.fade_edges(out, 0.0, 0.12, sr)
 
 
 def pad(notes, duration, sr=SR, seed=0):
@@ -102,7 +103,7 @@ def kick(sr=SR):
     freq = 52 + 95 * np.exp(-t / 0.035)
     body = dsp.sine(freq, n, 0.0, sr) * dsp.env_perc(n, 0.001, 0.16, sr)
     click = dsp.fft_filter(dsp.noise(n, 11), dsp.bandpass(2500, 0.8), sr) * dsp.env_perc(n, 0.0005, 0.004, sr)
-    return dsp.saturate(body + 0.25 * click, 1.5)
+    return dsp.fade_edges(dsp.saturate(body + 0.25 * click, 1.5), 0.0, 0.05, sr)
 
 
 def snare(seed, sr=SR):
@@ -110,14 +111,14 @@ def snare(seed, sr=SR):
     tone = dsp.sine(185, n, 0.0, sr) * dsp.env_perc(n, 0.001, 0.05, sr)
     rattle = dsp.fft_filter(dsp.noise(n, seed), dsp.chain(dsp.highpass(900, 2), dsp.lowpass(7000, 2)), sr)
     rattle *= dsp.env_perc(n, 0.001, 0.085, sr)
-    return 0.6 * tone + 0.9 * rattle / dsp.peak(rattle)
+    return dsp.fade_edges(0.6 * tone + 0.9 * rattle / dsp.peak(rattle), 0.0, 0.04, sr)
 
 
 def hat(seed, open_hat=False, sr=SR):
     n = dsp.samples(0.25 if open_hat else 0.06, sr)
     raw = dsp.fft_filter(dsp.noise(n, seed), dsp.chain(dsp.highpass(6500, 3), dsp.lowpass(13000, 2)), sr)
     env = dsp.env_perc(n, 0.0008, 0.07 if open_hat else 0.014, sr)
-    return raw / dsp.peak(raw) * env
+    return dsp.fade_edges(raw / dsp.peak(raw) * env, 0.0, 0.01, sr)
 
 
 def shaker(seed, sr=SR):

@@ -80,9 +80,9 @@ double percentile(std::vector<double> v, double q) {
 }
 
 struct Group {
-  std::vector<double> frameUs, stepUs;
+  std::vector<double> frameUs, stepUs, steadyAllocList;
   long steadyFrames = 0, steadyAllocs = 0, buildFrames = 0, buildAllocs = 0;
-  int maxRocks = 0, maxFireballs = 0, maxCoins = 0;
+  int maxRocks = 0, maxBodies = 0, maxCoins = 0;
 };
 
 // What a slot holds, to notice the frames in which a pattern is built.
@@ -205,6 +205,7 @@ int main(int argc, char** argv) {
       } else {
         ++g.steadyFrames;
         g.steadyAllocs += allocs;
+        g.steadyAllocList.push_back(double(allocs));
       }
     }
     int rocks = 0;
@@ -218,7 +219,7 @@ int main(int argc, char** argv) {
                     rules.coinMaker.screenCoins.size());
     g.maxCoins = std::max(g.maxCoins, coins);
     int bodies = game->physicsWorld->GetBodyCount();
-    g.maxFireballs = std::max(g.maxFireballs, bodies);
+    g.maxBodies = std::max(g.maxBodies, bodies);
   }
 
   if (!game->isUpdateScheduled())
@@ -227,9 +228,9 @@ int main(int argc, char** argv) {
                 game->copter->sprite->getPositionY() / H, rules.offset.y / H);
   std::printf("play_frame: %ld frames of flight at 1/60 s, %.0fx%.0f design, to %d m (run %s)\n", frames, W,
               H, rules.distance, game->isUpdateScheduled() ? "alive" : "ended");
-  std::printf("%-10s %7s %10s %10s %10s %10s %7s %11s %11s %6s %6s %7s\n", "level", "frames", "frame p50",
-              "frame p99", "step p50", "step p99", "ratio", "allocs/frm", "alloc/build", "rocks", "coins",
-              "bodies");
+  std::printf("%-10s %7s %10s %10s %10s %10s %7s %10s %10s %11s %6s %6s %7s\n", "level", "frames",
+              "frame p50", "frame p99", "step p50", "step p99", "ratio", "alloc mean", "alloc p50",
+              "alloc/build", "rocks", "coins", "bodies");
   std::vector<double> allFrame, allStep;
   long steadyFrames = 0, steadyAllocs = 0;
   for (const auto& name : order) {
@@ -240,17 +241,22 @@ int main(int argc, char** argv) {
     steadyFrames += g.steadyFrames;
     steadyAllocs += g.steadyAllocs;
     double f50 = percentile(g.frameUs, 0.5), s50 = percentile(g.stepUs, 0.5);
-    std::printf("%-10s %7zu %8.1fus %8.1fus %8.1fus %8.1fus %7.2f %11.3f %11.1f %6d %6d %7d\n", name.c_str(),
-                g.frameUs.size(), f50, percentile(g.frameUs, 0.99), s50, percentile(g.stepUs, 0.99),
-                s50 > 0 ? f50 / s50 : 0.0,
+    std::printf("%-10s %7zu %8.1fus %8.1fus %8.1fus %8.1fus %7.2f %10.3f %10.0f %11.1f %6d %6d %7d\n",
+                name.c_str(), g.frameUs.size(), f50, percentile(g.frameUs, 0.99), s50,
+                percentile(g.stepUs, 0.99), s50 > 0 ? f50 / s50 : 0.0,
                 g.steadyFrames ? double(g.steadyAllocs) / double(g.steadyFrames) : 0.0,
+                percentile(g.steadyAllocList, 0.5),
                 g.buildFrames ? double(g.buildAllocs) / double(g.buildFrames) : 0.0, g.maxRocks, g.maxCoins,
-                g.maxFireballs);
+                g.maxBodies);
   }
   double f50 = percentile(allFrame, 0.5), s50 = percentile(allStep, 0.5);
-  std::printf("%-10s %7zu %8.1fus %8.1fus %8.1fus %8.1fus %7.2f %11.3f\n", "all", allFrame.size(), f50,
+  std::printf("%-10s %7zu %8.1fus %8.1fus %8.1fus %8.1fus %7.2f %10.3f\n", "all", allFrame.size(), f50,
               percentile(allFrame, 0.99), s50, percentile(allStep, 0.99), s50 > 0 ? f50 / s50 : 0.0,
               steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0.0);
+  std::printf(
+      "(step: the world's own profile, 1 us resolution; alloc: heap allocations in frames that built no\n"
+      " pattern, of which the HUD's two counter texts are 2 a frame; rocks, coins, bodies: the most\n"
+      " held at one time, bodies counting every physics body in the world)\n");
 
   // Building one pattern as the spawner does (read and parse the file, take
   // rocks from the warm pool, place coins), then handing it back.

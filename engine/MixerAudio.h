@@ -1,6 +1,7 @@
 // The SDL_mixer audio device: music and effects by asset name, effects on
 // 32 mixing channels. Without a usable audio device it stays silent (one log
-// line) and still answers every call, so the game carries on.
+// line) and still answers every call, so the game carries on. Effects take
+// gain (0..1) and pan (-1 left .. 1 right); pitch is not supported and ignored.
 #pragma once
 
 #include <memory>

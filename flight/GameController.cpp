@@ -242,8 +242,11 @@ void GameController::checkGameComplete() {
     for (int lane = 0; lane < 3; ++lane) {
       for (ObstaclePattern* slot :
            {&gl.obstacleController->patternsA[lane], &gl.obstacleController->patternsB[lane]}) {
+        // Only rocks still standing: one already blown up would blast again
+        // where nothing is left.
         for (int i = 0; i < 4; ++i) {
-          if (slot->rocks[i]) slot->rocks[i]->sprite->setName("explode");
+          if (slot->rocks[i] && slot->rocks[i]->sprite->isVisible())
+            slot->rocks[i]->sprite->setName("explode");
         }
       }
     }

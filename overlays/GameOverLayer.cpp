@@ -89,8 +89,10 @@ bool GameOverLayer::init() {
   addChild(retryBg);
   addChild(homeBg);
 
+  // The panel's y already holds the visible origin; adding it again would
+  // push the title off the top of cropped (wide) screens.
   title = makeLabel("Game Over", "fonts/Heading.ttf", 0.15f * H, zx::Vec2(0.5f, 0.5f),
-                    zx::Vec2(cx, panelBg->getPositionY() + 0.275f * panelBg->getContentSize().height + oy),
+                    zx::Vec2(cx, panelBg->getPositionY() + 0.275f * panelBg->getContentSize().height),
                     zx::Color4B::WHITE);
   title->enableGlow(zx::Color4B(zx::Color3B::ORANGE));
   addChild(title);

@@ -40,8 +40,9 @@ bool PauseLayer::init() {
   panelBg->setScale(0.75f);
   addChild(panelBg);
 
+  // The panel's y already holds the visible origin (wide screens crop it).
   auto title = zx::Label::createWithTTF("Paused", "fonts/Heading.ttf", 0.2f * H);
-  title->setPosition(ox + W / 2, panelBg->getPositionY() + 0.25f * panelBg->getContentSize().height + oy);
+  title->setPosition(ox + W / 2, panelBg->getPositionY() + 0.25f * panelBg->getContentSize().height);
   title->setTextColor(zx::Color4B::WHITE);
   title->enableGlow(zx::Color4B(zx::Color3B::ORANGE));
   addChild(title);

@@ -152,7 +152,7 @@ def pack(frames, out_base):
     for name in sorted(trimmed):
         t, (x0, y0, tw, th), (sw, sh) = trimmed[name]
         x, y, rot = placement[name]
-        stored = t.transpose(Image.Transpose.ROTATE_90) if rot else t  # 90 degrees clockwise
+        stored = t.transpose(Image.Transpose.ROTATE_270) if rot else t  # 90 degrees clockwise
         extrude(canvas, stored, x, y)
         ox = (x0 + tw / 2) - sw / 2
         oy = -((y0 + th / 2) - sh / 2)

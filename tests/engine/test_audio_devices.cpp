@@ -1,9 +1,14 @@
 // Audio devices: the recorder's log that sound tests read, and the mixer
 // device both with a (dummy) audio device and with none at all.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -145,5 +150,58 @@ TEST_F(MixerTest, WithoutAnAudioDeviceEverythingIsSilentAndSafe) {
   EXPECT_FALSE(mixer.isBackgroundMusicPlaying());
   EXPECT_EQ(logged.size(), 1u);
 }
+
+struct MixCase {
+  const char* name;
+  float gain;
+  bool audible;
+};
+void PrintTo(const MixCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MixedOutput : public MixerTest, public ::testing::WithParamInterface<MixCase> {};
+
+// The disk driver writes the real mix to a file (as fast as it can with no
+// delay), so what an effect adds to the output can be measured.
+TEST_P(MixedOutput, AnEffectReachesTheMixAtItsGain) {
+  const MixCase& c = GetParam();
+  const std::string file =
+      ::testing::TempDir() + "zx_mix_" + std::to_string(getpid()) + "_" + c.name + ".raw";
+  std::filesystem::remove(file);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  int peak = 0;
+  {
+    MixerAudio mixer;
+    ASSERT_TRUE(mixer.isOpen());
+    mixer.preloadEffect("coin.ogg");
+    ASSERT_GT(mixer.playEffect("coin.ogg", true, 1, 0, c.gain), 0u);
+    // Wait (bounded) until the mixer has written a few seconds past this point.
+    const auto start = std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0;
+    for (int i = 0; i < 1000; ++i) {
+      if (std::filesystem::exists(file) && std::filesystem::file_size(file) > start + 4 * 44100 * 4) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    mixer.stopAllEffects();
+  }
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+  std::ifstream in(file, std::ios::binary);
+  int16_t sample;
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
+    peak = std::max(peak, std::abs(int(sample)));
+  std::filesystem::remove(file);
+  if (c.audible) {
+    EXPECT_GT(peak, 1000) << c.name;
+  } else {
+    EXPECT_LT(peak, 50) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gains, MixedOutput,
+                         ::testing::Values(MixCase{"full", 1.0f, true}, MixCase{"muted", 0.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

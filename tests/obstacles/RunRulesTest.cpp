@@ -149,7 +149,11 @@ TEST_F(RunRules, GoalFiresTheFrameAfterTheCounterReachesFourThousand) {
   EXPECT_TRUE(field->isUpdateScheduled());
 
   BaseRock* rock = field->obstacleController->patternsA[0].rocks[0];
+  BaseRock* blownUp = field->obstacleController->patternsA[1].rocks[0];
   ASSERT_NE(rock, nullptr);
+  ASSERT_NE(blownUp, nullptr);
+  blownUp->sprite->setName("explode");
+  blownUp->update(zx::Vec2(), 1.0f / 60);
   rules->update(zx::Vec2(x4000, 0));
   EXPECT_TRUE(rules->goalReached);
   EXPECT_EQ(rules->distance, 4000);
@@ -159,6 +163,7 @@ TEST_F(RunRules, GoalFiresTheFrameAfterTheCounterReachesFourThousand) {
   EXPECT_EQ(field->flashLayer->getLocalZOrder(), 5);
   EXPECT_EQ(field->flashLayer->getContentSize(), zx::Size(1.5f * W, 1.5f * H));
   EXPECT_EQ(rock->sprite->getName(), "explode");
+  EXPECT_EQ(blownUp->sprite->getName(), "");  // nothing left to blow up
   EXPECT_TRUE(rules->coinMaker.rockCoins.empty());
   EXPECT_TRUE(field->camera->shaking);
   EXPECT_FLOAT_EQ(field->camera->shakeDuration, 4.0f);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/Label.h"
 #include "overlays/GameOverLayer.h"
+#include "overlays/PauseLayer.h"
 
 namespace {
 
@@ -76,6 +78,28 @@ TEST_F(GameOverTouchTest, ButtonsWaitForThePanel) {
   frames(61);
   EXPECT_TRUE(layer->onTouchBegan(t));
   EXPECT_TRUE(layer->retryPressed);
+}
+
+}  // namespace
+
+namespace {
+
+// On a 21:9 surface the canvas is cropped top and bottom; the titles must
+// stay on their panels there as on 16:9.
+TEST_F(GameOverTouchTest, TitlesStayOnTheirPanelsOnCroppedScreens) {
+  for (float w : {1920.0f, 2520.0f}) {
+    SCOPED_TRACE(w);
+    setUpCanvas(w, 1080);
+    auto over = GameOverLayer::create();
+    EXPECT_FLOAT_EQ(over->title->getPositionY() - over->panelBg->getPositionY(),
+                    0.275f * over->panelBg->getContentSize().height);
+    auto pause = PauseLayer::create();
+    float titleY = 0;
+    for (const auto& child : pause->getChildren()) {
+      if (auto* label = dynamic_cast<zx::Label*>(child.get())) titleY = label->getPositionY();
+    }
+    EXPECT_FLOAT_EQ(titleY - pause->panelBg->getPositionY(), 0.25f * pause->panelBg->getContentSize().height);
+  }
 }
 
 }  // namespace

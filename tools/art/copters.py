@@ -304,7 +304,7 @@ def rotor_car(frame):
     w = 368
     defs, out = [], []
     lower = [(18, 100), (40, 84), (330, 86), (358, 104), (360, 126), (340, 140), (30, 140), (14, 124)]
-    cabin = [(92, 86), (140, 52), (238, 50), (292, 86)]
+    cabin = [(118, 86), (166, 50), (226, 48), (290, 86)]
     # a jet nozzle with a blue flame at the tail
     out.append(path("M22,124 Q0,120 4,116 Q0,112 22,108 Z", fill="#8ecae6", stroke="#219ebc", sw=3))
     # spoiler
@@ -315,8 +315,8 @@ def rotor_car(frame):
     gid = ids()
     defs.append(linear_grad(gid, [(0, "#e8d9ff", None), (0.5, "#8ab8ff", None), (1, "#3d4fa8", None)], 0, 0, 0.4, 1))
     out.append(path(rounded_d(cabin, 0.18), fill=f"url(#{gid})", stroke=INK, sw=SW))
-    out.append(path("M188,52 L186,86", stroke=INK, sw=7) + path("M188,52 L186,86", stroke="#9b2ce0", sw=3))
-    out.append(path("M150,62 L178,60", stroke="#ffffff", sw=5) + path("M200,60 L234,62", stroke="#ffffff", sw=5))
+    out.append(path("M198,50 L196,86", stroke=INK, sw=7) + path("M198,50 L196,86", stroke="#9b2ce0", sw=3))
+    out.append(path("M170,60 L188,58", stroke="#ffffff", sw=5) + path("M208,58 L228,60", stroke="#ffffff", sw=5))
     glint = path("M40,96 L330,96", stroke="#d9a6ff", sw=10)
     d_, b_ = cel(ids, rounded_d(lower, 0.22), "#9b2ce0", "#5a189a", SW, off=(8, 14), glint=glint)
     defs.append(d_)

@@ -74,7 +74,7 @@ def coin():
     gid = ids()
     defs = linear_grad(gid, [(0, "#fff1a8", None), (0.5, "#ffc300", None), (1, "#c98a00", None)], 0, 0, 1, 1)
     c = 32
-    out = [path(circle_d(c, c, 29), fill="#a86b00", stroke=INK, sw=5)]
+    out = [path(circle_d(c, c, 29), fill="#a86b00", stroke=INK, sw=6)]
     out.append(path(circle_d(c - 1.5, c - 2, 26), fill=f"url(#{gid})"))
     # embossed rim: a dark groove with a lit lip inside it
     out.append(path(circle_d(c, c, 19), stroke="#b07800", sw=4))

@@ -192,7 +192,7 @@ def fireball(frame):
 
 def far_rock(name, w, h, poly, colours, glow=False, round_=False):
     ids = Ids()
-    outline = "#4a5a78"
+    outline = "#7083a6"
     if round_:
         c = w / 2
         d = circle_d(c, c, c - 6)

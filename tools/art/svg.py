@@ -24,9 +24,14 @@ class Frame:
     def document(self, scale):
         pw = max(1, round(self.w * scale))
         ph = max(1, round(self.h * scale))
+        # the physics outline travels along, hidden, for anyone opening the SVG
+        outline = ""
+        if self.polygons:
+            outline = '<g id="outline" display="none">' + "".join(
+                f'<polygon points="{pts(p)}" fill="none" stroke="#ff00c8"/>' for p in self.polygons) + "</g>"
         return (
             f'<svg xmlns="http://www.w3.org/2000/svg" width="{pw}" height="{ph}" '
-            f'viewBox="0 0 {self.w} {self.h}"><defs>{self.defs}</defs>{self.body}</svg>'
+            f'viewBox="0 0 {self.w} {self.h}"><defs>{self.defs}</defs>{self.body}{outline}</svg>'
         )
 
 

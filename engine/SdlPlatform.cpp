@@ -53,6 +53,7 @@ SdlPlatform::~SdlPlatform() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (SDL_WasInit(0) == 0) SDL_Quit();  // the window was the last user: free SDL's own state too
 }
 
 bool SdlPlatform::init(int widthPx, int heightPx) {

@@ -13,11 +13,10 @@ X gigantic.
 
 Rules the table keeps (sizes in class-1 design units, from assets/art/SIZES.md):
 - every rock starts beyond the view's right edge (no pop-in) and the last rock
-  is at least the largest getEnd() / W to the right of the launch point, even
-  on the narrowest view (class 1 on a 5:4 screen, 1800 units wide);
+  is at least the largest getEnd() / W to the right of the launch point;
 - nothing reaches below its lane's bottom (gravity fields may reach up into the
-  lane above), so the lowest lane is never blocked from outside and every lane
-  can be judged on its own;
+  lane above), so the lowest lane is never blocked from outside: whatever the
+  other lanes draw, the sky always has a way through;
 - in its own lane, walls at both edges, the largest copter can thread the
   pattern with a vertical clearance of 3 copter heights (2 on the widest,
   21:9, screens) climbing or diving at no more than 60 % of its top rate (the
@@ -44,9 +43,8 @@ COPTER = (368, 176)  # the largest copter frame
 GET_END = {"N": 192, "V": 208, "X": 384, "S": 160, "G": FIELD_RADIUS}
 
 # Screen shapes in class-1 units (W, H) and the clearance in copter heights.
-SHAPES = [("21:9", 2560, 2560 * 9 / 21, 2), ("16:9", 2560, 1440, 3), ("4:3", 2560, 1920, 3)]
-# The narrowest view (class 1 on a 5:4 screen) for the pop-in and last-rock rules.
-NARROWEST_W = 1800
+# 5:4 is class 1 on a squarer screen: the narrowest view, 1800 units wide.
+SHAPES = [("21:9", 2560, 2560 * 9 / 21, 2), ("16:9", 2560, 1440, 3), ("5:4", 1800, 1440, 3), ("4:3", 2560, 1920, 3)]
 CLIMB_SLOPE = 0.6  # lane heights per view width: 60 % of the copter's top rate
 
 # fmt: off
@@ -58,8 +56,8 @@ PATTERNS = {
         ([("N", 0.45, 0.8)], (0.45, 0.3)),
     ],
     "easynr": [
-        ([("N", 0.3, 0.2), ("N", 0.7, 0.8), ("N", 1.1, 0.2)], (0.7, 0.3)),
-        ([("N", 0.3, 0.8), ("N", 0.5, 0.8), ("N", 0.9, 0.2)], (0.4, 0.3)),
+        ([("N", 0.3, 0.17), ("N", 0.7, 0.83), ("N", 1.1, 0.17)], (0.7, 0.3)),
+        ([("N", 0.3, 0.8), ("N", 0.5, 0.83), ("N", 0.9, 0.17)], (0.4, 0.3)),
         ([("N", 0.35, 0.17), ("N", 0.35, 0.83)], (0.75, 0.5)),
         ([("N", 0.3, 0.2), ("N", 0.5, 0.17), ("N", 0.7, 0.2)], (0.5, 0.7)),
     ],
@@ -77,8 +75,8 @@ PATTERNS = {
     ],
     "hardnr": [
         ([("N", 0.3, 0.17), ("N", 0.3, 0.83), ("N", 0.7, 0.17), ("N", 0.7, 0.83)], (0.5, 0.5)),
-        ([("N", 0.3, 0.2), ("N", 0.5, 0.2), ("N", 0.9, 0.8), ("N", 1.1, 0.8)], (0.4, 0.7)),
-        ([("X", 0.4, 0.24), ("N", 0.75, 0.2), ("N", 1.15, 0.8)], (0.75, 0.7)),
+        ([("N", 0.3, 0.2), ("N", 0.5, 0.17), ("N", 0.9, 0.83), ("N", 1.1, 0.8)], (0.4, 0.7)),
+        ([("X", 0.4, 0.24), ("N", 0.75, 0.17), ("N", 1.15, 0.83)], (0.75, 0.7)),
         ([("N", 0.3, 0.8), ("N", 0.45, 0.8), ("N", 0.6, 0.83), ("N", 1.0, 0.2)], (0.45, 0.3)),
     ],
     "hardsr": [
@@ -95,8 +93,8 @@ PATTERNS = {
     ],
     "easyvr": [
         ([("V", 0.4, 0.2)], (0.75, 0.6)),
-        ([("N", 0.3, 0.8), ("V", 0.75, 0.2)], (0.5, 0.5)),
-        ([("V", 0.35, 0.8), ("N", 0.8, 0.2)], (0.55, 0.5)),
+        ([("N", 0.3, 0.83), ("V", 0.75, 0.17)], (0.5, 0.5)),
+        ([("V", 0.35, 0.83), ("N", 0.8, 0.17)], (0.55, 0.5)),
         ([("V", 0.35, 0.17), ("N", 0.35, 0.83)], (0.75, 0.5)),
     ],
     "hardgr2": [
@@ -107,15 +105,15 @@ PATTERNS = {
     ],
     "hardnr2": [
         ([("N", 0.3, 0.17), ("N", 0.3, 0.83), ("N", 0.65, 0.17), ("N", 0.65, 0.83), ("N", 1.0, 0.2)], (0.48, 0.5)),
-        ([("X", 0.35, 0.24), ("N", 0.75, 0.2), ("N", 1.15, 0.8), ("N", 1.3, 0.83)], (0.75, 0.7)),
-        ([("N", 0.3, 0.2), ("N", 0.45, 0.17), ("N", 0.6, 0.2), ("N", 1.0, 0.8), ("N", 1.15, 0.83)], (0.45, 0.7)),
-        ([("N", 0.3, 0.8), ("N", 0.45, 0.83), ("N", 0.6, 0.8), ("N", 0.75, 0.83), ("X", 1.38, 0.24)], (0.55, 0.3)),
+        ([("X", 0.35, 0.24), ("N", 0.75, 0.17), ("N", 1.15, 0.83), ("N", 1.3, 0.8)], (0.75, 0.7)),
+        ([("N", 0.3, 0.2), ("N", 0.45, 0.17), ("N", 0.6, 0.17), ("N", 1.0, 0.83), ("N", 1.15, 0.8)], (0.45, 0.7)),
+        ([("N", 0.3, 0.8), ("N", 0.45, 0.83), ("N", 0.6, 0.8), ("N", 0.75, 0.83), ("X", 1.45, 0.24)], (0.55, 0.3)),
         ([("X", 0.35, 0.76), ("N", 0.75, 0.83), ("N", 1.1, 0.2), ("N", 1.25, 0.17)], (0.55, 0.2)),
     ],
     "hardvr": [
-        ([("V", 0.3, 0.2), ("V", 0.75, 0.8), ("N", 1.15, 0.2), ("N", 1.3, 0.17)], (0.52, 0.5)),
+        ([("V", 0.3, 0.17), ("V", 0.75, 0.83), ("N", 1.15, 0.17), ("N", 1.3, 0.2)], (0.52, 0.5)),
         ([("V", 0.35, 0.83), ("N", 0.35, 0.17), ("V", 0.8, 0.17), ("N", 0.8, 0.83), ("N", 1.2, 0.2)], (0.58, 0.5)),
-        ([("X", 0.35, 0.24), ("V", 1.0, 0.8), ("V", 1.2, 0.83), ("S", 1.55, 0.2)], (0.7, 0.55)),
+        ([("X", 0.35, 0.24), ("V", 1.1, 0.8), ("V", 1.3, 0.83), ("S", 1.65, 0.2)], (0.72, 0.55)),
         ([("V", 0.3, 0.8), ("G", 0.75, 0.9), ("V", 1.15, 0.8), ("N", 1.3, 0.83)], (0.75, 0.2)),
     ],
 }
@@ -211,19 +209,13 @@ def check(patterns):
             if not 1 <= len(rocks) <= 5:
                 problems.append(f"{where}: {len(rocks)} rocks")
             last = max(rocks, key=lambda r: (r[1], r[2]))
-            end = max(GET_END.values()) / NARROWEST_W
-            if last[1] < end:
-                problems.append(f"{where}: last rock x {last[1]} < {end:.3f}")
-            for kind, x, y in rocks:
-                if x * NARROWEST_W < GET_END[kind]:
-                    problems.append(f"{where}: {kind} at x {x} pops in on the narrowest view")
             for name, w, h, heights in SHAPES:
                 end = max(GET_END.values()) / w
                 if last[1] < end:
                     problems.append(f"{where}: last rock x {last[1]} < {end:.3f} on {name}")
                 for kind, x, y in rocks:
                     o = Obstacle(kind, x, y, w, h)
-                    if o.left() < 0:
+                    if x * w < GET_END[kind]:
                         problems.append(f"{where}: {kind} at x {x} pops in on {name}")
                     if o.bottom() < -0.5:
                         problems.append(f"{where}: {kind} at y {y} reaches below the lane on {name}")

@@ -10,7 +10,8 @@
 // at 60 % of its top rate: the climb limit a x 10 m/s against the forward cap of
 // 10 m/s makes that rate one lane height per view width on every screen shape.
 // Nothing may reach below its lane (gravity fields may reach up into the next),
-// so the lowest lane is never blocked from outside.
+// so the lowest lane is never blocked from outside and the sky always has a
+// way through.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -28,13 +29,12 @@ namespace {
 constexpr double kSlope = 0.6;
 
 // The screens patterns must suit, in class-1 design units: the widest phones,
-// the design shape and class 3's 4:3 (its art is drawn at 0.8 of class 1, so
-// its 1536-unit height is 1920 here).
-const Screen kScreens[] = {
-    {"21:9", 2560, 2560.0 * 9 / 21, 2}, {"16:9", 2560, 1440, 3}, {"4:3", 2560, 1920, 3}};
-// Class 1 on a 5:4 screen shows the narrowest view (1800 units): the pop-in
-// and last-rock rules, which depend on the width alone, are held to it too.
-const Screen kNarrowest = {"5:4", 1800, 1440, 3};
+// the design shape, class 1 on a 5:4 screen (the narrowest view) and class 3's
+// 4:3 (its art is drawn at 0.8 of class 1, so its 1536-unit height is 1920 here).
+const Screen kScreens[] = {{"21:9", 2560, 2560.0 * 9 / 21, 2},
+                           {"16:9", 2560, 1440, 3},
+                           {"5:4", 1800, 1440, 3},
+                           {"4:3", 2560, 1920, 3}};
 
 // Sizes from the sizes used in the game's own layouts, for the model's own test.
 RockSizes referenceSizes() {
@@ -190,7 +190,4 @@ TEST(PatternFile, EveryPatternIsFairOnEveryScreen) {
     auto problems = fairnessProblems(*book, art.sizes, screen, art.copter, kSlope);
     EXPECT_TRUE(problems.empty()) << joined(problems);
   }
-  // Only the width-bound rules on the narrowest view.
-  for (const auto& p : fairnessProblems(*book, art.sizes, kNarrowest, art.copter, kSlope))
-    if (p.find("no way through") == std::string::npos) ADD_FAILURE() << p;
 }

@@ -135,13 +135,16 @@ def build_one(path, out_dir, tmp_dir):
     )
 
 
-def recipe_hash(paths):
+def sources_hash(sound_dir):
+    """Hash of everything a render depends on: this script, the synth code and
+    every Python file of the sound folder (shared helpers included)."""
     h = hashlib.sha256()
-    code = [os.path.join(HERE, "build_audio.py")] + sorted(
-        os.path.join(HERE, "synth", f) for f in os.listdir(os.path.join(HERE, "synth")) if f.endswith(".py")
-    )
-    for p in code + paths:
-        h.update(p.encode())
+    synth = os.path.join(HERE, "synth")
+    files = [os.path.join(HERE, "build_audio.py")]
+    files += sorted(os.path.join(synth, f) for f in os.listdir(synth) if f.endswith(".py"))
+    files += sorted(os.path.join(sound_dir, f) for f in os.listdir(sound_dir) if f.endswith(".py"))
+    for p in files:
+        h.update(os.path.basename(p).encode())
         with open(p, "rb") as f:
             h.update(f.read())
     return h.hexdigest()
@@ -153,7 +156,7 @@ def build_sounds(src, out):
         os.path.join(sound_dir, f) for f in os.listdir(sound_dir) if f.endswith(".py") and not f.startswith("_")
     )
     files = [load_recipe(p).SOUND["file"] for p in paths]
-    digest = recipe_hash(paths)
+    digest = sources_hash(sound_dir)
     cache = os.path.join(out, CACHE_FILE)
     if os.path.exists(cache):
         with open(cache) as f:

@@ -12,6 +12,7 @@
 #include "engine/ImageIO.h"
 #include "engine/Input.h"
 #include "engine/Layer.h"
+#include "engine/SdlPlatform.h"
 #include "engine/Sprite.h"
 #include "test_render_support.h"
 
@@ -77,7 +78,8 @@ TEST_F(HeadlessApp, RunsTheAskedFramesAndPhotographsTheChosenOnes) {
     EXPECT_EQ(img.width, 200);
     EXPECT_EQ(img.height, 150);
     // 400x300 design on 200x150 pixels: the 40-unit square is 20 px, centred.
-    EXPECT_TRUE(near(pixelAt(img, 100, 75), Color4B(0, 0, 255, 255))) << zxtest::describe(pixelAt(img, 100, 75));
+    EXPECT_TRUE(near(pixelAt(img, 100, 75), Color4B(0, 0, 255, 255)))
+        << zxtest::describe(pixelAt(img, 100, 75));
     EXPECT_TRUE(near(pixelAt(img, 88, 75), Color4B(255, 0, 0, 255)));
     EXPECT_TRUE(near(pixelAt(img, 5, 5), Color4B(255, 0, 0, 255)));
   }
@@ -147,6 +149,31 @@ TEST_F(HeadlessApp, AnUnusableSurfaceEndsTheRunWithAnError) {
   opts.frames = 3;
   EXPECT_NE(Application::getInstance().run(app, opts), 0);
   EXPECT_FALSE(app.launched);
+}
+
+// The window backend on SDL's offscreen video driver (the test environment
+// sets it): same scene, same frame count, and a screenshot read back before
+// the frame is presented.
+TEST_F(HeadlessApp, TheWindowBackendRunsTheSameFramesAndScreenshots) {
+  {
+    SdlPlatform probe;
+    if (!probe.init(200, 150)) GTEST_SKIP() << "no video driver here";
+  }
+  opts.headless = false;
+  opts.width = 200;
+  opts.height = 150;
+  opts.frames = 8;
+  opts.screenshots = {{5, shot("window.png")}};
+  ASSERT_EQ(Application::getInstance().run(app, opts), 0);
+  EXPECT_EQ(app.backgrounds, 0);
+  EXPECT_EQ(app.frames, 8);
+  Image img;
+  ASSERT_TRUE(loadImageFile(shot("window.png"), img));
+  EXPECT_EQ(img.width, 200);
+  EXPECT_EQ(img.height, 150);
+  EXPECT_TRUE(near(pixelAt(img, 100, 75), Color4B(0, 0, 255, 255)))
+      << zxtest::describe(pixelAt(img, 100, 75));
+  EXPECT_TRUE(near(pixelAt(img, 5, 5), Color4B(255, 0, 0, 255)));
 }
 
 }  // namespace

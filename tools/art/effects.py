@@ -54,8 +54,11 @@ def explosion(i):
     if i < 5:
         out.append("".join(path(circle_d(x, y, r + 4), fill=INK, extra='opacity="0.55"') for x, y, r in blobs))
     out.append("".join(path(circle_d(x, y, r), fill=rim) for x, y, r in blobs))
-    out.append("".join(path(circle_d(x - r * 0.15, y - r * 0.18, r * 0.72), fill=mid) for x, y, r in blobs))
-    out.append("".join(path(circle_d(x - r * 0.28, y - r * 0.3, r * 0.38), fill=core) for x, y, r in blobs))
+    # the hot inner tones gather toward the upper left of the cloud rather than in every puff
+    out.append("".join(path(circle_d(x - r * 0.15, y - r * 0.18, r * 0.72), fill=mid) for x, y, r in blobs[:6]))
+    out.append(path(circle_d(c - 0.12 * R, c - 0.14 * R, 0.55 * R), fill=mid))
+    out.append("".join(path(circle_d(x - r * 0.28, y - r * 0.3, r * 0.38), fill=core) for x, y, r in blobs[:3]))
+    out.append(path(circle_d(c - 0.2 * R, c - 0.22 * R, 0.3 * R), fill=core))
     if i >= 3:
         for k in range(6):  # flying embers
             a = rng.random() * 2 * math.pi

@@ -107,6 +107,7 @@ AudioDevice& SdlPlatform::audioDevice() {
 void SdlPlatform::pollEvents(std::vector<PlatformEvent>& out) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
+    log("DBG event 0x%x win %d", ev.type, ev.type == SDL_WINDOWEVENT ? ev.window.event : -1);
     switch (ev.type) {
       case SDL_QUIT:
         out.push_back(make(PlatformEvent::Type::QUIT));
@@ -139,6 +140,8 @@ void SdlPlatform::pollEvents(std::vector<PlatformEvent>& out) {
         break;
       }
       case SDL_WINDOWEVENT:
+        // Only our window counts (a window closed earlier can leave events behind).
+        if (!window_ || ev.window.windowID != SDL_GetWindowID(window_)) break;
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN:

@@ -156,6 +156,7 @@ TEST_F(HeadlessApp, AnUnusableSurfaceEndsTheRunWithAnError) {
 // the frame is presented.
 TEST_F(HeadlessApp, TheWindowBackendRunsTheSameFramesAndScreenshots) {
   {
+    // The probe's window also shows that one closed earlier disturbs nothing.
     SdlPlatform probe;
     if (!probe.init(200, 150)) GTEST_SKIP() << "no video driver here";
   }

@@ -107,7 +107,6 @@ AudioDevice& SdlPlatform::audioDevice() {
 void SdlPlatform::pollEvents(std::vector<PlatformEvent>& out) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
-    log("DBG event 0x%x win %d", ev.type, ev.type == SDL_WINDOWEVENT ? ev.window.event : -1);
     switch (ev.type) {
       case SDL_QUIT:
         out.push_back(make(PlatformEvent::Type::QUIT));

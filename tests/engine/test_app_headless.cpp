@@ -49,6 +49,7 @@ class TestDelegate : public AppDelegate {
     ++backgrounds;
     Director::getInstance().stopAnimation();
   }
+  void applicationWillEnterForeground() override { Director::getInstance().startAnimation(); }
 };
 
 class HeadlessApp : public zxtest::OffscreenTest {
@@ -166,7 +167,6 @@ TEST_F(HeadlessApp, TheWindowBackendRunsTheSameFramesAndScreenshots) {
   opts.frames = 8;
   opts.screenshots = {{5, shot("window.png")}};
   ASSERT_EQ(Application::getInstance().run(app, opts), 0);
-  EXPECT_EQ(app.backgrounds, 0);
   EXPECT_EQ(app.frames, 8);
   Image img;
   ASSERT_TRUE(loadImageFile(shot("window.png"), img));

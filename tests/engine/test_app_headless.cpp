@@ -156,6 +156,16 @@ TEST_F(HeadlessApp, AnUnusableSurfaceEndsTheRunWithAnError) {
 // sets it): same scene, same frame count, and a screenshot read back before
 // the frame is presented.
 TEST_F(HeadlessApp, TheWindowBackendRunsTheSameFramesAndScreenshots) {
+  // The window's software renderer: the GL driver behind an accelerated one
+  // leaks at exit on these machines, which the sanitizer run would report.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  struct Restore {
+    ~Restore() {
+      unsetenv("SDL_RENDER_DRIVER");
+      unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    }
+  } restore;
   {
     // The probe's window also shows that one closed earlier disturbs nothing.
     SdlPlatform probe;

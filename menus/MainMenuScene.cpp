@@ -1,12 +1,11 @@
 #include "menus/MainMenuScene.h"
 
-#include <cmath>
-
 #include "app/AchievementsOverlay.h"
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/SceneRegistry.h"
 #include "app/SoundManager.h"
+#include "app/UiInput.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -97,14 +96,9 @@ bool MainMenuScene::init() {
   origin = director.getVisibleOrigin();
   const float W = visibleSize.width, H = visibleSize.height;
 
-  auto touch = zx::TouchListener::create();
-  touch->setSwallowTouches(true);
-  touch->onTouchBegan = [this](zx::Touch& t) { return onTouchBegan(t); };
-  touch->onTouchEnded = [this](zx::Touch& t) { onTouchEnded(t); };
-  director.getEventDispatcher().addTouchListener(touch, this);
-  auto keys = zx::KeyboardListener::create();
-  keys->onKeyPressed = [this](zx::KeyCode k) { onKeyPressed(k); };
-  director.getEventDispatcher().addKeyboardListener(keys, this);
+  ui::listenForTouches(
+      this, [this](zx::Touch& t) { return onTouchBegan(t); }, [this](zx::Touch& t) { onTouchEnded(t); });
+  ui::listenForKeys(this, [this](zx::KeyCode k) { onKeyPressed(k); });
 
   title1 = zx::Sprite::createWithSpriteFrameName("zephyrix.png");
   title1->setPosition(0.5f * W + origin.x, 0.75f * H + origin.y);
@@ -191,10 +185,7 @@ void MainMenuScene::placeClouds() {
 }
 
 bool MainMenuScene::checkTouchLocation(const zx::Touch& touch, zx::Vec2 centre, const zx::Sprite* sprite) {
-  if (!sprite) return false;
-  const zx::Vec2 p = touch.getLocation();
-  const zx::Size s = sprite->getContentSize();
-  return std::fabs(p.x - centre.x) <= s.width / 2 && std::fabs(p.y - centre.y) <= s.height / 2;
+  return sprite && ui::insideBox(centre, sprite->getContentSize(), touch.getLocation());
 }
 
 void MainMenuScene::buttonTouchBegan(zx::Sprite* sprite) {

@@ -1,10 +1,9 @@
 #include "menus/PlaceholderScreen.h"
 
-#include <cmath>
-
 #include "app/GameServices.h"
 #include "app/SceneRegistry.h"
 #include "app/SoundManager.h"
+#include "app/UiInput.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "menus/MainMenuScene.h"
@@ -37,14 +36,9 @@ bool PlaceholderScreen::init(const std::string& title, zx::TransitionKind back) 
   origin = director.getVisibleOrigin();
   const float W = visibleSize.width, H = visibleSize.height;
 
-  auto touch = zx::TouchListener::create();
-  touch->setSwallowTouches(true);
-  touch->onTouchBegan = [this](zx::Touch& t) { return onTouchBegan(t); };
-  touch->onTouchEnded = [this](zx::Touch& t) { onTouchEnded(t); };
-  director.getEventDispatcher().addTouchListener(touch, this);
-  auto keys = zx::KeyboardListener::create();
-  keys->onKeyPressed = [this](zx::KeyCode k) { onKeyPressed(k); };
-  director.getEventDispatcher().addKeyboardListener(keys, this);
+  ui::listenForTouches(
+      this, [this](zx::Touch& t) { return onTouchBegan(t); }, [this](zx::Touch& t) { onTouchEnded(t); });
+  ui::listenForKeys(this, [this](zx::KeyCode k) { onKeyPressed(k); });
 
   auto heading = zx::Label::createWithTTF(title, "fonts/Heading.ttf", 0.2f * H);
   heading->setPosition(origin.x + W / 2, origin.y + 0.7f * H);
@@ -99,9 +93,7 @@ zx::Ptr<zx::Scene> PlaceholderScreen::createFor(const std::string& name) {
 
 bool PlaceholderScreen::onTouchBegan(zx::Touch& touch) {
   zx::Node* bg = homeButton->getParent();
-  const zx::Vec2 p = touch.getLocation();
-  const zx::Size s = bg->getContentSize();
-  if (std::fabs(p.x - homeCentre.x) <= s.width / 2 && std::fabs(p.y - homeCentre.y) <= s.height / 2) {
+  if (ui::insideBox(homeCentre, bg->getContentSize(), touch.getLocation())) {
     SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
     bg->setScale(1.25f);
     homePressed = true;
@@ -114,9 +106,7 @@ void PlaceholderScreen::onTouchEnded(zx::Touch& touch) {
   bg->setScale(1.0f);
   if (!homePressed) return;
   homePressed = false;
-  const zx::Vec2 p = touch.getLocation();
-  const zx::Size s = bg->getContentSize();
-  if (std::fabs(p.x - homeCentre.x) <= s.width / 2 && std::fabs(p.y - homeCentre.y) <= s.height / 2) goHome();
+  if (ui::insideBox(homeCentre, bg->getContentSize(), touch.getLocation())) goHome();
 }
 
 void PlaceholderScreen::onKeyPressed(zx::KeyCode key) {

@@ -1,12 +1,12 @@
 #include "overlays/GameOverLayer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
 #include "app/Trace.h"
+#include "app/UiInput.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Format.h"
@@ -28,13 +28,6 @@ zx::Ptr<zx::Label> makeLabel(const std::string& text, const char* font, float si
   label->setPosition(position);
   label->setTextColor(colour);
   return label;
-}
-
-// Strict box centred on the node: the home and retry buttons.
-bool insideStrict(const zx::Node* n, zx::Vec2 p) {
-  const zx::Vec2 c = n->getPosition();
-  const zx::Size s = n->getContentSize();
-  return std::fabs(p.x - c.x) < s.width / 2 && std::fabs(p.y - c.y) < s.height / 2;
 }
 }  // namespace
 
@@ -69,14 +62,9 @@ bool GameOverLayer::init() {
 
   store = &zx::SettingsStore::getInstance();
   continuePrice = 150;
-  auto touch = zx::TouchListener::create();
-  touch->setSwallowTouches(true);
-  touch->onTouchBegan = [this](zx::Touch& t) { return onTouchBegan(t); };
-  touch->onTouchEnded = [this](zx::Touch& t) { onTouchEnded(t); };
-  director.getEventDispatcher().addTouchListener(touch, this);
-  auto keys = zx::KeyboardListener::create();
-  keys->onKeyPressed = [this](zx::KeyCode k) { onKeyPressed(k); };
-  director.getEventDispatcher().addKeyboardListener(keys, this);
+  ui::listenForTouches(
+      this, [this](zx::Touch& t) { return onTouchBegan(t); }, [this](zx::Touch& t) { onTouchEnded(t); });
+  ui::listenForKeys(this, [this](zx::KeyCode k) { onKeyPressed(k); });
   runDistance = 0;
   bestDistance = profile::get(profile::BESTSCORE);
 
@@ -304,14 +292,14 @@ bool GameOverLayer::onTouchBegan(zx::Touch& touch) {
   if (isScheduled(kGameOverTimer)) return false;
   const zx::Vec2 p = touch.getLocation();
   auto* services = GameServices::getInstance();
-  if (insideStrict(homeButton.get(), p)) {
+  if (ui::insideBoxStrict(homeButton->getPosition(), homeButton->getContentSize(), p)) {
     SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
     homePressed = true;
     homeButton->setScale(1.25f);
     homeBg->setScale(1.25f);
     services->hideBannerAd();
   }
-  if (insideStrict(retryButton.get(), p)) {
+  if (ui::insideBoxStrict(retryButton->getPosition(), retryButton->getContentSize(), p)) {
     SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
     retryPressed = true;
     retryButton->setScale(1.25f);

@@ -1,11 +1,13 @@
 #include "overlays/HUDLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
 #include "app/Trace.h"
+#include "app/UiInput.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Format.h"
@@ -38,14 +40,9 @@ bool HUDLayer::init() {
   const float ox = origin.x, oy = origin.y;
   distance = 0;
 
-  auto touch = zx::TouchListener::create();
-  touch->setSwallowTouches(true);
-  touch->onTouchBegan = [this](zx::Touch& t) { return onTouchBegan(t); };
-  touch->onTouchEnded = [this](zx::Touch& t) { onTouchEnded(t); };
-  director.getEventDispatcher().addTouchListener(touch, this);
-  auto keys = zx::KeyboardListener::create();
-  keys->onKeyPressed = [this](zx::KeyCode k) { onKeyPressed(k); };
-  director.getEventDispatcher().addKeyboardListener(keys, this);
+  ui::listenForTouches(
+      this, [this](zx::Touch& t) { return onTouchBegan(t); }, [this](zx::Touch& t) { onTouchEnded(t); });
+  ui::listenForKeys(this, [this](zx::KeyCode k) { onKeyPressed(k); });
 
   inputLayout = profile::get(profile::INPUT);
   zx::log("Input: %i", inputLayout);
@@ -79,9 +76,13 @@ bool HUDLayer::init() {
 
   distanceLabel = zx::Label::createWithTTF("0m", kFont, 0.09f * H);
   distanceLabel->setAnchorPoint(zx::Vec2(0, 0));
-  distanceLabel->setPosition(ox, oy + 0.9f * H);
   distanceLabel->setTextColor(zx::Color4B::WHITE);
   distanceLabel->enableOutline(zx::Color4B::BLACK, 1);
+  // The label's box (ascent, descent, outline) is taller than a tenth of the
+  // screen, so at nine tenths its digits would be cut off at the top edge:
+  // lower the pair just enough to keep the whole box on screen.
+  const float labelTop = oy + H - distanceLabel->getContentSize().height;
+  distanceLabel->setPosition(ox, std::min(oy + 0.9f * H, labelTop));
   addChild(distanceLabel);
 
   coinLabel = zx::Label::createWithTTF("0", kFont, 0.09f * H);
@@ -125,11 +126,20 @@ bool HUDLayer::init() {
 }
 
 void HUDLayer::updateValues(int travel, int coinCount, float dt) {
-  distance = static_cast<int>(20.0f * static_cast<float>(travel) / visibleSize.width);
+  const int metres = static_cast<int>(20.0f * static_cast<float>(travel) / visibleSize.width);
   flightTime += dt;
-  distanceLabel->setString(zx::formatString("%im", distance));
+  // Called every frame of flight: the texts are formatted only when the
+  // figure on screen changes, so steady flight costs no allocation.
+  if (metres != shownDistance) {
+    shownDistance = metres;
+    distanceLabel->setString(zx::formatString("%im", metres));
+  }
+  distance = metres;
   coins = coinCount;
-  coinLabel->setString(zx::formatString("%i", coins));
+  if (coinCount != shownCoins) {
+    shownCoins = coinCount;
+    coinLabel->setString(zx::formatString("%i", coinCount));
+  }
 }
 
 void HUDLayer::setBulletButton() {
@@ -173,10 +183,7 @@ void HUDLayer::coinX2(bool on) {
 }
 
 bool HUDLayer::insideButton(const zx::Node* button, zx::Vec2 p) {
-  if (!button) return false;
-  const zx::Vec2 c = button->getPosition();
-  const zx::Size s = button->getContentSize();
-  return std::fabs(p.x - c.x) <= s.width / 2 && std::fabs(p.y - c.y) <= s.height / 2;
+  return ui::insideNode(button, p);
 }
 
 bool HUDLayer::insideShootRegion(zx::Vec2 p) const {

@@ -73,5 +73,8 @@ class HUDLayer : public zx::Layer {
 
  private:
   void fadeFlightButtons();
+  // The figures the two labels show now ("0m" and "0" at creation).
+  int shownDistance = 0;
+  int shownCoins = 0;
   bool insideShootRegion(zx::Vec2 p) const;
 };

@@ -1,20 +1,12 @@
 #include "overlays/PauseLayer.h"
 
-#include <cmath>
-
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
+#include "app/UiInput.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "flight/GameLayer.h"
-
-namespace {
-// Box centred on the point, edges included.
-bool inside(zx::Vec2 centre, zx::Size size, zx::Vec2 p) {
-  return std::fabs(p.x - centre.x) <= size.width / 2 && std::fabs(p.y - centre.y) <= size.height / 2;
-}
-}  // namespace
 
 zx::Ptr<PauseLayer> PauseLayer::create() {
   auto layer = std::make_shared<PauseLayer>();
@@ -29,11 +21,8 @@ bool PauseLayer::init() {
   const float W = visibleSize.width, H = visibleSize.height;
   const float ox = origin.x, oy = origin.y;
 
-  auto touch = zx::TouchListener::create();
-  touch->setSwallowTouches(true);
-  touch->onTouchBegan = [this](zx::Touch& t) { return onTouchBegan(t); };
-  touch->onTouchEnded = [this](zx::Touch& t) { onTouchEnded(t); };
-  director.getEventDispatcher().addTouchListener(touch, this);
+  ui::listenForTouches(
+      this, [this](zx::Touch& t) { return onTouchBegan(t); }, [this](zx::Touch& t) { onTouchEnded(t); });
 
   panelBg = zx::Sprite::create("layerbg.png");
   panelBg->setPosition(ox + W / 2, oy + H / 2);
@@ -105,7 +94,7 @@ bool PauseLayer::onTouchBegan(zx::Touch& touch) {
   if (!isVisible()) return false;
   const zx::Vec2 p = touch.getLocation();
   auto* sm = SoundManager::getInstance();
-  if (inside(resumePosition, resumeSize, p)) {
+  if (ui::insideBox(resumePosition, resumeSize, p)) {
     resumePressed = true;
     resumeBg->setScale(1.25f);
     playButton->setScale(1.25f);
@@ -113,7 +102,7 @@ bool PauseLayer::onTouchBegan(zx::Touch& touch) {
     sm->resumeAllSounds();
     sm->playSound(SoundManager::CLICK, false);
   }
-  if (inside(musicButton->getPosition(), musicButton->getContentSize(), p)) {
+  if (ui::insideNode(musicButton.get(), p)) {
     if (musicOn) {
       sm->playSound(SoundManager::CLICK, false);
       profile::set(profile::MUSIC, false);
@@ -127,7 +116,7 @@ bool PauseLayer::onTouchBegan(zx::Touch& touch) {
     musicPressed = true;
     checkSound();
   }
-  if (inside(soundButton->getPosition(), soundButton->getContentSize(), p)) {
+  if (ui::insideNode(soundButton.get(), p)) {
     if (soundOn) {
       sm->playSound(SoundManager::CLICK, false);
       profile::set(profile::SOUND, false);

@@ -3,6 +3,8 @@
 // shoot tap, the tutorial relay and the pause button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UiFixture.h"
 #include "app/ProfileKeys.h"
 #include "flight/Copter.h"
@@ -73,7 +75,16 @@ TEST_F(HudControlsTest, ButtonsSitInTheCornersOfTheirLayout) {
       EXPECT_EQ(hud->downButton->getPosition(), layout == 0 ? left : right);
       EXPECT_TRUE(hud->downButton->isFlippedY());
       EXPECT_EQ(hud->pauseButton->getPosition(), zx::Vec2(o.x + v.width - 132, o.y + v.height - 132));
-      EXPECT_EQ(hud->distanceLabel->getPosition(), zx::Vec2(o.x, o.y + 0.9f * v.height));
+      // The counters sit at nine tenths of the height unless their box would
+      // then reach past the top edge and cut the digits off.
+      for (const zx::Label* label : {hud->distanceLabel.get(), hud->coinLabel.get()}) {
+        const zx::Rect box = label->getBoundingBox();
+        EXPECT_LE(box.getMaxY(), o.y + v.height + 0.01f);
+        EXPECT_GE(box.getMinX(), o.x);
+        EXPECT_LE(box.getMaxX(), hud->pauseButton->getPositionX());
+        EXPECT_NEAR(box.getMinY(), std::min(o.y + 0.9f * v.height, o.y + v.height - box.size.height), 0.01f);
+      }
+      EXPECT_EQ(hud->distanceLabel->getPositionX(), o.x);
     }
   }
 }

@@ -125,28 +125,45 @@ bool render(TTF_Font* font, const std::string& s, Coverage& out) {
   return true;
 }
 
-// Two box-blur passes per axis: a cheap, soft halo.
-void blur(Coverage& c, int radius) {
-  if (radius <= 0 || c.w == 0 || c.h == 0) return;
-  std::vector<uint8_t> tmp(c.a.size());
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int y = 0; y < c.h; ++y) {
-      for (int x = 0; x < c.w; ++x) {
-        int sum = 0, n = 0;
-        for (int k = std::max(0, x - radius); k <= std::min(c.w - 1, x + radius); ++k, ++n)
-          sum += c.a[size_t(y) * size_t(c.w) + size_t(k)];
-        tmp[size_t(y) * size_t(c.w) + size_t(x)] = uint8_t(sum / std::max(1, n));
+// The halo around a line: its coverage blurred by two box passes per axis
+// (close to a gaussian). The result is 2 * radius larger on every side and
+// everything beyond the source counts as clear, so the halo fades out to
+// nothing instead of stopping at the edge of the rendered text.
+Coverage halo(const Coverage& src, int radius) {
+  Coverage out;
+  if (radius <= 0 || src.w == 0 || src.h == 0) return src;
+  const int m = 2 * radius, window = 2 * radius + 1;
+  out.w = src.w + 2 * m;
+  out.h = src.h + 2 * m;
+  std::vector<int> cur(size_t(out.w) * size_t(out.h), 0), tmp(cur.size());
+  for (int y = 0; y < src.h; ++y)
+    for (int x = 0; x < src.w; ++x)
+      cur[size_t(y + m) * size_t(out.w) + size_t(x + m)] = src.a[size_t(y) * size_t(src.w) + size_t(x)];
+  // One pass of a running-sum box blur along rows (step 1) or columns.
+  auto pass = [&](const std::vector<int>& in, std::vector<int>& res, bool rows) {
+    const int lines = rows ? out.h : out.w, len = rows ? out.w : out.h;
+    const size_t stride = rows ? 1 : size_t(out.w);
+    for (int l = 0; l < lines; ++l) {
+      const size_t base = rows ? size_t(l) * size_t(out.w) : size_t(l);
+      int sum = 0;
+      for (int k = 0; k < std::min(radius, len); ++k) sum += in[base + size_t(k) * stride];
+      for (int i = 0; i < len; ++i) {
+        if (i + radius < len) sum += in[base + size_t(i + radius) * stride];
+        if (i - radius - 1 >= 0) sum -= in[base + size_t(i - radius - 1) * stride];
+        res[base + size_t(i) * stride] = sum;
       }
     }
-    for (int y = 0; y < c.h; ++y) {
-      for (int x = 0; x < c.w; ++x) {
-        int sum = 0, n = 0;
-        for (int k = std::max(0, y - radius); k <= std::min(c.h - 1, y + radius); ++k, ++n)
-          sum += tmp[size_t(k) * size_t(c.w) + size_t(x)];
-        c.a[size_t(y) * size_t(c.w) + size_t(x)] = uint8_t(sum / std::max(1, n));
-      }
-    }
-  }
+  };
+  // Sums over two passes per axis: divide once by window^4 at the end.
+  pass(cur, tmp, true);
+  pass(tmp, cur, true);
+  pass(cur, tmp, false);
+  pass(tmp, cur, false);
+  const int64_t div = int64_t(window) * window * window * window;
+  out.a.resize(cur.size());
+  for (size_t i = 0; i < cur.size(); ++i)
+    out.a[i] = uint8_t(std::min<int64_t>(255, (int64_t(cur[i]) + div / 2) / div));
+  return out;
 }
 
 // Source-over of coverage tinted `col`, placed at (px, py), into a straight-alpha image.
@@ -319,7 +336,11 @@ void Label::rebuildIfDirty() const {
     if (vAlign_ == TextVAlignment::BOTTOM) top = img.height - pad - blockH;
   }
   TTF_Font* outlineFont = outline ? openFont(fontFile_, px, outline) : nullptr;
-  TTF_Font* glowFont = glow ? openFont(fontFile_, px, glow) : nullptr;
+  // The glow reaches `glow` pixels past the ink: the ink thickened by
+  // `spread`, then blurred over the rest.
+  const int glowRadius = glow ? std::max(1, glow / 3) : 0;
+  const int spread = glow ? std::max(0, glow - 2 * glowRadius) : 0;
+  TTF_Font* glowFont = glow ? openFont(fontFile_, px, spread) : nullptr;
   for (size_t i = 0; i < lines.size(); ++i) {
     Coverage fill;
     if (!render(font, lines[i], fill)) continue;
@@ -329,8 +350,8 @@ void Label::rebuildIfDirty() const {
     const int y = top + int(i) * skip;
     Coverage c;
     if (glowFont && render(glowFont, lines[i], c)) {
-      blur(c, std::max(1, glow / 2));
-      composite(img, c, x - glow, y - glow, glowColor_);
+      const Coverage h = halo(c, glowRadius);
+      composite(img, h, x - spread - 2 * glowRadius, y - spread - 2 * glowRadius, glowColor_);
     }
     if (outlineFont && render(outlineFont, lines[i], c))
       composite(img, c, x - outline, y - outline, outlineColor_);

@@ -37,7 +37,7 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int widthPx, int height
 
 SdlRenderDevice::~SdlRenderDevice() {
   unregisterRenderDevice(this);
-  for (auto& [handle, tex] : textures_) SDL_DestroyTexture(tex);
+  for (auto& [handle, entry] : textures_) SDL_DestroyTexture(entry.texture);
 }
 
 uint32_t SdlRenderDevice::createTexture(const Image& image) {
@@ -54,14 +54,14 @@ uint32_t SdlRenderDevice::createTexture(const Image& image) {
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   uint32_t handle = nextHandle();
-  textures_[handle] = tex;
+  textures_[handle] = TextureEntry{tex, image.width, image.height};
   return handle;
 }
 
 void SdlRenderDevice::destroyTexture(uint32_t handle) {
   auto it = textures_.find(handle);
   if (it == textures_.end()) return;
-  SDL_DestroyTexture(it->second);
+  SDL_DestroyTexture(it->second.texture);
   textures_.erase(it);
 }
 
@@ -72,23 +72,139 @@ void SdlRenderDevice::clear(Color4B c) {
 
 void SdlRenderDevice::submit(uint32_t texture, const Vertex* vertices, int count) {
   if (!vertices || count < 3) return;
-  SDL_Texture* tex = nullptr;
+  const TextureEntry* entry = nullptr;
   if (texture != 0) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;  // released or from another device: draw nothing rather than white
-    tex = it->second;
+    entry = &it->second;
   }
+  SDL_Texture* tex = entry ? entry->texture : nullptr;
   count -= count % 3;
   scratch_.clear();
-  for (int i = 0; i < count; i += 3) {
+  for (int i = 0; i < count;) {
     if (tex && software_) {
+      if (i + 6 <= count && copyQuad(*entry, vertices + i)) {
+        i += 6;
+        continue;
+      }
       split(vertices[i], vertices[i + 1], vertices[i + 2], 0);
     } else {
       for (int k = 0; k < 3; ++k) put(vertices[i + k]);
     }
+    i += 3;
+  }
+  flushScratch(tex);
+  ++drawCalls_;
+}
+
+void SdlRenderDevice::flushScratch(SDL_Texture* tex) {
+  if (scratch_.empty()) return;
+  if (tex) {
+    // Copies leave their tint on the texture; triangles carry their own.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
   }
   SDL_RenderGeometry(renderer_, tex, scratch_.data(), int(scratch_.size()), nullptr, 0);
-  ++drawCalls_;
+  scratch_.clear();
+}
+
+// The software renderer rasterises textured triangles with its own edge rule
+// and turns some triangle pairs into rectangle copies with another, so the
+// pieces of a large sprite leave hairline gaps between them. A whole sprite
+// drawn as one rectangle copy (turned and flipped as needed) has no inner
+// edges at all and samples only its own region of a sheet.
+bool SdlRenderDevice::copyQuad(const TextureEntry& entry, const Vertex* v) {
+  auto same = [](const Vertex& a, const Vertex& b) {
+    return a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.uv.x == b.uv.x && a.uv.y == b.uv.y &&
+           a.color == b.color;
+  };
+  if (!same(v[3], v[0]) || !same(v[4], v[2])) return false;
+  const Vertex* q[4] = {&v[0], &v[1], &v[2], &v[5]};
+  const Color4B tint = v[0].color;
+  if (!(q[1]->color == tint && q[2]->color == tint && q[3]->color == tint)) return false;
+
+  const float tw = float(entry.width), th = float(entry.height);
+  Vec2 p[4], t[4];
+  for (int k = 0; k < 4; ++k) {
+    p[k] = q[k]->pos;
+    t[k] = Vec2(unit(q[k]->uv.x) * tw, unit(q[k]->uv.y) * th);
+  }
+  auto length = [](Vec2 a) { return std::sqrt(a.x * a.x + a.y * a.y); };
+  constexpr float kTexelTol = 0.01f;
+  const Vec2 screenSpan = p[2] - p[0];
+  const float pixelTol = 0.01f + 1e-4f * length(screenSpan);
+  if (length(p[0] + p[2] - p[1] - p[3]) > pixelTol || length(t[0] + t[2] - t[1] - t[3]) > kTexelTol)
+    return false;  // not a parallelogram
+
+  // Screen step per texel along the texture's x and y.
+  const Vec2 du = t[1] - t[0], dv = t[3] - t[0];
+  Vec2 ex, ey;
+  if (std::fabs(du.y) <= kTexelTol && std::fabs(dv.x) <= kTexelTol && std::fabs(du.x) > kTexelTol &&
+      std::fabs(dv.y) > kTexelTol) {
+    ex = (p[1] - p[0]) * (1.0f / du.x);
+    ey = (p[3] - p[0]) * (1.0f / dv.y);
+  } else if (std::fabs(du.x) <= kTexelTol && std::fabs(dv.y) <= kTexelTol && std::fabs(du.y) > kTexelTol &&
+             std::fabs(dv.x) > kTexelTol) {
+    // A sheet frame stored turned: the quad's first edge runs down the texture.
+    ey = (p[1] - p[0]) * (1.0f / du.y);
+    ex = (p[3] - p[0]) * (1.0f / dv.x);
+  } else {
+    return false;
+  }
+  const float lx = length(ex), ly = length(ey);
+  if (!(lx > 1e-6f && ly > 1e-6f)) return false;
+  if (std::fabs(ex.x * ey.x + ex.y * ey.y) > 1e-3f * lx * ly) return false;  // sheared
+
+  float sx0 = t[0].x, sx1 = t[0].x, sy0 = t[0].y, sy1 = t[0].y;
+  for (int k = 1; k < 4; ++k) {
+    sx0 = std::min(sx0, t[k].x);
+    sx1 = std::max(sx1, t[k].x);
+    sy0 = std::min(sy0, t[k].y);
+    sy1 = std::max(sy1, t[k].y);
+  }
+  const int srcX0 = int(std::lround(sx0)), srcX1 = int(std::lround(sx1));
+  const int srcY0 = int(std::lround(sy0)), srcY1 = int(std::lround(sy1));
+  if (srcX1 <= srcX0 || srcY1 <= srcY0) return false;
+  const SDL_Rect src{srcX0, srcY0, srcX1 - srcX0, srcY1 - srcY0};
+
+  // SDL turns clockwise on a y-down screen, which is the angle of the
+  // texture's x axis as seen there. Quarter turns are snapped so they stay exact.
+  double angle = std::atan2(double(ex.y), double(ex.x)) * 180.0 / M_PI;
+  const double quarter = std::round(angle / 90.0) * 90.0;
+  if (std::fabs(angle - quarter) < 1e-3) angle = quarter;
+  if (angle < 0) angle += 360.0;
+  if (angle >= 360.0) angle -= 360.0;
+  // With the turn undone, texture y must run down the screen, else it is mirrored.
+  const double rad = -angle * M_PI / 180.0;
+  const double eyDown = std::sin(rad) * double(ey.x) + std::cos(rad) * double(ey.y);
+  const SDL_RendererFlip flip = eyDown < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+
+  const float w = lx * (sx1 - sx0), h = ly * (sy1 - sy0);
+  const Vec2 c = (p[0] + p[2]) * 0.5f;
+  SDL_FRect dst;
+  const bool upright = angle == 0.0 || angle == 180.0;
+  if (upright || angle == 90.0 || angle == 270.0) {
+    // Edges rounded to whole pixels, so sprites laid edge to edge (the
+    // backdrop) meet without a gap or an overlap.
+    const float bw = upright ? w : h, bh = upright ? h : w;  // the box covered on screen
+    const float x0 = std::round(c.x - bw * 0.5f), x1 = std::round(c.x + bw * 0.5f);
+    const float y0 = std::round(c.y - bh * 0.5f), y1 = std::round(c.y + bh * 0.5f);
+    if (x1 <= x0 || y1 <= y0) return true;  // covers no pixel centre
+    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+    const float dw = upright ? x1 - x0 : y1 - y0, dh = upright ? y1 - y0 : x1 - x0;
+    dst = SDL_FRect{cx - dw * 0.5f, cy - dh * 0.5f, dw, dh};
+  } else {
+    dst = SDL_FRect{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+  }
+
+  flushScratch(entry.texture);  // keep the drawing order
+  SDL_SetTextureColorMod(entry.texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(entry.texture, tint.a);
+  if (angle == 0.0 && flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(renderer_, entry.texture, &src, &dst);
+  else
+    SDL_RenderCopyExF(renderer_, entry.texture, &src, &dst, angle, nullptr, flip);
+  return true;
 }
 
 void SdlRenderDevice::put(const Vertex& v) {
@@ -99,10 +215,9 @@ void SdlRenderDevice::put(const Vertex& v) {
   scratch_.push_back(o);
 }
 
-// The software rasteriser loses precision in its texture mapping on large
-// triangles (a visible tear along a big sprite's diagonal), so textured
-// triangles are cut into pieces no longer than kMaxEdge pixels. The mapping
-// is affine, so the pieces join exactly.
+// Textured triangles that are not a plain quad (rare) still go through the
+// rasteriser, which loses precision in its texture mapping on large
+// triangles; they are cut into pieces no longer than kMaxEdge pixels.
 void SdlRenderDevice::split(const Vertex& a, const Vertex& b, const Vertex& c, int depth) {
   constexpr float kMaxEdge = 96.0f;
   auto len2 = [](const Vertex& p, const Vertex& q) {

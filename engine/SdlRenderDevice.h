@@ -1,7 +1,8 @@
 // The SDL_Renderer behind our RenderDevice: textures as SDL textures (alpha
-// blended, linear filtering), each submitted batch as one SDL_RenderGeometry
-// call. Used by the window and by headless runs (software renderer on an
-// offscreen surface). Engine-internal: game code never sees SDL.
+// blended, linear filtering). On an accelerated renderer each submitted batch
+// is one SDL_RenderGeometry call. On the software renderer (headless runs and
+// windows without a GPU) textured quads are drawn as rectangle copies, which
+// it handles exactly. Engine-internal: game code never sees SDL.
 #pragma once
 
 #include <cstdint>
@@ -44,9 +45,18 @@ class SdlRenderDevice : public RenderDevice {
   SDL_Renderer* renderer_;
   int width_;
   int height_;
-  std::unordered_map<uint32_t, SDL_Texture*> textures_;
+  struct TextureEntry {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+  std::unordered_map<uint32_t, TextureEntry> textures_;
   void put(const Vertex& v);
   void split(const Vertex& a, const Vertex& b, const Vertex& c, int depth);
+  void flushScratch(SDL_Texture* tex);
+  // Draws six vertices laid out as Renderer::drawQuad does as one copy of a
+  // texture rectangle; false when they are not such a quad.
+  bool copyQuad(const TextureEntry& entry, const Vertex* v);
 
   bool software_ = false;
   std::vector<SDL_Vertex> scratch_;  // kept between calls

@@ -117,18 +117,44 @@ void MyContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
   if (match(p, kind::COPTER, kind::POWERUP, one, two)) contact->SetEnabled(false);
   if (match(p, kind::COPTER, kind::COIN, one, two)) contact->SetEnabled(false);
   if (match(p, kind::FIELD, kind::COPTER, one, two, &oneBody, &twoBody)) {
-    gravityContacts = store->getIntegerForKey(keys::GRCOLL, defaults::GRCOLL) + 1;
-    store->setIntegerForKey(keys::GRCOLL, gravityContacts);
-    gravityEffect(two, one, twoBody, contact, 5, 7, 1);
+    if (firstPullThisStep(twoBody, oneBody)) {
+      gravityContacts = store->getIntegerForKey(keys::GRCOLL, defaults::GRCOLL) + 1;
+      store->setIntegerForKey(keys::GRCOLL, gravityContacts);
+      gravityEffect(two, one, twoBody, contact, 5, 7, 1);
+    } else {
+      contact->SetEnabled(false);
+    }
   }
   if (match(p, kind::FIELD, kind::BULLET, one, two, &oneBody, &twoBody)) {
-    gravityEffect(two, one, twoBody, contact, 5, 50, 1);
+    if (firstPullThisStep(twoBody, oneBody)) {
+      gravityEffect(two, one, twoBody, contact, 5, 50, 1);
+    } else {
+      contact->SetEnabled(false);
+    }
   }
   if (match(p, kind::MAGNET, kind::COIN, one, two, &oneBody, &twoBody)) {
     two->setName("CoinMag");
     two->stopAllActions();
     gravityEffect(two, one, twoBody, contact, 25, 35, 2);
   }
+}
+
+bool MyContactListener::firstPullThisStep(b2Body* body, b2Body* source) {
+  // Contacts are all updated before the step moves anything, so within one
+  // step the body stands still; a new position means a new step.
+  const b2Vec2 at = body->GetPosition();
+  const float angle = body->GetAngle();
+  for (Pull& pull : pulls_) {
+    if (pull.body != body || pull.source != source) continue;
+    if (pull.at.x == at.x && pull.at.y == at.y && pull.angle == angle) return false;
+    pull.at = at;
+    pull.angle = angle;
+    return true;
+  }
+  // Pairs that stopped touching stay behind; a handful is all a run needs.
+  if (pulls_.size() >= 16) pulls_.clear();
+  pulls_.push_back({body, source, at, angle});
+  return true;
 }
 
 void MyContactListener::EndContact(b2Contact*) {}

@@ -6,6 +6,8 @@
 
 #include <box2d/box2d.h>
 
+#include <vector>
+
 #include "obstacles/BodySprite.h"
 
 class GameOverLayer;
@@ -36,4 +38,17 @@ class MyContactListener : public b2ContactListener {
 
  private:
   void crash();
+  // True for the first contact between `body` and the field `source` in the
+  // current physics step. A copter is outlined by several fixtures, and each
+  // of them touching the field is a contact of its own; the pull and the
+  // step count apply once per step, not once per fixture.
+  bool firstPullThisStep(b2Body* body, b2Body* source);
+
+  struct Pull {
+    b2Body* body;
+    b2Body* source;
+    b2Vec2 at;  // the body's position when pulled: it only moves between steps
+    float angle;
+  };
+  std::vector<Pull> pulls_;
 };

@@ -1,5 +1,7 @@
 #include "menus/MainMenuScene.h"
 
+#include <algorithm>
+
 #include "app/AchievementsOverlay.h"
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
@@ -89,8 +91,8 @@ zx::Ptr<MainMenuScene> MainMenuScene::create() {
 }
 
 bool MainMenuScene::init() {
-  setStartColor(zx::Color4B(80, 171, 249, 255));
-  setEndColor(zx::Color4B(255, 255, 255, 255));
+  setStartColor(kSkyTop);
+  setEndColor(kSkyBottom);
   auto& director = zx::Director::getInstance();
   visibleSize = director.getVisibleSize();
   origin = director.getVisibleOrigin();
@@ -128,6 +130,7 @@ bool MainMenuScene::init() {
     buttons[b]->setPosition(centres[b]);
     addChild(buttons[b], 5);
   }
+  fitTitles();
 
   store = &zx::SettingsStore::getInstance();
   placeRocks();
@@ -136,6 +139,24 @@ bool MainMenuScene::init() {
   GameServices::getInstance()->setAnalyticsScreenName("Main Menu");
   scheduleUpdate();
   return true;
+}
+
+void MainMenuScene::fitTitles() {
+  // The button triangle is measured in button heights from the bottom and the
+  // title in fractions of the height from the top, so on a short (very wide)
+  // screen the top row would cover the second title word. Only then, shrink
+  // the two words just enough and centre them in the sky above the buttons.
+  const float rowTop = centres[CREDITS].y + buttons[CREDITS]->getContentSize().height / 2;
+  const float h1 = title1->getContentSize().height, h2 = title2->getContentSize().height;
+  if (title2->getPositionY() - h2 / 2 >= rowTop || h1 <= 0) return;
+  const float skyTop = origin.y + visibleSize.height;
+  const float block = 1.5f * h1 + 0.5f * h2;  // first word's top to second word's bottom
+  const float scale = std::min(1.0f, (skyTop - rowTop) / block);
+  const float top = skyTop - 0.5f * (skyTop - rowTop - scale * block);
+  title1->setScale(scale);
+  title2->setScale(scale);
+  title1->setPositionY(top - scale * h1 / 2);
+  title2->setPositionY(title1->getPositionY() - scale * h1);
 }
 
 void MainMenuScene::placeRocks() {

@@ -16,6 +16,10 @@ class MainMenuScene : public zx::LayerGradient {
   // Button order for hit tests: the earlier one wins on an overlap.
   enum Button { PLAY, CREDITS, STORE, SETTINGS, ACHIEVEMENTS, STATS, BUTTON_COUNT };
 
+  // The menu's sky, top to bottom; the other menu screens share it.
+  static constexpr zx::Color4B kSkyTop{80, 171, 249, 255};
+  static constexpr zx::Color4B kSkyBottom{255, 255, 255, 255};
+
   static zx::Ptr<zx::Scene> createScene();
   static zx::Ptr<MainMenuScene> create();
   MainMenuScene() = default;
@@ -23,6 +27,8 @@ class MainMenuScene : public zx::LayerGradient {
 
   void placeClouds();
   void placeRocks();
+  // Keeps the title clear of the top row of buttons on short screens.
+  void fitTitles();
   static bool checkTouchLocation(const zx::Touch& touch, zx::Vec2 centre, const zx::Sprite* sprite);
   static void buttonTouchBegan(zx::Sprite* sprite);
   static void buttonTouchEnd(zx::Sprite* sprite);

@@ -28,8 +28,8 @@ zx::Ptr<PlaceholderScreen> PlaceholderScreen::create(const std::string& title, z
 }
 
 bool PlaceholderScreen::init(const std::string& title, zx::TransitionKind back) {
-  setStartColor(zx::Color4B(80, 171, 249, 255));
-  setEndColor(zx::Color4B(255, 255, 255, 255));
+  setStartColor(MainMenuScene::kSkyTop);
+  setEndColor(MainMenuScene::kSkyBottom);
   backTransition = back;
   auto& director = zx::Director::getInstance();
   visibleSize = director.getVisibleSize();

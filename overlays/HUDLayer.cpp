@@ -139,6 +139,9 @@ void HUDLayer::updateValues(int travel, int coinCount, float dt) {
   if (coinCount != shownCoins) {
     shownCoins = coinCount;
     coinLabel->setString(zx::formatString("%i", coinCount));
+    // Doubled coins keep coming while the mark shows: it moves aside as the
+    // count grows a digit, instead of being written over.
+    placeX2();
   }
 }
 
@@ -170,16 +173,21 @@ void HUDLayer::coinX2(bool on) {
   if (!on) return;
   x2Icon = zx::Sprite::createWithSpriteFrameName("coin.png");
   x2Icon->setAnchorPoint(zx::Vec2(0, 0.5f));
-  x2Icon->setPosition(
-      coinLabel->getPositionX() + coinLabel->getContentSize().width + coinIcon->getContentSize().width / 2,
-      coinIcon->getPositionY());
   addChild(x2Icon);
   const zx::Size xs = x2Icon->getContentSize();
   x2Label = zx::Label::createWithTTF("x2", kFont, xs.height > 0 ? xs.height : 0.09f * visibleSize.height);
   x2Label->setAnchorPoint(zx::Vec2(0, 0.5f));
-  x2Label->setPosition(x2Icon->getPositionX() + xs.width, coinIcon->getPositionY());
   x2Label->setTextColor(zx::Color4B::WHITE);
   addChild(x2Label);
+  placeX2();
+}
+
+void HUDLayer::placeX2() {
+  if (!x2Icon || !x2Label) return;
+  x2Icon->setPosition(
+      coinLabel->getPositionX() + coinLabel->getContentSize().width + coinIcon->getContentSize().width / 2,
+      coinIcon->getPositionY());
+  x2Label->setPosition(x2Icon->getPositionX() + x2Icon->getContentSize().width, coinIcon->getPositionY());
 }
 
 bool HUDLayer::insideButton(const zx::Node* button, zx::Vec2 p) {

@@ -73,6 +73,8 @@ class HUDLayer : public zx::Layer {
 
  private:
   void fadeFlightButtons();
+  // The coin-doubling mark just right of the coin count, however wide it is.
+  void placeX2();
   // The figures the two labels show now ("0m" and "0" at creation).
   int shownDistance = 0;
   int shownCoins = 0;

@@ -96,12 +96,42 @@ def all_frames():
     return frames
 
 
+# Interface art (buttons, icons, the price button, the flight arrows, the title words) is
+# laid out against text and rows that are fractions of the screen height, so it keeps its
+# size in screen heights rather than in metres: in class 3, whose canvas is a third
+# taller for its width than the others, it is drawn a third larger than the world art.
+INTERFACE = GROUPS["ui"] + GROUPS["title"]
+
+
+def interface_scale(cls):
+    """Interface size relative to the world art of the class (1 for classes 1 and 2)."""
+    _, (W, H), s, _ = CLASSES[cls]
+    return (H / 1440) / s
+
+
+# "layerbg.png": image width and its rounded box, as fractions of the design width and
+# height. Class 3's image is wider than its canvas (cropped at the sides when drawn
+# unscaled) so that the game-over card at 0.8 can hold "Total Coins: " at 0.09 H.
+PANEL = {1: (1.0, 0.84, 0.92), 2: (1.0, 0.84, 0.92), 3: (1.125, 1.1, 0.9)}
+# The part of the splash image that every screen of the class shows (width, height as
+# fractions of the design size): class 1 runs from 5:4 (1800 wide) to 21:9 (1097 tall;
+# 2560 x 1080 leaves 0.75), class 2 from 3:2 to 21:9, class 3 from 4:3 to 3:2.
+SPLASH_SAFE = {1: (0.70, 0.75), 2: (0.84, 0.75), 3: (1.0, 0.88)}
+
+
 def class_frames(frames, cls):
-    """The frames of one class: the shared art plus the full-screen images at its shape."""
+    """The frames of one class: the shared art plus the images sized for its shape."""
     folder, (W, H), s, _ = CLASSES[cls]
     out = dict(frames)
-    out["layerbg.png"] = scenes.layerbg(W / s, H / s)
-    out["splashscreen.png"] = scenes.splash(W / s, H / s, frames)
+    iw, bw, bh = PANEL[cls]
+    out["layerbg.png"] = scenes.layerbg(iw * W / s, H / s, bw * W / s, bh * H / s)
+    out["splashscreen.png"] = scenes.splash(W / s, H / s, frames, SPLASH_SAFE[cls])
+    k = interface_scale(cls)
+    # the price coin is world art: its socket stays one coin width from the left edge
+    out["cost.png"] = ui.cost(socket_x=64 / k)
+    if k != 1:
+        for name in INTERFACE:
+            out[name] = ui.at_size(out[name], round(out[name].w * k))
     return out
 
 

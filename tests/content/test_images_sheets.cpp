@@ -1,8 +1,10 @@
 // Content checks for the sprite sheets and image files of every resolution class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "ClassAssets.h"
 
@@ -88,8 +90,10 @@ TEST_P(ClassImages, ImageFilesArePresentAndLargeEnough) {
     EXPECT_TRUE(pngSize(p)) << p << " is not a PNG";
     EXPECT_FALSE(frames.frames.count(name)) << name << " must be a file, not a sheet frame";
   }
+  // full height; class 3's panel is wider than its canvas (the menus crop its sides)
   auto [lw, lh] = sizeOf(l, frames, "layerbg.png");
-  EXPECT_EQ(lw, l.designW);
+  EXPECT_GE(lw, l.designW);
+  EXPECT_LE(lw, 1.2 * l.designW);
   EXPECT_EQ(lh, l.designH);
   auto [sw, sh] = sizeOf(l, frames, "splashscreen.png");
   EXPECT_EQ(sw, l.designW);
@@ -124,22 +128,32 @@ TEST_P(ClassImages, InterfaceLayoutsFitTheScreen) {
   EXPECT_LE(std::max(zw, tw), l.designW);
   EXPECT_LE(5 * bw, l.designW);
   EXPECT_NEAR(bh / H, 0.13, 0.03);
-  EXPECT_NEAR(size("up.png").second / H, 0.18, 0.03);
+  // the flight buttons are thumb-sized on the class's tallest screen
+  EXPECT_NEAR(size("up.png").second / l.designH, 0.18, 0.015);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllClasses, ClassImages, ::testing::Values(1, 2, 3), describe);
 
-// Every object keeps its size in metres (W / 20 pixels per metre) whatever the class.
-TEST(ImageScale, FramesKeepTheirSizeInMetresAcrossClasses) {
+// Every object of the world keeps its size in metres (W / 20 pixels per metre) whatever
+// the class. Interface art is laid out against text and rows sized by the screen height,
+// so it keeps its size in screen heights instead (larger in class 3's taller canvas).
+TEST(ImageScale, WorldKeepsMetresAndInterfaceKeepsScreenHeights) {
+  const std::set<std::string> interface = {
+      "buttonbg.png", "pause.png", "play.png",  "store.png",     "settings.png", "ach.png",     "credits.png",
+      "stats.png",    "home.png",  "retry.png", "music.png",     "soundon.png",  "off.png",     "swap.png",
+      "up.png",       "side.png",  "cost.png",  "nameboard.png", "zephyrix.png", "tarnwild.png"};
   const auto& ref = layoutOf(1);
   ClassFrames refFrames = loadClassFrames(ref);
   std::vector<std::string> names = namedFrames();
   for (const char* f : {"dummy.png", "grnd.png", "gigrock.png", "magCoin.png"}) names.push_back(f);
+  for (const auto& name : interface)
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
+        << name << " is not a frame the game uses";
   for (int cls : {2, 3}) {
     const auto& l = layoutOf(cls);
     ClassFrames frames = loadClassFrames(l);
-    const double k = l.designW / ref.designW;
     for (const auto& name : names) {
+      const double k = interface.count(name) ? l.designH / ref.designH : l.designW / ref.designW;
       auto [w1, h1] = sizeOf(ref, refFrames, name);
       auto [w, h] = sizeOf(l, frames, name);
       ASSERT_GT(w1, 0) << name;

@@ -4,6 +4,7 @@
 // harmless.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -202,6 +203,37 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A glow is a halo that fades to nothing inside the label's own quad: no
+// glow colour on the quad's border, so the label never shows as a box.
+TEST_F(LabelTest, GlowFadesOutBeforeTheEdgeOfTheLabel) {
+  openSurface(500, 160);
+  auto label = Label::createWithTTF("HOX glow", "font.ttf", 90);
+  label->enableGlow(Color4B(255, 0, 0, 255));
+  label->setPosition(Vec2(250, 80));
+  scene->addChild(label);
+  Image img = render();
+  const Size s = label->getContentSize();
+  const int x0 = int(std::ceil(250 - s.width / 2)), x1 = int(std::floor(250 + s.width / 2)) - 1;
+  const int y0 = int(std::ceil(80 - s.height / 2)), y1 = int(std::floor(80 + s.height / 2)) - 1;
+  ASSERT_GT(x1 - x0, 40);
+  int lit = 0, soft = 0, edgeGlow = 0;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const Color4B c = pixelAt(img, x, y);
+      const bool border = x - x0 < 2 || x1 - x < 2 || y - y0 < 2 || y1 - y < 2;
+      if (border) {
+        edgeGlow = std::max(edgeGlow, int(c.r));
+      } else if (c.r > 4 && c.g < c.r / 2) {
+        ++lit;
+        soft += c.r < 160;  // partly covered: the halo's fall-off
+      }
+    }
+  }
+  EXPECT_LE(edgeGlow, 8) << "glow colour on the label's edge";
+  EXPECT_GT(lit, 200);
+  EXPECT_GT(soft, lit / 4);
+}
 
 TEST_F(LabelTest, MissingFontGivesAnEmptyLabelAndOneLogLine) {
   openSurface(100, 50);

@@ -43,6 +43,29 @@ TEST_F(MainMenuTest, ButtonsFormATriangleAboveThePlayButton) {
   EXPECT_EQ(menu->title2->getPositionY(), 0.75f * 1440 - 200);
 }
 
+TEST_F(MainMenuTest, TitleStaysClearOfTheButtonsOnShortScreens) {
+  struct Case {
+    float w, h;
+    bool asDesigned;  // enough height: the title keeps its own place and size
+  } cases[] = {{1920, 1080, true}, {1440, 1080, true}, {2520, 1080, false}, {3200, 1080, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    setUpCanvas(c.w, c.h);
+    MainMenuScene* menu = show();
+    const zx::Vec2 o = zx::Director::getInstance().getVisibleOrigin();
+    const zx::Size v = zx::Director::getInstance().getVisibleSize();
+    const float rowTop = menu->centres[B::CREDITS].y + 110;
+    if (c.asDesigned) {
+      EXPECT_EQ(menu->title1->getPositionY(), o.y + 0.75f * v.height);
+      EXPECT_EQ(menu->title1->getScale(), 1.0f);
+    }
+    EXPECT_GE(menu->title2->getBoundingBox().getMinY(), rowTop - 0.01f) << "second word under the buttons";
+    EXPECT_LE(menu->title1->getBoundingBox().getMaxY(), o.y + v.height + 0.01f) << "first word off the top";
+    EXPECT_NEAR(menu->title1->getPositionY() - menu->title2->getPositionY(), 200 * menu->title1->getScale(),
+                0.01f);
+  }
+}
+
 TEST_F(MainMenuTest, SharedCornersGoToTheEarlierButton) {
   MainMenuScene* menu = show();
   const float bw = 220, bh = 220, cx = 1280;

@@ -29,7 +29,7 @@ TEST_F(Coins, RowsSitAcrossTheTopOfTheRock) {
   } cases[] = {{1, 3, {475, 500, 525}},
                {2, 3, {475, 500, 525}},
                {1, 9, {460, 470, 480, 490, 500, 510, 520, 530, 540}}};
-  BaseRock* rock = ObjectPool::getInstance()->getResource(0);  // 100 x 40
+  BaseRock* rock = takeRock(0);  // 100 x 40
   rock->setPosition(500, 400);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.perRow));
@@ -81,12 +81,12 @@ TEST_F(Coins, CollectedCoinsCountAndGoBackToThePool) {
       {"rock", 1, 1, ""},      {"rock", 2, 2, ""},   {"bonus", 1, 5, "+5"},
       {"bonus", 2, 10, "+10"}, {"screen", 1, 1, ""}, {"screen", 2, 2, ""},
   };
-  BaseRock* rock = ObjectPool::getInstance()->getResource(1);
+  BaseRock* rock = takeRock(1);
   rock->setPosition(600, 400);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.list) + " x" + std::to_string(c.multiplier));
     resetWorld();
-    rock = ObjectPool::getInstance()->getResource(1);
+    rock = takeRock(1);
     rock->setPosition(600, 400);
     CoinMaker maker;
     maker.coinMultiplier = c.multiplier;
@@ -118,7 +118,7 @@ TEST_F(Coins, CollectedCoinsCountAndGoBackToThePool) {
 }
 
 TEST_F(Coins, CoinsLeftBehindAreRecycledAndTheScreenBlockRenews) {
-  BaseRock* rock = ObjectPool::getInstance()->getResource(0);
+  BaseRock* rock = takeRock(0);
   rock->setPosition(500, 400);
   CoinMaker maker;
   const size_t block = maker.screenCoins.size();
@@ -150,7 +150,7 @@ TEST_F(Coins, CoinsLeftBehindAreRecycledAndTheScreenBlockRenews) {
 }
 
 TEST_F(Coins, BonusBodyFollowsTheBobWhileAMagnetCoinFollowsItsBody) {
-  BaseRock* rock = ObjectPool::getInstance()->getResource(1);
+  BaseRock* rock = takeRock(1);
   rock->setPosition(600, 400);
   CoinMaker maker;
   maker.onGravityRock(rock);

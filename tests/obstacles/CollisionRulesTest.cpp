@@ -275,4 +275,31 @@ TEST_F(CollisionRules, EveryStepInAFieldCountsIntoTheProfile) {
   EXPECT_EQ(stops(), 0);
 }
 
+// The copter's outline is several polygons, each touching the field on its
+// own: the pull and the step count still come once per step.
+TEST_F(CollisionRules, ACopterOfSeveralPartsIsPulledOncePerStep) {
+  const float aspect = H / W;
+  zx::SettingsStore::getInstance().setIntegerForKey(keys::GRCOLL, 0);
+  Thing field = make(kind::FIELD, 200, 200);
+  Thing copter = make(kind::COPTER, 260, 230);
+  for (float dx : {-0.3f, 0.3f}) {
+    b2PolygonShape part;
+    part.SetAsBox(10 / PTM, 8 / PTM, b2Vec2(dx, 0), 0);
+    b2FixtureDef fd;
+    fd.shape = &part;
+    fd.density = 1;
+    fd.filter = copter.body->GetFixtureList()->GetFilterData();
+    copter.body->CreateFixture(&fd);
+  }
+  const float mass = copter.body->GetMass();
+  for (int steps = 1; steps <= 2; ++steps) {
+    SCOPED_TRACE(steps);
+    step();
+    b2Vec2 v = copter.body->GetLinearVelocity();
+    EXPECT_NEAR(v.x * mass, -5.0f * steps, 1e-3f);
+    EXPECT_NEAR(v.y * mass, -7.0f * aspect * steps, 1e-3f);
+    EXPECT_EQ(zx::SettingsStore::getInstance().getIntegerForKey(keys::GRCOLL, 0), steps);
+  }
+}
+
 }  // namespace

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/SoundManager.h"
 #include "engine/Director.h"
@@ -23,7 +25,13 @@
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
 #include "obstacles/B2dShapeParser.h"
+#include "obstacles/BaseRock.h"
+#include "obstacles/GiganticRock.h"
+#include "obstacles/GravityRock.h"
+#include "obstacles/NormalRock.h"
 #include "obstacles/ObjectPool.h"
+#include "obstacles/SpinnerRock.h"
+#include "obstacles/VolcanoRock.h"
 
 namespace obstest {
 
@@ -133,9 +141,18 @@ class PlayField : public ::testing::Test {
     resetWorld();
   }
 
+  // A rock from the pool that the test holds, as a pattern would; whatever
+  // is still out when the world goes is handed back, so nothing leaks.
+  BaseRock* takeRock(int type) {
+    BaseRock* rock = ObjectPool::getInstance()->getResource(type);
+    if (rock) taken.emplace_back(rock, type);
+    return rock;
+  }
+
   // A new empty layer and world, and a pool that builds into them.
   void resetWorld() {
     auto* pool = ObjectPool::getInstance();
+    returnTaken();
     pool->clearAll();
     layer = zx::Layer::create();
     world = std::make_unique<b2World>(b2Vec2(0, 0));
@@ -145,6 +162,7 @@ class PlayField : public ::testing::Test {
 
   void TearDown() override {
     zx::setLogSink(nullptr);
+    returnTaken();
     ObjectPool::getInstance()->clearAll();
     ObjectPool::getInstance()->layer = nullptr;
     ObjectPool::getInstance()->world = nullptr;
@@ -162,6 +180,29 @@ class PlayField : public ::testing::Test {
   TempDir profile;
   zx::Ptr<zx::Layer> layer;
   std::unique_ptr<b2World> world;
+  std::vector<std::pair<BaseRock*, int>> taken;
+
+ private:
+  template <class T>
+  static bool holds(const FifoList<T>& list, const BaseRock* rock) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list.at(i) == rock) return true;
+    return false;
+  }
+  static bool idle(const BaseRock* rock) {
+    auto* pool = ObjectPool::getInstance();
+    return holds(pool->normalRocks, rock) || holds(pool->gravityRocks, rock) ||
+           holds(pool->volcanoRocks, rock) || holds(pool->spinnerRocks, rock) ||
+           holds(pool->giganticRocks, rock);
+  }
+  void returnTaken() {
+    for (auto& [rock, type] : taken) {
+      if (idle(rock)) continue;  // the test gave it back itself
+      rock->cleanUp();
+      ObjectPool::getInstance()->returnResource(rock, type);
+    }
+    taken.clear();
+  }
 };
 
 }  // namespace obstest

@@ -52,7 +52,7 @@ TEST_F(RockKinds, OutlineOrFallbackFilterPerKind) {
       assets.write("obsshape.json", shapeFile());
     else
       assets.write("obsshape.json", "{not json");
-    BaseRock* rock = ObjectPool::getInstance()->getResource(c.code);
+    BaseRock* rock = takeRock(c.code);
     ASSERT_EQ(fixtureCount(rock->body), c.fixtures);
     if (c.fixtures) {
       b2Fixture* f = rock->body->GetFixtureList();
@@ -70,7 +70,7 @@ TEST_F(RockKinds, OutlineOrFallbackFilterPerKind) {
 }
 
 TEST_F(RockKinds, NormalRockExplodesOnceWhereItStands) {
-  auto* rock = static_cast<NormalRock*>(ObjectPool::getInstance()->getResource(0));
+  auto* rock = static_cast<NormalRock*>(takeRock(0));
   rock->setPosition(700, 500);
   rock->update(zx::Vec2(), kDt);
   EXPECT_TRUE(rock->body->IsEnabled());
@@ -91,7 +91,7 @@ TEST_F(RockKinds, NormalRockExplodesOnceWhereItStands) {
 }
 
 TEST_F(RockKinds, SpinnerTurnsItsDrawnWayAndStartsUprightEachPlacement) {
-  auto* rock = static_cast<SpinnerRock*>(ObjectPool::getInstance()->getResource(3));
+  auto* rock = static_cast<SpinnerRock*>(takeRock(3));
   std::set<float> speeds;
   for (int placement = 0; placement < 12; ++placement) {
     rock->setPosition(400, 500);
@@ -111,7 +111,7 @@ TEST_F(RockKinds, SpinnerTurnsItsDrawnWayAndStartsUprightEachPlacement) {
 }
 
 TEST_F(RockKinds, GravityFieldBreathesAndCollapsesWhenTheRockExplodes) {
-  auto* rock = static_cast<GravityRock*>(ObjectPool::getInstance()->getResource(1));
+  auto* rock = static_cast<GravityRock*>(takeRock(1));
   rock->setPosition(400, 500);
   EXPECT_EQ(rock->fieldSprite->getTag(), 4);
   // At 60 frames a second a step needs two frames (0.02 s must be exceeded).
@@ -150,7 +150,7 @@ TEST_F(RockKinds, GravityFieldBreathesAndCollapsesWhenTheRockExplodes) {
   ObjectPool::getInstance()->returnResource(rock, 1);
   rock->fieldSprite->setScale(3.0f);  // as the collapse would have left it
   rock->fieldSprite->setOpacity(40);
-  ASSERT_EQ(ObjectPool::getInstance()->getResource(1), rock);
+  ASSERT_EQ(takeRock(1), rock);
   rock->setPosition(900, 500);
   EXPECT_FLOAT_EQ(rock->fieldSprite->getScale(), 1.0f);
   EXPECT_EQ(rock->fieldSprite->getOpacity(), 255);
@@ -160,7 +160,7 @@ TEST_F(RockKinds, GravityFieldBreathesAndCollapsesWhenTheRockExplodes) {
 }
 
 TEST_F(RockKinds, GiganticRockBlastsAtUpperLeftAndLowerRight) {
-  auto* rock = static_cast<GiganticRock*>(ObjectPool::getInstance()->getResource(4));
+  auto* rock = static_cast<GiganticRock*>(takeRock(4));
   ASSERT_EQ(rock->sprite->getContentSize(), zx::Size(300, 200));
   rock->setPosition(1000, 600);
   rock->sprite->setName("explode");
@@ -181,7 +181,7 @@ class Volcano : public PlayField {
  protected:
   void SetUp() override {
     PlayField::SetUp();
-    rock = static_cast<VolcanoRock*>(ObjectPool::getInstance()->getResource(2));
+    rock = static_cast<VolcanoRock*>(takeRock(2));
     rock->setPosition(1000, 480);
   }
   // Runs frames until ox passes `untilX`; returns the view x of each launch.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -11,19 +12,81 @@
 #include "engine/Director.h"
 #include "overlays/HUDLayer.h"
 
+// Every form of new and delete goes through this counter (and plain
+// malloc/free), so no pair is split between two allocators.
 namespace {
 std::atomic<long> gAllocations{0};
+
+void* counted(std::size_t n, std::size_t align = 0) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (n == 0) n = 1;
+  if (align <= alignof(std::max_align_t)) return std::malloc(n);
+  return std::aligned_alloc(align, (n + align - 1) / align * align);
 }
+void* countedOrThrow(std::size_t n, std::size_t align = 0) {
+  if (void* p = counted(n, align)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
 
 void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+  return countedOrThrow(n);
+}
+void* operator new[](std::size_t n) {
+  return countedOrThrow(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  return counted(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  return counted(n);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+  return countedOrThrow(n, std::size_t(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+  return countedOrThrow(n, std::size_t(a));
+}
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return counted(n, std::size_t(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return counted(n, std::size_t(a));
 }
 void operator delete(void* p) noexcept {
   std::free(p);
 }
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
 void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
   std::free(p);
 }
 
@@ -60,6 +123,21 @@ TEST_F(HudCounterTest, CountersFormatOnlyWhenTheShownFigureChanges) {
     const long before = gAllocations.load();
     for (int frame = 0; frame < 120; ++frame) hud->updateValues(s.travel + (frame % 3), s.coins, 1.0f / 60);
     EXPECT_EQ(gAllocations.load() - before, 0) << "steady flight at " << s.distanceText;
+  }
+}
+
+TEST_F(HudCounterTest, CoinDoublingMarkStaysClearOfAGrowingCount) {
+  hud = HUDLayer::create();
+  hud->updateValues(0, 7, 1.0f / 60);
+  hud->coinX2(true);
+  ASSERT_NE(hud->x2Icon, nullptr);
+  for (int coins : {7, 12, 150, 4321, 3}) {
+    SCOPED_TRACE(coins);
+    hud->updateValues(0, coins, 1.0f / 60);
+    const float countRight = hud->coinLabel->getBoundingBox().getMaxX();
+    EXPECT_GT(hud->x2Icon->getBoundingBox().getMinX(), countRight);
+    EXPECT_NEAR(hud->x2Icon->getPositionX() - countRight, hud->coinIcon->getContentSize().width / 2, 0.01f);
+    EXPECT_GE(hud->x2Label->getBoundingBox().getMinX(), hud->x2Icon->getBoundingBox().getMaxX() - 0.01f);
   }
 }
 

@@ -19,19 +19,25 @@ def embed(frame, x, y, scale=1.0, extra=""):
             f'viewBox="0 0 {frame.w} {frame.h}" overflow="visible" {extra}>{text}</svg>')
 
 
-def layerbg(w, h):
-    """The translucent dark panel behind menus and the game-over card, full design size."""
+def layerbg(w, h, box_w, box_h):
+    """The translucent dark panel behind menus and the game-over card. The image keeps the
+    class's full design size; the rounded box inside it (box_w x box_h, centred) leaves
+    clear margins, so that the card at 0.8 still fits a 21:9 screen's height and a 5:4
+    screen's width, while the menus that draw it unscaled keep a panel filling most of
+    the screen."""
     ids = Ids()
     g, g2 = ids(), ids()
-    m = 0.02 * w
+    x0, y0 = (w - box_w) / 2, (h - box_h) / 2
+    m = 0.025 * box_h  # inset of the inner rim
     defs = linear_grad(g, [(0, "#2b2350", 0.9), (1, "#120e24", 0.92)])
     defs += linear_grad(g2, [(0, "#ffffff", 0.12), (1, "#ffffff", 0)])
-    r = 0.04 * h
-    out = [path(rect_d(m, m, w - 2 * m, h - 2 * m, r), fill=f"url(#{g})", stroke="#8f7cd6", sw=0.006 * h,
-                extra='stroke-opacity="0.8"')]
-    out.append(path(rect_d(2 * m, 1.6 * m, w - 4 * m, 0.12 * h, r * 0.8), fill=f"url(#{g2})"))
-    out.append(path(rect_d(1.6 * m, 1.6 * m, w - 3.2 * m, h - 3.2 * m, r * 0.8), stroke="#ffffff", sw=0.002 * h,
-                    extra='stroke-opacity="0.15"'))
+    r = 0.045 * box_h
+    sw = 0.006 * box_h
+    out = [path(rect_d(x0 + sw / 2, y0 + sw / 2, box_w - sw, box_h - sw, r), fill=f"url(#{g})", stroke="#8f7cd6",
+                sw=sw, extra='stroke-opacity="0.8"')]
+    out.append(path(rect_d(x0 + 2 * m, y0 + m, box_w - 4 * m, 0.12 * box_h, r * 0.8), fill=f"url(#{g2})"))
+    out.append(path(rect_d(x0 + m, y0 + m, box_w - 2 * m, box_h - 2 * m, r * 0.8), stroke="#ffffff",
+                    sw=0.002 * box_h, extra='stroke-opacity="0.15"'))
     return Frame("layerbg.png", w, h, "".join(out), [], defs)
 
 
@@ -90,31 +96,45 @@ def dummy():
     return Frame("dummy.png", 392, 392, "")
 
 
-def splash(w, h, parts):
-    """The title card: a dusk sky over the rocks, the first copter and the two title words."""
+def splash(w, h, parts, safe=(1.0, 1.0)):
+    """The title card: a dusk sky over the rocks, the first copter and the two title words.
+    The image is drawn unscaled at the centre of the screen, so wide screens crop its top
+    and bottom and narrow ones its sides: everything that matters sits inside the safe box
+    (safe = its width and height as fractions of the image) that every screen shape of the
+    class shows; the sky, clouds and ground run on past it."""
     ids = Ids()
     g, g2 = ids(), ids()
+    sw, sh = safe[0] * w, safe[1] * h
+    x0, y0 = (w - sw) / 2, (h - sh) / 2
+    x1, y1 = x0 + sw, y0 + sh
+    k = h / 1440
+    gy = y1 - 0.1 * sh  # ground top: a strip of ground still shows on the widest screen
     defs = linear_grad(g, [(0, "#1b2a6b", None), (0.5, "#3a6fd8", None), (0.8, "#ff9f6e", None),
-                           (1, "#ffd6a5", None)])
+                           (1, "#ffd6a5", None)], y2=f"{gy / h:.3f}")
     defs += radial_grad(g2, [(0, "#fff3b0", 0.9), (1, "#fff3b0", 0)])
     out = [path(rect_d(0, 0, w, h), fill=f"url(#{g})")]
-    out.append(path(circle_d(0.78 * w, 0.72 * h, 0.22 * h), fill=f"url(#{g2})"))
-    out.append(embed(parts["planet.png"], 0.08 * w, 0.06 * h, 0.9 * h / 1440))
-    for fx, fy, s in ((0.05, 0.52, 0.8), (0.62, 0.14, 0.6), (0.8, 0.46, 1.0), (0.3, 0.6, 0.5)):
-        out.append(embed(parts["cloud.png"], fx * w, fy * h, s * h / 1440, 'opacity="0.9"'))
-    for fx, fy, name, s in ((0.2, 0.5, "farnrock.png", 0.7), (0.7, 0.56, "farvrock.png", 0.8),
-                            (0.9, 0.3, "farsrock.png", 0.6), (0.36, 0.62, "farnrock.png", 0.5)):
-        out.append(embed(parts[name], fx * w, fy * h, s * h / 1440, 'opacity="0.6"'))
-    k = h / 1440
-    out.append(embed(parts["norrock.png"], 0.04 * w, 0.74 * h, 0.9 * k))
-    out.append(embed(parts["volrock.png"], 0.8 * w, 0.7 * h, 0.9 * k))
-    out.append(embed(parts["grnd.png"], 0, h - 0.75 * 256 * w / 2560, w / 2560))
+    out.append(path(circle_d(x0 + 0.75 * sw, gy - 0.12 * sh, 0.22 * h), fill=f"url(#{g2})"))
+    out.append(embed(parts["planet.png"], x0 + 0.04 * sw, y0 + 0.05 * sh, 0.7 * k))
+    for fx, fy, sc in ((-0.1, 0.5, 0.8), (0.6, 0.06, 0.6), (0.8, 0.4, 1.0), (0.26, 0.62, 0.5), (1.02, 0.15, 0.7)):
+        out.append(embed(parts["cloud.png"], x0 + fx * sw, y0 + fy * sh, sc * k, 'opacity="0.9"'))
+    for fx, fy, name, sc in ((0.14, 0.52, "farnrock.png", 0.7), (0.7, 0.5, "farvrock.png", 0.8),
+                             (0.9, 0.25, "farsrock.png", 0.6), (0.34, 0.64, "farnrock.png", 0.5)):
+        out.append(embed(parts[name], x0 + fx * sw, y0 + fy * sh, sc * k, 'opacity="0.6"'))
+    # the ground: the strip's own art, with its deep soil carried on to the image's bottom
+    gs = w / 2560
+    out.append(path(rect_d(0, gy + 200 * gs, w, h - gy), fill="#3e2a1c"))
+    out.append(embed(parts["grnd.png"], 0, gy - 26 * gs, gs))
+    nr, vr = parts["norrock.png"], parts["volrock.png"]
+    rs = 0.8 * k
+    out.append(embed(nr, x0 + 0.03 * sw, gy - 0.88 * nr.h * rs, rs))
+    out.append(embed(vr, x1 - 0.03 * sw - vr.w * rs, gy - 0.88 * vr.h * rs, rs))
     t1, t2 = parts["zephyrix.png"], parts["tarnwild.png"]
-    ts = min(1.0, 0.8 * w / t1.w)
-    out.append(embed(t1, (w - t1.w * ts) / 2, 0.2 * h, ts))
-    out.append(embed(t2, (w - t2.w * ts) / 2, 0.2 * h + t1.h * ts, ts))
+    ts = min(1.5 * k, 0.6 * sw / max(t1.w, t2.w))
+    ty = y0 + 0.1 * sh
+    out.append(embed(t1, (w - t1.w * ts) / 2, ty, ts))
+    out.append(embed(t2, (w - t2.w * ts) / 2, ty + t1.h * ts, ts))
     cop = parts["copter11.png"]
-    cx, cy = 0.5 * w, 0.66 * h
+    cx, cy = 0.5 * w, ty + (t1.h + t2.h) * ts + 0.5 * (gy - ty - (t1.h + t2.h) * ts)
     out.append(f'<g transform="rotate(-6 {fmt(cx)} {fmt(cy)})">'
                + embed(cop, cx - cop.w * 0.7 * k, cy - cop.h * 0.7 * k, 1.4 * k) + "</g>")
     return Frame("splashscreen.png", w, h, "".join(out), [], defs)

@@ -3,7 +3,8 @@ import math
 
 from svg import INK, Frame, Ids, cel, circle_d, ellipse_d, fmt, linear_grad, path, poly_d, radial_grad, rect_d, rounded_d
 
-B = 192  # button size in design units (about 0.13 H at 1440)
+B = 192  # the button artwork is drawn on a 192 grid ...
+SIZE = 152  # ... and shipped at 152 (0.106 H at 1440): three rows stay clear of the titles on 21:9
 C = B / 2
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
@@ -19,7 +20,7 @@ def buttonbg():
     out.append(path(circle_d(C, C - 4, 76), fill=f"url(#{g1})"))
     # soft top highlight
     out.append(path(ellipse_d(C, C - 42, 56, 28), fill=f"url(#{g2})"))
-    return Frame("buttonbg.png", B, B, "".join(out), [], defs)
+    return at_size(Frame("buttonbg.png", B, B, "".join(out), [], defs))
 
 
 def icon(name, d, extra=""):
@@ -27,7 +28,14 @@ def icon(name, d, extra=""):
             f'<g transform="translate({C},{C})">'
             + path(d, fill="#ffffff", stroke="#7a2a06", sw=5, extra='stroke-opacity="0.6" fill-rule="evenodd"')
             + extra + "</g>")
-    return Frame(name, B, B, body)
+    return at_size(Frame(name, B, B, body))
+
+
+def at_size(frame, size=SIZE):
+    """The same artwork drawn at another size (by default the shipped button size)."""
+    k = size / frame.w
+    body = f'<g transform="scale({k:.6f})">{frame.body}</g>'
+    return Frame(frame.name, round(frame.w * k), round(frame.h * k), body, [], frame.defs)
 
 
 def gear_d(r_out=46, r_in=34, teeth=8, hole=15):
@@ -71,7 +79,7 @@ def off():
     d = "M-52,-52 L52,52"
     body = (f'<g transform="translate({C},{C})">' + path(d, stroke=INK, sw=26) + path(d, stroke="#ef233c", sw=16)
             + "</g>")
-    return Frame("off.png", B, B, body)
+    return at_size(Frame("off.png", B, B, body))
 
 
 def up():
@@ -96,16 +104,26 @@ def side():
     return Frame("side.png", w, h, b1, [], d1)
 
 
-def cost():
-    """The price button: a green pill with a round socket for the coin icon at its left."""
+def cost(w=480, h=128, socket_x=64):
+    """The price button: a green pill with a round socket where the coin icon sits (the
+    screens put the coin's centre one coin width from the left edge) and a pair of
+    chevrons at the right end. It is wide enough that "Continue" (0.1 H) fits between
+    the game-over panel's retry and home buttons, one button width beyond its ends."""
     ids = Ids()
-    w, h = 416, 144
     g = ids()
     defs = linear_grad(g, [(0, "#8ff0a4", None), (0.5, "#2fbf71", None), (1, "#1a7f48", None)])
-    out = [path(rect_d(8, 14, w - 16, h - 22, (h - 22) / 2), fill="#1f1a2e", extra='opacity="0.35"')]
-    out.append(path(rect_d(8, 8, w - 16, h - 22, (h - 22) / 2), fill=f"url(#{g})", stroke=INK, sw=7))
-    out.append(path(rect_d(40, 18, w - 80, 26, 13), fill="#ffffff", extra='opacity="0.35"'))
-    out.append(path(circle_d(74, h / 2 - 6, 40), fill="#157040", stroke=INK, sw=4, extra='opacity="0.6"'))
+    ph = h - 20  # the pill; a soft shadow fills the rest below it
+    cy = 8 + ph / 2
+    out = [path(rect_d(6, 14, w - 12, ph, ph / 2), fill="#1f1a2e", extra='opacity="0.35"')]
+    out.append(path(rect_d(6, 6, w - 12, ph, ph / 2), fill=f"url(#{g})", stroke=INK, sw=7))
+    out.append(path(rect_d(ph / 2, 16, w - ph, ph * 0.22, ph * 0.11), fill="#ffffff", extra='opacity="0.35"'))
+    out.append(path(circle_d(socket_x, cy, 38 * socket_x / 64), fill="#157040", stroke=INK, sw=4,
+                    extra='opacity="0.6"'))
+    for k in range(2):
+        x = w - ph / 2 - 34 + 26 * k
+        d = f"M{fmt(x)},{fmt(cy - 22)} L{fmt(x + 20)},{fmt(cy)} L{fmt(x)},{fmt(cy + 22)}"
+        out.append(path(d, stroke="#0f5a32", sw=13, extra='opacity="0.55"'))
+        out.append(path(d, stroke="#ffffff", sw=8, extra=f'opacity="{0.6 + 0.3 * k}"'))
     return Frame("cost.png", w, h, "".join(out), [], defs)
 
 
@@ -132,17 +150,30 @@ def text_width(text, size):
         return 0.62 * size * len(text)
 
 
-def title(name, text, w, h, fill_top, fill_bottom, tilt):
+CAP, EDGE, SPACING = 0.73, 34, 4  # cap height per letter size; outline, extrusion and margin; tracking
+
+
+def fitting_size(text, h, tilt):
+    """The largest letter size whose tilted, outlined block fits a frame h tall."""
+    rise = math.sin(math.radians(abs(tilt)))
+    size = h * 0.8
+    for _ in range(20):  # the tilt's rise depends on the width, which depends on the size
+        tw = text_width(text, size) + SPACING * (len(text) - 1)
+        size = (h - EDGE - rise * tw) / CAP
+    return size
+
+
+def title(name, text, h, size, fill_top, fill_bottom, tilt):
     """Chunky outlined letters, slightly tilted, with a dark extruded edge."""
     ids = Ids()
     g = ids()
     defs = linear_grad(g, [(0, fill_top, None), (1, fill_bottom, None)])
-    size = 0.78 * h
-    tw = text_width(text, size)
-    sx = min(1.0, (w - 90) / max(tw, 1))
+    cap, spacing = CAP, SPACING
+    tw = text_width(text, size) + spacing * (len(text) - 1)
+    w = 8 * math.ceil((tw * math.cos(math.radians(tilt)) + 64) / 8)
     base = (f'font-family="DejaVu Sans" font-weight="bold" font-size="{fmt(size)}" text-anchor="middle" '
-            f'letter-spacing="4"')
-    tf = f'transform="translate({w / 2},{h * 0.72}) rotate({tilt}) scale({fmt(sx)},1)"'
+            f'letter-spacing="{spacing}"')
+    tf = f'transform="translate({fmt(w / 2)},{fmt(h / 2 + cap * size / 2 - 4)}) rotate({tilt})"'
     out = []
     for k in range(6, 0, -1):  # extruded depth
         out.append(f'<text {base} {tf} x="{k}" y="{k * 1.4}" fill="{INK}" stroke="{INK}" stroke-width="22" '
@@ -153,9 +184,13 @@ def title(name, text, w, h, fill_top, fill_bottom, tilt):
     return Frame(name, w, h, "".join(out), [], defs)
 
 
+TITLE_H = 176  # two words of 176 stay above the three button rows on 21:9 (0.75 H - 1.5 x 176 > 3.5 x 152)
+
+
 def titles():
-    return [title("zephyrix.png", "ZEPHYRIX", 1408, 224, "#fff3b0", "#ff9f1c", -3),
-            title("tarnwild.png", "TARNWILD", 1280, 224, "#b8f2ff", "#3a86ff", -3)]
+    words = (("zephyrix.png", "ZEPHYRIX", "#fff3b0", "#ff9f1c"), ("tarnwild.png", "TARNWILD", "#b8f2ff", "#3a86ff"))
+    size = min(fitting_size(text, TITLE_H, -3) for _, text, _, _ in words)  # both words in one letter size
+    return [title(name, text, TITLE_H, size, top, bottom, -3) for name, text, top, bottom in words]
 
 
 def frames():

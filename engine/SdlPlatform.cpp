@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/MixerAudio.h"
 #include "engine/SdlRenderDevice.h"
@@ -187,10 +189,27 @@ void SdlPlatform::waitForNextFrame(double interval) {
 
 void SdlPlatform::toggleFullscreen() {
   if (!window_) return;
-  fullscreen_ = !fullscreen_;
-  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  const bool entering = !fullscreen_;
+  // The window is also sized by hand both ways: with no window manager to
+  // honour the fullscreen request, SDL reports the new size while the
+  // window keeps its old one, and the picture is drawn for the wrong size.
+  if (entering) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
+  }
+  if (SDL_SetWindowFullscreen(window_, entering ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log("fullscreen switch failed: %s", SDL_GetError());
-    fullscreen_ = !fullscreen_;
+  } else {
+    fullscreen_ = entering;
+  }
+  if (!fullscreen_) {
+    SDL_SetWindowSize(window_, width_, height_);
+    // Centred, as it opened (a window manager's frame would make a stored
+    // position creep on every round trip).
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
 }
 

@@ -43,7 +43,7 @@ bool PlaceholderScreen::init(const std::string& title, zx::TransitionKind back) 
   auto heading = zx::Label::createWithTTF(title, "fonts/Heading.ttf", 0.2f * H);
   heading->setPosition(origin.x + W / 2, origin.y + 0.7f * H);
   heading->setTextColor(zx::Color4B::WHITE);
-  heading->enableGlow(zx::Color4B(zx::Color3B::ORANGE));
+  heading->enableOutline(zx::Color4B(200, 90, 0, 255), 6);  // a clean edge on the bright sky
   addChild(heading);
   auto note = zx::Label::createWithTTF("Coming soon", "fonts/SubHeading.ttf", 0.08f * H);
   note->setPosition(origin.x + W / 2, origin.y + 0.45f * H);

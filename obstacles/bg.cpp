@@ -16,11 +16,17 @@ const Theme kThemes[3] = {
     {{56, 61, 114, 255}, {182, 184, 234, 255}, {15, 19, 67, 255}, {56, 61, 114, 255}},
 };
 
+// Panels meet edge to edge far out in the play field, where rounding can
+// leave a one-pixel slit of black between them; drawn a hair larger they
+// overlap instead. Placement and recycling still use the content size.
+constexpr float kSeamOverlap = 1.002f;
+
 zx::Ptr<zx::LayerGradient> panel(zx::Color4B start, zx::Color4B end, float w, float h) {
   auto g = zx::LayerGradient::create(start, end);
   g->setContentSize(zx::Size(w, h));
   g->setIgnoreAnchorPointForPosition(false);
   g->setAnchorPoint(zx::Vec2(0.5f, 0.5f));
+  g->setScale(kSeamOverlap);
   return g;
 }
 

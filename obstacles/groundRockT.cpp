@@ -1,60 +1,30 @@
 #include "obstacles/groundRockT.h"
 
-#include "app/SoundManager.h"
 #include "engine/Director.h"
-#include "obstacles/B2dShapeParser.h"
-#include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
-
-namespace {
-const char* const kShapes[3] = {"groundrock", "groundrock1", "groundrock2"};
-}
+#include "obstacles/GroundRockParts.h"
 
 void groundRockT::init(zx::Node* layer, b2World* physicsWorld, zx::Vec2 pos) {
   ptm = zx::Director::getInstance().getVisibleSize().width / 20.0f;
   blastSize = sheetSprite("exp1.png")->getContentSize();
 
-  sprite = sheetSprite("grndrock.png");
-  sprite->setTag(kind::ROCK);
-  sprite->setName("grT");
-  layer->addChild(sprite);
-
-  for (auto& child : children) {
-    child = sheetSprite("grndrock.png");
-    sprite->addChild(child);
-  }
+  sprite = groundrock::mainBoulder(layer, "grT");
+  groundrock::addBoulders(sprite.get(), children, 2);
   zx::Size c = children[0]->getContentSize();
   children[0]->setPosition(0, 0.2f * c.height);
   zx::Size c2 = children[1]->getContentSize();
   children[1]->setPosition(0.9f * c2.width, 0.2f * c2.height);
+  groundrock::addBlasts(layer, blasts, 3);
 
-  for (auto& blast : blasts) {
-    blast = zx::Sprite::create();
-    layer->addChild(blast);
-  }
-
-  b2BodyDef def;
-  def.type = b2_kinematicBody;
-  def.userData.pointer = spriteUserData(sprite.get());
-  body = physicsWorld->CreateBody(&def);
-
-  auto* parser = B2dShapeParser::getInstance();
-  if (!parser->parseJSONfile("obsshape.json", 1)) return;  // no fixtures; stays where made
-  for (const char* name : kShapes) {
-    FixtureDefList defs = parser->fixtureFromJSON(name, sprite.get(), 0.8f, 0.0f);
-    for (auto& fd : defs) {
-      fd.filter.categoryBits = category::ROCK;
-      fd.filter.maskBits = category::GROUND_ROCK_MASK;
-      body->CreateFixture(&fd);
-    }
-  }
+  // Without outlines the cluster cannot be hit and stays where it was made.
+  if (!groundrock::makeBody(physicsWorld, sprite.get(), {"groundrock", "groundrock1", "groundrock2"}, body))
+    return;
   pos.y += 0.8f * sprite->getContentSize().height;
   setPos(pos);
 }
 
 void groundRockT::setPos(zx::Vec2 pos) {
-  sprite->setPosition(pos);
-  body->SetTransform(b2Vec2(pos.x / ptm, pos.y / ptm), 0);
+  groundrock::place(sprite.get(), body, ptm, pos);
 }
 
 void groundRockT::reinit() {
@@ -63,15 +33,5 @@ void groundRockT::reinit() {
 }
 
 void groundRockT::checkExplosion() {
-  if (sprite->getName() != "explode") return;
-  body->SetEnabled(false);
-  auto animation = BaseRock::explosionFrames(int(blastSize.width), int(blastSize.height), 0.075f);
-  SoundManager::getInstance()->playSound(SoundManager::EXPLOSION, false);
-  for (auto& action : blastActions) action = zx::Animate::create(animation);
-  zx::Vec2 p = sprite->getPosition();
-  blasts[0]->setPosition(p);
-  for (int k = 0; k < 2; ++k) blasts[k + 1]->setPosition(p - children[k]->getPosition());
-  sprite->setVisible(false);
-  for (int k = 0; k < 3; ++k) blasts[k]->runAction(blastActions[k]);
-  sprite->setName("grT");
+  groundrock::checkExplosion(sprite.get(), body, blastSize, children, 2, blasts, blastActions, "grT");
 }

@@ -29,8 +29,8 @@ struct Shape {
 };
 
 // 21:9 down to 5:4, phones and tablets, every class
-const Shape kShapes[] = {{2520, 1080}, {2340, 1080}, {1920, 1080}, {854, 480},
-                         {1024, 768},  {1280, 1024}, {2560, 1600}};
+const Shape kShapes[] = {{2560, 1080}, {2520, 1080}, {2340, 1080}, {1920, 1080},
+                         {854, 480},   {1024, 768},  {1280, 1024}, {2560, 1600}};
 
 std::string describe(const ::testing::TestParamInfo<Shape>& info) {
   return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
@@ -77,9 +77,11 @@ zx::Rect cardOf(const zx::Sprite& panel) {
                   k * own.size.height);
 }
 
-// A heading's letters, one font size tall about its centre (its box carries the glow's margin).
+// A heading's letters: its box carries the glow's margin and the font's line gap, while
+// the letters of "Paused" and "Game Over" span about 0.75 of the font size about the
+// label's centre (measured in screenshots); 0.8 leaves a little slack.
 zx::Rect letters(const zx::Label& l) {
-  const float size = l.getFontSize();
+  const float size = 0.8f * l.getFontSize();
   return zx::Rect(l.getBoundingBox().getMinX(), l.getPositionY() - size / 2, l.getBoundingBox().size.width,
                   size);
 }
@@ -135,6 +137,11 @@ TEST_P(ScreenLayout, MenuTitlesClearTheButtonRows) {
     EXPECT_TRUE(inside(r, visible)) << "button off screen " << str(r);
   }
   EXPECT_GT(t2.getMinY(), rowsTop) << "\"TARNWILD\" " << str(t2) << " overlaps the top row of buttons";
+  // ... with the words at full size where the menu puts them (the menu would shrink
+  // them as a last resort, which the art must never need)
+  EXPECT_EQ(menu->title1->getScale(), 1.0f);
+  EXPECT_FLOAT_EQ(menu->title1->getPositionY(), visible.getMinY() + 0.75f * H);
+  EXPECT_FLOAT_EQ(menu->title2->getPositionY(), menu->title1->getPositionY() - t1.size.height);
   EXPECT_LT(t1.getMaxY(), visible.getMaxY()) << "\"ZEPHYRIX\" leaves the top of the screen";
   EXPECT_TRUE(inside(t1, visible) && inside(t2, visible)) << str(t1) << " " << str(t2);
   // still a proper hub: neither the buttons nor the words shrink to nothing (measured

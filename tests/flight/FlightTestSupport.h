@@ -14,6 +14,7 @@
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
 #include "engine/SpriteFrame.h"
+#include "tests/flight/TempDir.h"
 
 namespace flighttest {
 
@@ -31,21 +32,7 @@ inline void fakeFrame(const std::string& name, float w, float h) {
   zx::SpriteFrameCache::getInstance().addSpriteFrame(name, f);
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/zx-flight-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path + "/" + name, std::ios::binary) << text;
-  }
-  std::string path;
-};
+using zxtest::TempDir;
 
 // Screen 1920x1080, an empty asset folder, a fresh profile, silent sound.
 class FlightFixture : public ::testing::Test {

@@ -68,6 +68,22 @@ TEST_F(WorldTest, ColourThemeCyclesOncePerReset) {
   EXPECT_FLOAT_EQ(world->bg2.lower->getPositionX(), 0.5f * W + 1.5f * W);
 }
 
+// Side by side and stacked, the sky panels are drawn overlapping a little, so
+// no slit of black shows where they meet, however far the flight has gone.
+TEST_F(WorldTest, SkyPanelsOverlapWhereTheyMeet) {
+  for (float pos : {0.0f, 300000.0f}) {
+    SCOPED_TRACE(pos);
+    world->bg1.setPosition(pos + 0.5f * W, 2 * H);
+    world->bg2.setPosition(pos + 2 * W, 2 * H);
+    const zx::Rect left = world->bg1.lower->getBoundingBox(), right = world->bg2.lower->getBoundingBox();
+    EXPECT_GT(left.getMaxX() - right.getMinX(), 1.0f);
+    EXPECT_GT(world->bg1.lower->getBoundingBox().getMaxY() - world->bg1.upper->getBoundingBox().getMinY(),
+              1.0f);
+    // Placement still goes by the panels' own size.
+    EXPECT_FLOAT_EQ(world->bg1.lower->getContentSize().width, 1.5f * W);
+  }
+}
+
 TEST_F(WorldTest, RecyclingEdgesAreStrict) {
   world->setScrollVec(false);
   const float pos = 2400;

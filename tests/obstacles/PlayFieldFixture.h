@@ -32,6 +32,7 @@
 #include "obstacles/ObjectPool.h"
 #include "obstacles/SpinnerRock.h"
 #include "obstacles/VolcanoRock.h"
+#include "tests/flight/TempDir.h"
 
 namespace obstest {
 
@@ -90,22 +91,7 @@ inline std::string patternFile() {
   return s + "]}";
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/zx-obstacles-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path + "/" + name, std::ios::binary) << text;
-  }
-  void remove(const std::string& name) const { std::filesystem::remove(path + "/" + name); }
-  std::string path;
-};
+using zxtest::TempDir;
 
 class PlayField : public ::testing::Test {
  protected:

@@ -8,7 +8,7 @@
 // The copter carries a lasting marker so that it passes through rocks and
 // fireballs (they explode) instead of ending the run, and weaves between the
 // lower and upper lanes; when a gravity field flings it above the limit it is
-// put back into the lanes.
+// put back into the lanes, and its forward speed is held to the cruising speed.
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -175,6 +175,10 @@ int main(int argc, char** argv) {
       copter.body->SetLinearVelocity(b2Vec2(copter.body->GetLinearVelocity().x, 0));
       goingUp = false;
     }
+    // A field's pull also flings it forward; held to cruising speed, each
+    // level gets as many frames as in a run flown by hand.
+    const b2Vec2 v = copter.body->GetLinearVelocity();
+    if (v.x > copter.maxForwardSpeed) copter.body->SetLinearVelocity(b2Vec2(copter.maxForwardSpeed, v.y));
     if (goingUp && y > 3.2f * H) goingUp = false;
     if (!goingUp && y < 1.4f * H) goingUp = true;
     copter.climbHeld = goingUp;

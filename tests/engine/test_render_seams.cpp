@@ -1,7 +1,8 @@
 // Large sprites on the software renderer: a frame of one colour, cut from a
 // sheet whose other texels differ, must cover its whole area in exactly that
 // colour (no hairline gaps, nothing sampled from beside the frame) however it
-// is scaled, turned or mirrored, and sprites laid edge to edge must meet.
+// is scaled, turned or mirrored; turned pictures keep their orientation; and
+// sprites laid edge to edge must meet.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,6 +145,80 @@ INSTANTIATE_TEST_SUITE_P(
         SeamCase{"turnedFrame", Source::TURNED_FRAME, 12, 12, 0, false, false, 320.3f, 240.6f},
         SeamCase{"turnedFrameTilted", Source::TURNED_FRAME, 10, 10, 47, true, false, 320, 240}),
     [](const ::testing::TestParamInfo<SeamCase>& i) { return std::string(i.param.name); });
+
+// A picture of four coloured quarters, turned to any angle (also when the
+// frame is stored turned in its sheet) and mirrored: each quarter lands
+// where the sprite's transform puts it.
+struct TurnCase {
+  const char* name;
+  bool storedTurned;
+  float degrees;
+  bool flipX, flipY;
+};
+void PrintTo(const TurnCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TurnTest : public zxtest::OffscreenTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(TurnTest, QuartersLandWhereTheTransformPutsThem) {
+  const TurnCase& c = GetParam();
+  const Color4B ul(255, 0, 0, 255), ur(0, 255, 0, 255), ll(0, 0, 255, 255), lr(255, 255, 255, 255);
+  constexpr int pw = 40, ph = 30;          // the picture
+  auto colourAt = [&](int col, int row) {  // row 0 at the top
+    return row < ph / 2 ? (col < pw / 2 ? ul : ur) : (col < pw / 2 ? ll : lr);
+  };
+  openSurface(kW, kH);
+  Ptr<Sprite> s;
+  if (!c.storedTurned) {
+    Image img = solid(pw, ph, kAround);
+    for (int y = 0; y < ph; ++y)
+      for (int x = 0; x < pw; ++x) setPixel(img, x, y, colourAt(x, y));
+    writePng("quarters.png", img);
+    s = Sprite::create("quarters.png");
+  } else {
+    // Stored turned clockwise: stored (xs, ys) is picture column ys, row ph - 1 - xs.
+    Image img = solid(ph, pw, kAround);
+    for (int ys = 0; ys < pw; ++ys)
+      for (int xs = 0; xs < ph; ++xs) setPixel(img, xs, ys, colourAt(ys, ph - 1 - xs));
+    writePng("quarters.png", img);
+    auto f = std::make_shared<SpriteFrame>();
+    f->texture = TextureCache::getInstance().addImage("quarters.png");
+    f->rect = Rect(0, 0, float(pw), float(ph));
+    f->rotated = true;
+    f->originalSize = Size(float(pw), float(ph));
+    s = Sprite::createWithSpriteFrame(f);
+  }
+  s->setScale(6);
+  s->setRotation(c.degrees);
+  s->setFlippedX(c.flipX);
+  s->setFlippedY(c.flipY);
+  s->setPosition(Vec2(320.4f, 239.7f));
+  scene->addChild(s);
+  Image img = render();
+  // Quarter centres in content space (y up) and the picture quarter each shows.
+  const struct { float fx, fy; } probes[] = {{0.25f, 0.75f}, {0.75f, 0.75f}, {0.25f, 0.25f}, {0.75f, 0.25f}};
+  for (const auto& p : probes) {
+    const bool left = (p.fx < 0.5f) != c.flipX, upper = (p.fy > 0.5f) != c.flipY;
+    const Color4B want = colourAt(left ? 0 : pw - 1, upper ? 0 : ph - 1);
+    const Vec2 w = s->convertToWorldSpace(Vec2(p.fx * pw, p.fy * ph));
+    const Color4B got = pixelAt(img, int(w.x), kH - 1 - int(w.y));
+    EXPECT_TRUE(exact(got, want, 6)) << c.name << " at content " << p.fx << "," << p.fy << " got "
+                                     << zxtest::describe(got) << " want " << zxtest::describe(want);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, TurnTest,
+                         ::testing::Values(TurnCase{"tilted", false, 30, false, false},
+                                           TurnCase{"tiltedBack", false, -20, false, false},
+                                           TurnCase{"tiltedMirrored", false, 200, true, false},
+                                           TurnCase{"tiltedUpsideDown", false, 75, false, true},
+                                           TurnCase{"quarterTurnMirroredBoth", false, 270, true, true},
+                                           TurnCase{"storedTurnedTilted", true, 33, false, false},
+                                           TurnCase{"storedTurnedMirrored", true, 140, true, false}),
+                         [](const ::testing::TestParamInfo<TurnCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // Backdrop tiles at fractional positions: the row across the joint is
 // unbroken fill, with no pixel drawn twice (which would show with opacity).

@@ -15,7 +15,9 @@
 namespace {
 
 // n sprites from one sheet spread over a 1280x720 canvas, plus a label.
-zx::Ptr<zx::Scene> busyScene(int n) {
+// Turned sprites (any angle) cost the software renderer a rotation each;
+// upright ones (most of a play frame) are plain rectangle copies.
+zx::Ptr<zx::Scene> busyScene(int n, bool turned = true) {
   zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
   zx::FileUtils::getInstance().setSearchPaths({"secondRes"});
   zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile("obsheet.plist");
@@ -24,7 +26,7 @@ zx::Ptr<zx::Scene> busyScene(int n) {
   for (int i = 0; i < n && !names.empty(); ++i) {
     auto s = zx::Sprite::createWithSpriteFrameName(names[size_t(i) % names.size()]);
     s->setPosition(zx::Vec2(float((i * 37) % 1280), float((i * 53) % 720)));
-    s->setRotation(float(i % 360));
+    if (turned) s->setRotation(float(i % 360));
     scene->addChild(s);
   }
   auto label = zx::Label::createWithTTF("1234 m", "fonts/SimpleText.ttf", 40);
@@ -33,13 +35,13 @@ zx::Ptr<zx::Scene> busyScene(int n) {
   return scene;
 }
 
-void setUp(zx::Renderer& renderer, zx::Ptr<zx::Scene>& scene, int n) {
+void setUp(zx::Renderer& renderer, zx::Ptr<zx::Scene>& scene, int n, bool turned = true) {
   zx::Director& d = zx::Director::getInstance();
   d.reset();
   d.setRenderer(&renderer);
   d.setFrameSize(1280, 720);
   d.setDesignResolutionSize(1280, 720, zx::ResolutionPolicy::NO_BORDER);
-  scene = busyScene(n);
+  scene = busyScene(n, turned);
   d.runWithScene(scene);
 }
 
@@ -70,13 +72,14 @@ void BM_SoftwareFrame(benchmark::State& state) {
   }
   zx::Renderer renderer(&platform.renderDevice());
   zx::Ptr<zx::Scene> scene;
-  setUp(renderer, scene, int(state.range(0)));
+  setUp(renderer, scene, int(state.range(0)), state.range(1) != 0);
   for (auto _ : state) zx::Director::getInstance().drawFrame(1.0f / 60.0f, true);
   state.counters["drawCalls"] = renderer.drawCallsLastFrame();
   scene.reset();
   tearDown();
 }
-BENCHMARK(BM_SoftwareFrame)->Arg(100)->Unit(benchmark::kMillisecond);
+// Args: sprites, turned (1) or upright (0).
+BENCHMARK(BM_SoftwareFrame)->Args({100, 1})->Args({100, 0})->Unit(benchmark::kMillisecond);
 
 void BM_LabelRebuild(benchmark::State& state) {
   zx::NullRenderDevice device(1920, 1080);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/Log.h"
 
@@ -169,13 +170,13 @@ bool SdlRenderDevice::copyQuad(const TextureEntry& entry, const Vertex* v) {
 
   // SDL turns clockwise on a y-down screen, which is the angle of the
   // texture's x axis as seen there. Quarter turns are snapped so they stay exact.
-  double angle = std::atan2(double(ex.y), double(ex.x)) * 180.0 / M_PI;
+  double angle = std::atan2(double(ex.y), double(ex.x)) * 180.0 / std::numbers::pi;
   const double quarter = std::round(angle / 90.0) * 90.0;
   if (std::fabs(angle - quarter) < 1e-3) angle = quarter;
   if (angle < 0) angle += 360.0;
   if (angle >= 360.0) angle -= 360.0;
   // With the turn undone, texture y must run down the screen, else it is mirrored.
-  const double rad = -angle * M_PI / 180.0;
+  const double rad = -angle * std::numbers::pi / 180.0;
   const double eyDown = std::sin(rad) * double(ey.x) + std::cos(rad) * double(ey.y);
   const SDL_RendererFlip flip = eyDown < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
 

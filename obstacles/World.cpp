@@ -21,6 +21,23 @@ void dimmed(zx::Sprite* s, float scale, zx::Color3B color, uint8_t opacity) {
 
 }  // namespace
 
+namespace {
+
+// The ground image ends a little below the grass, but a low dive lets the view
+// sink under it. A strip of the image's deepest soil, stretched one screen
+// down beneath each piece, keeps the sky from showing under the ground.
+void addDeepSoil(zx::Sprite& piece) {
+  const zx::Size gs = piece.getContentSize();
+  if (!piece.getTexture() || gs.height < 4) return;
+  auto soil = zx::Sprite::create("grnd.png", zx::Rect(0, gs.height - 2, gs.width, 2));
+  soil->setAnchorPoint(zx::Vec2(0, 1));
+  soil->setPosition(0, 1);  // one unit of overlap, so no seam shows
+  soil->setScaleY(zx::Director::getInstance().getVisibleSize().height / 2);
+  piece.addChild(soil);
+}
+
+}  // namespace
+
 World::World(zx::Node* layer_, b2World* physicsWorld_) {
   auto& director = zx::Director::getInstance();
   visibleSize = director.getVisibleSize();
@@ -84,6 +101,7 @@ World::World(zx::Node* layer_, b2World* physicsWorld_) {
       ground[i]->setContentSize(zx::Size(W, 0.3f * visibleSize.height));
     }
     const zx::Size gs = ground[i]->getContentSize();
+    addDeepSoil(*ground[i]);
     ground[i]->setPosition(startX + i * gs.width, 0.15f * gs.height);
     ground[i]->setTag(kind::GROUND);
     layer->addChild(ground[i]);

@@ -196,3 +196,28 @@ TEST_F(WorldTest, GroundRockSlotsStartAheadAndLeapFrog) {
 }
 
 }  // namespace
+
+// A low dive lets the view sink under the ground image; the soil beneath each
+// piece must reach far enough down, and join the image without a gap.
+TEST(WorldGround, SoilReachesBelowTheLowestView) {
+  flighttest::TempDir assets;
+  zx::Director::getInstance().reset();
+  flighttest::setScreen(1920, 1080);
+  std::filesystem::copy_file(ZX_ASSET_DIR "/firstRes/grnd.png", assets.path + "/grnd.png");
+  zx::FileUtils::getInstance().setAssetRoot(assets.path);
+  zx::FileUtils::getInstance().setSearchPaths({});
+  auto layer = zx::Layer::create();
+  b2World physics(b2Vec2(0, -10));
+  World world(layer.get(), &physics);
+  const float H = zx::Director::getInstance().getVisibleSize().height;
+  for (auto& piece : world.ground) {
+    ASSERT_EQ(piece->getChildren().size(), 1u);
+    const zx::Rect image = piece->getBoundingBox();
+    const zx::Rect soil = piece->getChildren()[0]->getBoundingBox();  // in the piece's own space
+    const float soilTop = image.getMinY() + soil.getMaxY(), soilBottom = image.getMinY() + soil.getMinY();
+    EXPECT_GE(soilTop, image.getMinY());
+    EXPECT_LE(soilBottom, image.getMinY() - 0.5f * H);
+    EXPECT_FLOAT_EQ(soil.size.width, image.size.width);
+  }
+  zx::Director::getInstance().reset();
+}

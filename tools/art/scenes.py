@@ -71,13 +71,15 @@ def grnd(w=2560, h=256):
             out.append(path(ellipse_d(x, y, rx, ry), fill="#8d6a4a", stroke="#2e1f14", sw=4))
             out.append(path(ellipse_d(x - rx * 0.3, y - ry * 0.35, rx * 0.45, ry * 0.35), fill="#b08a63"))
     # grass lip along the top
-    grass = f"M0,{top + 30}"
-    for i in range(n + 1):
+    # The lip runs one step past both edges, so its outline never draws a dark
+    # vertical stroke where two pieces meet.
+    grass = f"M{fmt(-w / n)},{top + 30}"
+    for i in range(-1, n + 2):
         x = w * i / n
         y = top - 6 + 8 * math.sin(2 * math.pi * x / period) + 4 * math.sin(2 * math.pi * x / (period / 3))
         grass += f" L{fmt(x)},{fmt(y)}"
-    grass += f" L{w},{top + 30}"
-    for i in range(n, -1, -1):
+    grass += f" L{fmt(w + w / n)},{top + 30}"
+    for i in range(n + 1, -2, -1):
         x = w * i / n
         grass += f" L{fmt(x)},{fmt(top + 30 + 6 * math.sin(2 * math.pi * x / (period / 2)))}"
     grass += " Z"

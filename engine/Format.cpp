@@ -6,9 +6,7 @@
 
 namespace zx {
 
-std::string formatString(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+std::string formatStringV(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   const int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -19,6 +17,13 @@ std::string formatString(const char* format, ...) {
     std::vsnprintf(buf.data(), buf.size(), format, args);
     out.assign(buf.data(), size_t(n));
   }
+  return out;
+}
+
+std::string formatString(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string out = formatStringV(format, args);
   va_end(args);
   return out;
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/Format.h"
+
 namespace zx {
 
 namespace {
@@ -16,16 +18,7 @@ std::function<void(const std::string&)>& sink() {
 void log(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string line;
-  if (n > 0) {
-    std::vector<char> buf(size_t(n) + 1);
-    std::vsnprintf(buf.data(), buf.size(), format, args);
-    line.assign(buf.data(), size_t(n));
-  }
+  const std::string line = formatStringV(format, args);
   va_end(args);
   if (sink()) {
     sink()(line);

@@ -119,6 +119,18 @@ PANEL = {1: (1.0, 0.84, 0.92), 2: (1.0, 0.84, 0.92), 3: (1.125, 1.1, 0.9)}
 SPLASH_SAFE = {1: (0.70, 0.75), 2: (0.84, 0.75), 3: (1.0, 0.88)}
 
 
+def ground_height(cls):
+    """Design height of "grnd.png" in one class. The strip keeps its width in metres, but
+    its top has to stand just under the copter's spawn at half the view's height, and
+    the obstacle lanes are laid out in view heights too: so its height keeps its share
+    of the screen height, like the interface art (class 3's taller canvas gets a taller
+    ground; without it a 4:3 screen keeps a wide safe corridor under the lowest lane)."""
+    # a whole number of pixels: a fractional height makes the rasteriser fit the picture
+    # inside the image, leaving the edge columns half transparent (a seam between pieces)
+    _, _, s, _ = CLASSES[cls]
+    return round(scenes.GRND_H * interface_scale(cls) * s) / s
+
+
 def class_frames(frames, cls):
     """The frames of one class: the shared art plus the images sized for its shape."""
     folder, (W, H), s, _ = CLASSES[cls]
@@ -127,6 +139,7 @@ def class_frames(frames, cls):
     out["layerbg.png"] = scenes.layerbg(iw * W / s, H / s, bw * W / s, bh * H / s)
     out["splashscreen.png"] = scenes.splash(W / s, H / s, frames, SPLASH_SAFE[cls])
     k = interface_scale(cls)
+    out["grnd.png"] = scenes.grnd(h=ground_height(cls))
     # the price coin is world art: its socket stays one coin width from the left edge
     out["cost.png"] = ui.cost(socket_x=64 / k)
     if k != 1:

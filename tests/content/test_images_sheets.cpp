@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(AllClasses, ClassImages, ::testing::Values(1, 2, 3), de
 // Every object of the world keeps its size in metres (W / 20 pixels per metre) whatever
 // the class. Interface art is laid out against text and rows sized by the screen height,
 // so it keeps its size in screen heights instead (larger in class 3's taller canvas).
+// The ground strip keeps its width in metres but its height in screen heights: its top
+// has to stay just under the copter's spawn at half the view's height.
 TEST(ImageScale, WorldKeepsMetresAndInterfaceKeepsScreenHeights) {
   const std::set<std::string> interface = {
       "buttonbg.png", "pause.png", "play.png",  "store.png",     "settings.png", "ach.png",     "credits.png",
@@ -153,12 +155,14 @@ TEST(ImageScale, WorldKeepsMetresAndInterfaceKeepsScreenHeights) {
     const auto& l = layoutOf(cls);
     ClassFrames frames = loadClassFrames(l);
     for (const auto& name : names) {
-      const double k = interface.count(name) ? l.designH / ref.designH : l.designW / ref.designW;
+      const double metres = l.designW / ref.designW, heights = l.designH / ref.designH;
+      const double kw = interface.count(name) ? heights : metres;
+      const double kh = interface.count(name) || name == "grnd.png" ? heights : metres;
       auto [w1, h1] = sizeOf(ref, refFrames, name);
       auto [w, h] = sizeOf(l, frames, name);
       ASSERT_GT(w1, 0) << name;
-      EXPECT_NEAR(w, w1 * k, 1.0) << name << " in class " << cls;
-      EXPECT_NEAR(h, h1 * k, 1.0) << name << " in class " << cls;
+      EXPECT_NEAR(w, w1 * kw, 1.0) << name << " in class " << cls;
+      EXPECT_NEAR(h, h1 * kh, 1.0) << name << " in class " << cls;
     }
   }
 }

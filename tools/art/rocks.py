@@ -6,8 +6,8 @@ corners inside the polygon, and the polygon itself is the physics outline.
 import math
 import random
 
-from svg import (INK, Frame, Ids, cel, circle_d, ellipse_d, ellipse_pts, fmt, path, poly_d, radial_grad,
-                 rounded_d, scale_about, stroke_for)
+from svg import (INK, Frame, Ids, cel, circle_d, ellipse_d, ellipse_pts, fmt, linear_grad, path, poly_d,
+                 radial_grad, rect_d, rounded_d, scale_about, stroke_for)
 
 BROWN = ("#a8733f", "#6e4424", "#c9925a", "#4e2f1a")
 SLATE = ("#74829a", "#465064", "#a3b1c6", "#2f3747")
@@ -141,15 +141,33 @@ def gigrock():
     return Frame("gigrock.png", 768, 512, body, [GIGROCK], defs)
 
 
-GRNDROCK = [(40, 34), (112, 8), (178, 30), (204, 100), (196, 168), (12, 168), (4, 104)]
+GRNDROCK = [(62, 44), (152, 10), (240, 34), (292, 128), (286, 246), (18, 246), (6, 140)]
 
 
 def grndrock():
+    """One ground boulder, the piece both ground-rock clusters are built from. The lower
+    boulders of a cluster sink about half their height into the soil, so the bottom of
+    the stone is stained with earth and shaded where it meets the ground."""
     ids = Ids()
-    defs, body = rock_body(ids, GRNDROCK, GROUND, 5, cracks=2, pebbles=3)
+    w, h = 300, 256
+    defs, body = rock_body(ids, GRNDROCK, GROUND, 5, cracks=3, pebbles=4)
+    cid, gid = ids(), ids()
+    defs += f'<clipPath id="{cid}"><path d="{rounded_d(GRNDROCK, 0.22)}"/></clipPath>'
+    # the stain starts about where the grass line crosses the lowest boulders
+    defs += linear_grad(gid, [(0, "#4a3120", 0), (0.3, "#4a3120", 0.35), (1, "#2b1d14", 0.75)])
+    stain = path(rect_d(0, 0.4 * h, w, 0.6 * h), fill=f"url(#{gid})")
+    # a few clods of earth still stuck to the stone
+    for cx, cy, rx, ry in ((70, 214, 22, 10), (168, 230, 28, 9), (236, 206, 16, 8)):
+        stain += path(ellipse_d(cx, cy, rx, ry), fill="#4a3120", extra='opacity="0.6"')
+    xs, ys = [p[0] for p in GRNDROCK], [p[1] for p in GRNDROCK]
+    outline = path(rounded_d(GRNDROCK, 0.22), stroke=INK, sw=stroke_for(max(xs) - min(xs), max(ys) - min(ys)))
+    assert outline in body
+    # the stain goes under the outline
+    body = body.replace(outline, "") + f'<g clip-path="url(#{cid})">{stain}</g>' + outline
     # a tuft of moss on the crown
-    body += path("M70,22 Q100,2 140,14 Q120,26 96,22 Q84,30 70,22 Z", fill="#6a994e", stroke=INK, sw=5)
-    return Frame("grndrock.png", 208, 176, body, [GRNDROCK], defs)
+    body += path("M100,30 Q146,4 200,22 Q176,38 146,32 Q124,44 100,30 Z", fill="#6a994e", stroke=INK, sw=6)
+    body += path("M122,28 Q146,16 172,22", stroke="#94c36a", sw=4)
+    return Frame("grndrock.png", w, h, body, [GRNDROCK], defs)
 
 
 def gravfield():

@@ -27,10 +27,6 @@ class SceneRegistry {
   static std::map<std::string, Factory>& table();
 };
 
-inline void registerScene(const std::string& name, SceneRegistry::Factory factory) {
-  SceneRegistry::add(name, std::move(factory));
-}
-
 // The game's own screens; runs once, before the first registration or
 // lookup, so a later registration of the same name replaces its entry.
 void registerBuiltinScenes();

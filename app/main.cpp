@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     if (trace.enabled())
       trace.writeFrame(frame, sceneName());
     else
-      zx::SettingsStore::getInstance().takeWrittenKeys();
+      zx::SettingsStore::getInstance().clearWrittenKeys();
   });
 
   AppDelegate app(opt.startScene);

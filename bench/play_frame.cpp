@@ -12,13 +12,11 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -37,36 +35,7 @@
 #include "obstacles/BaseRock.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/ObstaclePattern.h"
-
-// --- heap accounting ---------------------------------------------------------
-// Every new goes through malloc here, so freeing with free matches.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/HeapCounter.h"
 
 namespace {
 
@@ -185,11 +154,11 @@ int main(int argc, char** argv) {
     copter.diveHeld = !goingUp;
 
     const std::string level = rules.levelName;
-    long allocsBefore = g_allocations.load(std::memory_order_relaxed);
+    long allocsBefore = heapAllocations();
     auto t0 = Clock::now();
     d.drawFrame(dt, false);
     auto t1 = Clock::now();
-    long allocs = g_allocations.load(std::memory_order_relaxed) - allocsBefore;
+    long allocs = heapAllocations() - allocsBefore;
     ++frames;
     if (!game->isUpdateScheduled()) break;
 
@@ -259,8 +228,8 @@ int main(int argc, char** argv) {
               steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0.0);
   std::printf(
       "(step: the world's own profile, 1 us resolution; alloc: heap allocations in frames that built no\n"
-      " pattern, of which the HUD's two counter texts are 2 a frame; rocks, coins, bodies: the most\n"
-      " held at one time, bodies counting every physics body in the world)\n");
+      " pattern, mostly the HUD's counter texts on the frames their figure changes; rocks, coins, bodies:\n"
+      " the most held at one time, bodies counting every physics body in the world)\n");
 
   // Building one pattern as the spawner does (read and parse the file, take
   // rocks from the warm pool, place coins), then handing it back.
@@ -272,11 +241,11 @@ int main(int argc, char** argv) {
     rules.levelName = level;
     rules.patternCount = std::string(level) == "hardnr2" ? 5 : 4;
     for (int i = 0; i < 50; ++i) {
-      long a0 = g_allocations.load();
+      long a0 = heapAllocations();
       auto t0 = Clock::now();
       rules.getPattern(&spare);
       auto t1 = Clock::now();
-      buildAllocs += g_allocations.load() - a0;
+      buildAllocs += heapAllocations() - a0;
       buildUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
       spare.destroyPattern();
       rules.coinMaker.cleanUp();

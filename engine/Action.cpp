@@ -259,12 +259,12 @@ Animate::Animate(const Ptr<Animation>& a) : FiniteTimeAction(a ? a->duration() :
 void Animate::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);
   lastIndex_ = -1;
-  auto* sprite = dynamic_cast<Sprite*>(target);
-  original_ = sprite ? sprite->getSpriteFrame() : nullptr;
+  sprite_ = dynamic_cast<Sprite*>(target);
+  original_ = sprite_ ? sprite_->getSpriteFrame() : nullptr;
 }
 
 void Animate::update(float t) {
-  auto* sprite = dynamic_cast<Sprite*>(target_);
+  Sprite* sprite = target_ ? sprite_ : nullptr;
   if (!sprite || !animation_ || animation_->frames.empty()) return;
   const int n = int(animation_->frames.size());
   // Frame i is shown from i/n of the way on; the last one stays at the end.
@@ -276,9 +276,10 @@ void Animate::update(float t) {
 }
 
 void Animate::stop() {
-  if (animation_ && animation_->restoreOriginalFrame && original_)
-    if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setSpriteFrame(original_);
+  if (animation_ && animation_->restoreOriginalFrame && original_ && target_ && sprite_)
+    sprite_->setSpriteFrame(original_);
   FiniteTimeAction::stop();
+  sprite_ = nullptr;
 }
 
 Ptr<Action> Animate::clone() const {

@@ -18,6 +18,7 @@
 namespace zx {
 
 class Node;
+class Sprite;
 
 class Action {
  public:
@@ -202,6 +203,7 @@ class Animate : public FiniteTimeAction {
  private:
   Ptr<Animation> animation_;
   Ptr<SpriteFrame> original_;
+  Sprite* sprite_ = nullptr;  // the target as a sprite, looked up once per start
   int lastIndex_ = -1;
 };
 

@@ -167,9 +167,11 @@ void Director::drawFrame(float dt, bool renderThisFrame) {
   if (!animating_) return;  // in the background: the run stands still
   ++frames_;
 
-  std::vector<InputEvent> input;
-  input.swap(queuedInput_);
-  for (const InputEvent& e : input) dispatchInput(e);
+  // Events queued while these are handled wait for the next frame. The
+  // scratch lists keep their room, so a frame allocates nothing here.
+  inputScratch_.swap(queuedInput_);
+  for (const InputEvent& e : inputScratch_) dispatchInput(e);
+  inputScratch_.clear();
 
   actions_.update(dt);
   scheduler_.update(dt);
@@ -186,8 +188,10 @@ void Director::drawFrame(float dt, bool renderThisFrame) {
 
   applyPendingScene();
 
-  const auto hooks = hooks_;
-  for (const auto& h : hooks) h(frames_);
+  // A copy, as a hook may add hooks (or reset the director) while it runs.
+  hookScratch_ = hooks_;
+  for (const auto& h : hookScratch_) h(frames_);
+  hookScratch_.clear();
 
   if (renderThisFrame) render();
 }

@@ -125,7 +125,9 @@ class Director {
   EventDispatcher events_;
   Renderer* renderer_ = nullptr;
   std::vector<std::function<void(uint64_t)>> hooks_;
+  std::vector<std::function<void(uint64_t)>> hookScratch_;
   std::vector<InputEvent> queuedInput_;
+  std::vector<InputEvent> inputScratch_;
 };
 
 }  // namespace zx

@@ -142,10 +142,10 @@ unsigned MixerAudio::playEffect(const std::string& file, bool loop, float, float
   if (!impl_->open) return ++impl_->nextId;  // silent: ids stay unique so stop calls are harmless
   Mix_Chunk* c = impl_->loadEffect(file);
   if (!c) return 0;
-  int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  // Gain and panning go on the free channel before it starts: set after the
+  // start, the mixer thread can play a first buffer at the channel's old gain.
+  const int ch = Mix_GroupAvailable(-1);
   if (ch < 0 || ch >= kChannels) return 0;  // every channel busy
-  unsigned id = ++impl_->nextId;
-  impl_->channelId[size_t(ch)] = id;
   Mix_Volume(ch, int(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
   float p = std::clamp(pan, -1.0f, 1.0f);
   if (std::fabs(p) < 0.01f) {
@@ -153,6 +153,9 @@ unsigned MixerAudio::playEffect(const std::string& file, bool loop, float, float
   } else {
     Mix_SetPanning(ch, uint8_t(std::lround(127.0f * (1.0f - p))), uint8_t(std::lround(127.0f * (1.0f + p))));
   }
+  if (Mix_PlayChannel(ch, c, loop ? -1 : 0) != ch) return 0;
+  unsigned id = ++impl_->nextId;
+  impl_->channelId[size_t(ch)] = id;
   return id;
 }
 

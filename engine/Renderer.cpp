@@ -16,7 +16,7 @@ void Renderer::beginFrame(Color4B clearColor) {
   batch_.clear();
   batchTexture_ = 0;
   drawCalls_ = 0;
-  quads_ = 0;
+  triangles_ = 0;
   if (device_) device_->clear(clearColor);
 }
 
@@ -50,7 +50,7 @@ void Renderer::drawTriangles(const Texture* texture, const Vertex* vertices, int
     batch_.push_back(v);
   }
   batchTexture_ = handle;
-  quads_ += n / 3;  // triangles for now; halved into quads at the end of the frame
+  triangles_ += n / 3;  // two per quad, halved at the end of the frame
 }
 
 void Renderer::drawQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color4B color) {
@@ -69,7 +69,7 @@ void Renderer::flush() {
 void Renderer::endFrame() {
   flush();
   lastDrawCalls_ = drawCalls_;
-  lastQuads_ = (quads_ + 1) / 2;
+  lastQuads_ = (triangles_ + 1) / 2;
   if (device_) device_->present();
 }
 

@@ -65,7 +65,7 @@ class Renderer {
   Affine view_;
   uint32_t batchTexture_ = 0;
   std::vector<Vertex> batch_;
-  int drawCalls_ = 0, quads_ = 0, lastDrawCalls_ = 0, lastQuads_ = 0;
+  int drawCalls_ = 0, triangles_ = 0, lastDrawCalls_ = 0, lastQuads_ = 0;
 };
 
 }  // namespace zx

@@ -33,6 +33,9 @@ class SettingsStore {
 
   // Keys written since the last call (for the per-frame trace).
   std::vector<std::string> takeWrittenKeys();
+  // Drops that record without handing it out; keeps its room, so an untraced
+  // frame that wrote keys allocates nothing for it.
+  void clearWrittenKeys() { written_.clear(); }
 
   ~SettingsStore();
 

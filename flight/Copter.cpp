@@ -15,13 +15,19 @@
 
 namespace {
 
-zx::Ptr<zx::Sprite> frameSprite(const std::string& frame) {
-  auto s = zx::Sprite::createWithSpriteFrameName(frame);
-  return s ? s : zx::Sprite::create();
-}
-
 // The smallest box half-extent, so a copter without art still has a body.
 constexpr float kMinHalfExtent = 0.1f;
+
+// Box2D looks for new pairs for every refiltered fixture; the post-continue
+// blink asks for the same filter every frame, so only a change is applied.
+void applyFilter(const std::vector<b2Fixture*>& fixtures, const b2Filter& f) {
+  for (b2Fixture* fx : fixtures) {
+    const b2Filter& now = fx->GetFilterData();
+    if (now.categoryBits == f.categoryBits && now.maskBits == f.maskBits && now.groupIndex == f.groupIndex)
+      continue;
+    fx->SetFilterData(f);
+  }
+}
 
 }  // namespace
 
@@ -54,10 +60,10 @@ Copter::Copter(zx::Node* layer, b2World* world) : layer_(layer) {
   }
   const std::string prefix = copt[copterNumber];
 
-  sprite = frameSprite(prefix + "1.png");
+  sprite = sheetSprite(prefix + "1.png");
   sprite->setName("");
   explosion = zx::Sprite::create();
-  explosionMeasure = frameSprite("exp1.png");
+  explosionMeasure = sheetSprite("exp1.png");
   explosionWidth = static_cast<int>(explosionMeasure->getContentSize().width);
   explosionHeight = static_cast<int>(explosionMeasure->getContentSize().height);
 
@@ -223,7 +229,7 @@ void Copter::disableCollision(int bits) {
     f.maskBits = static_cast<uint16_t>(bits ^ kMask);
   }
   f.groupIndex = 0;
-  for (b2Fixture* fx : fixtures) fx->SetFilterData(f);
+  applyFilter(fixtures, f);
 }
 
 void Copter::enableCollision() {
@@ -231,7 +237,7 @@ void Copter::enableCollision() {
   f.categoryBits = kCategory;
   f.maskBits = kMask;
   f.groupIndex = 0;
-  for (b2Fixture* fx : fixtures) fx->SetFilterData(f);
+  applyFilter(fixtures, f);
 }
 
 void Copter::reInit() {

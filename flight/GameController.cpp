@@ -7,7 +7,6 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"

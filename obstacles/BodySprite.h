@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <string>
 
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -53,7 +54,7 @@ inline zx::Node* bodySprite(b2Body* body) {
 
 // A sprite from a sheet frame; an empty sprite (logged by the engine) when the
 // frame is missing, so a gap in the art never takes the game down.
-inline zx::Ptr<zx::Sprite> sheetSprite(const char* frameName) {
+inline zx::Ptr<zx::Sprite> sheetSprite(const std::string& frameName) {
   auto s = zx::Sprite::createWithSpriteFrameName(frameName);
   return s ? s : zx::Sprite::create();
 }

@@ -50,7 +50,11 @@ bool makeBody(b2World* world, zx::Sprite* sprite, std::initializer_list<const ch
 
 void place(zx::Sprite* sprite, b2Body* body, float ptm, zx::Vec2 pos) {
   sprite->setPosition(pos);
-  body->SetTransform(b2Vec2(pos.x / ptm, pos.y / ptm), 0);
+  // The backdrop re-places every cluster every frame; only a move needs
+  // Box2D to recompute the outlines' bounds and look for new pairs.
+  const b2Vec2 at(pos.x / ptm, pos.y / ptm);
+  if (body->GetPosition() == at && body->GetAngle() == 0) return;
+  body->SetTransform(at, 0);
 }
 
 void checkExplosion(zx::Sprite* sprite, b2Body* body, zx::Size blastSize, zx::Ptr<zx::Sprite>* boulders,

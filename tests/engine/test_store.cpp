@@ -181,6 +181,13 @@ TEST_F(StoreTest, WrittenKeysAreHandedOutOnce) {
   store().setIntegerForKey("A", 2);
   EXPECT_EQ(store().takeWrittenKeys(), (std::vector<std::string>{"A", "B", "A"}));
   EXPECT_TRUE(store().takeWrittenKeys().empty());
+  // Dropping the record forgets those keys, not the values or later writes.
+  store().setIntegerForKey("A", 3);
+  store().clearWrittenKeys();
+  EXPECT_TRUE(store().takeWrittenKeys().empty());
+  EXPECT_EQ(store().getIntegerForKey("A", 0), 3);
+  store().setIntegerForKey("B", 0);
+  EXPECT_EQ(store().takeWrittenKeys(), (std::vector<std::string>{"B"}));
 }
 
 TEST_F(StoreTest, UnopenableLocationFallsBackToMemory) {

@@ -3,92 +3,10 @@
 // costs no heap allocation at all.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstddef>
-#include <cstdlib>
-#include <new>
-
 #include "UiFixture.h"
 #include "engine/Director.h"
 #include "overlays/HUDLayer.h"
-
-// Every form of new and delete goes through this counter (and plain
-// malloc/free), so no pair is split between two allocators.
-namespace {
-std::atomic<long> gAllocations{0};
-
-void* counted(std::size_t n, std::size_t align = 0) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (n == 0) n = 1;
-  if (align <= alignof(std::max_align_t)) return std::malloc(n);
-  return std::aligned_alloc(align, (n + align - 1) / align * align);
-}
-void* countedOrThrow(std::size_t n, std::size_t align = 0) {
-  if (void* p = counted(n, align)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-  return countedOrThrow(n);
-}
-void* operator new[](std::size_t n) {
-  return countedOrThrow(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  return counted(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  return counted(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-  return countedOrThrow(n, std::size_t(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-  return countedOrThrow(n, std::size_t(a));
-}
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return counted(n, std::size_t(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return counted(n, std::size_t(a));
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
+#include "tests/support/HeapCounter.h"
 
 namespace {
 
@@ -120,9 +38,9 @@ TEST_F(HudCounterTest, CountersFormatOnlyWhenTheShownFigureChanges) {
     hud->updateValues(s.travel, s.coins, 1.0f / 60);
     EXPECT_EQ(hud->distanceLabel->getString(), s.distanceText);
     EXPECT_EQ(hud->coinLabel->getString(), s.coinText);
-    const long before = gAllocations.load();
+    const long before = heapAllocations();
     for (int frame = 0; frame < 120; ++frame) hud->updateValues(s.travel + (frame % 3), s.coins, 1.0f / 60);
-    EXPECT_EQ(gAllocations.load() - before, 0) << "steady flight at " << s.distanceText;
+    EXPECT_EQ(heapAllocations() - before, 0) << "steady flight at " << s.distanceText;
   }
 }
 

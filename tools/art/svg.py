@@ -124,12 +124,6 @@ def scale_about(points, cx, cy, s):
     return [(cx + (x - cx) * s, cy + (y - cy) * s) for x, y in points]
 
 
-def rotate_pts(points, cx, cy, deg):
-    a = math.radians(deg)
-    c, s = math.cos(a), math.sin(a)
-    return [(cx + (x - cx) * c - (y - cy) * s, cy + (x - cx) * s + (y - cy) * c) for x, y in points]
-
-
 def cel(ids, d, base, dark, sw, off=(8, 10), glint=None, outline=INK):
     """A filled shape with cel shading: the shape in its dark tone, the lit tone shifted
     up-left and clipped to it (light comes from the upper left), an optional highlight,
@@ -166,30 +160,3 @@ def radial_grad(gid, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
     if fx is not None:
         f = f' fx="{fx}" fy="{fy}"'
     return f'<radialGradient id="{gid}" cx="{cx}" cy="{cy}" r="{r}"{f}>{s}</radialGradient>'
-
-
-def polygon_area(points):
-    a = 0.0
-    for i in range(len(points)):
-        x0, y0 = points[i]
-        x1, y1 = points[(i + 1) % len(points)]
-        a += x0 * y1 - x1 * y0
-    return abs(a) / 2
-
-
-def is_convex(points):
-    n = len(points)
-    sign = 0
-    for i in range(n):
-        x0, y0 = points[i]
-        x1, y1 = points[(i + 1) % n]
-        x2, y2 = points[(i + 2) % n]
-        c = (x1 - x0) * (y2 - y1) - (y1 - y0) * (x2 - x1)
-        if abs(c) < 1e-9:
-            continue
-        s = 1 if c > 0 else -1
-        if sign == 0:
-            sign = s
-        elif s != sign:
-            return False
-    return sign != 0

@@ -47,11 +47,6 @@ def gear_d(r_out=46, r_in=34, teeth=8, hole=15):
     return poly_d(pts) + " " + circle_d(0, 0, hole)
 
 
-def star_pts(r1, r2, n=5, rot=-math.pi / 2):
-    return [((r1 if k % 2 == 0 else r2) * math.cos(rot + k * math.pi / n),
-             (r1 if k % 2 == 0 else r2) * math.sin(rot + k * math.pi / n)) for k in range(2 * n)]
-
-
 ICONS = {
     "pause.png": rect_d(-34, -40, 24, 80, 6) + " " + rect_d(10, -40, 24, 80, 6),
     "play.png": rounded_d([(-26, -44), (46, 0), (-26, 44)], 0.12),

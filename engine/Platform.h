@@ -15,9 +15,18 @@
 namespace zx {
 
 struct PlatformEvent {
-  enum class Type { QUIT, TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP, KEY_DOWN, KEY_UP, ENTER_BACKGROUND, ENTER_FOREGROUND };
+  enum class Type {
+    QUIT,
+    TOUCH_DOWN,
+    TOUCH_MOVE,
+    TOUCH_UP,
+    KEY_DOWN,
+    KEY_UP,
+    ENTER_BACKGROUND,
+    ENTER_FOREGROUND
+  };
   Type type = Type::QUIT;
-  Vec2 pixel;              // touch position, device pixels, y down
+  Vec2 pixel;                 // touch position, device pixels, y down
   bool designCoords = false;  // true: `pixel` already holds a design point (scripts)
   KeyCode key = KeyCode::NONE;
 };

@@ -47,8 +47,8 @@ Copter::Copter(zx::Node* layer, b2World* world) : layer_(layer) {
   fallbackFixtureDef.restitution = 0;
   fallbackFixtureDef.density = 0;
   fallbackFixtureDef.isSensor = false;
-  fallbackFixtureDef.filter.categoryBits = 0x0001;
-  fallbackFixtureDef.filter.maskBits = 0xFFFF;
+  fallbackFixtureDef.filter.categoryBits = category::DEFAULT;
+  fallbackFixtureDef.filter.maskBits = category::DEFAULT_MASK;
   fallbackFixtureDef.filter.groupIndex = 0;
   savedName.clear();
   physicsWorld = world;
@@ -61,7 +61,7 @@ Copter::Copter(zx::Node* layer, b2World* world) : layer_(layer) {
   const std::string prefix = copt[copterNumber];
 
   sprite = sheetSprite(prefix + "1.png");
-  sprite->setName("");
+  sprite->setName(marker::NONE);
   explosion = zx::Sprite::create();
   explosionMeasure = sheetSprite("exp1.png");
   explosionWidth = static_cast<int>(explosionMeasure->getContentSize().width);
@@ -81,7 +81,7 @@ Copter::Copter(zx::Node* layer, b2World* world) : layer_(layer) {
   position = spawnPoint;
   climbLimit = maxForwardSpeed = 10.0f;
   sprite->setPosition(spawnPoint);
-  sprite->setTag(1);
+  sprite->setTag(kind::COPTER);
 
   auto& cache = zx::SpriteFrameCache::getInstance();
   for (int i = 1; i <= 3; ++i) {
@@ -118,8 +118,8 @@ Copter::Copter(zx::Node* layer, b2World* world) : layer_(layer) {
     fallbackFixtureDef.friction = 0;
     fallbackFixtureDef.restitution = 0;
     fallbackFixtureDef.userData.pointer = spriteUserData(sprite.get());
-    fallbackFixtureDef.filter.categoryBits = 0x0001;
-    fallbackFixtureDef.filter.maskBits = 0xFFFF;
+    fallbackFixtureDef.filter.categoryBits = category::DEFAULT;
+    fallbackFixtureDef.filter.maskBits = category::DEFAULT_MASK;
     body->CreateFixture(&fallbackFixtureDef);
     fallbackFixtureDef.shape = nullptr;
   }
@@ -189,13 +189,13 @@ void Copter::move(float dt) {
   sprite->setPosition(position);
   sprite->setRotation(static_cast<float>(-theta));
 
-  if (sprite->getName() == "explode") explode();
+  if (sprite->getName() == marker::EXPLODE) explode();
 }
 
 void Copter::explode() {
   sprite->setVisible(false);
   body->SetEnabled(false);
-  sprite->setName("exploded");
+  sprite->setName(marker::EXPLODED);
 
   auto& cache = zx::SpriteFrameCache::getInstance();
   std::vector<zx::Ptr<zx::SpriteFrame>> frames;
@@ -223,7 +223,7 @@ void Copter::disableCollision(int bits) {
   b2Filter f;
   if (bits == 0) {
     f.categoryBits = 0;
-    f.maskBits = 0xFFFF;
+    f.maskBits = category::ALL;
   } else {
     f.categoryBits = kCategory;
     f.maskBits = static_cast<uint16_t>(bits ^ kMask);
@@ -242,7 +242,7 @@ void Copter::enableCollision() {
 
 void Copter::reInit() {
   sprite->setVisible(true);
-  sprite->setName("");
+  sprite->setName(marker::NONE);
   body->SetEnabled(true);
   sprite->setPosition(spawnPoint);
   sprite->setRotation(0);

@@ -12,6 +12,7 @@
 #include "engine/Geometry.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+#include "obstacles/BodySprite.h"
 
 namespace zx {
 class Node;
@@ -27,8 +28,12 @@ class Copter {
   static constexpr float kThrust[5] = {170, 195, 220, 260, 300};
   static constexpr float kClimbLimit[5] = {10.0f, 10.0f, 10.5f, 11.0f, 12.0f};
   // Collision filter of the copter's fixtures in normal flight.
-  static constexpr uint16_t kCategory = 0x0008;
-  static constexpr uint16_t kMask = 0x00A6;
+  static constexpr uint16_t kCategory = category::COPTER;
+  static constexpr uint16_t kMask = category::COPTER_MASK;
+  // What a continued copter stops colliding with while it blinks: all that
+  // hurts, so only pickups reach it; and what a shield ignores.
+  static constexpr uint16_t kHarmful = category::ROCK | category::FIELD | category::FIREBALL;
+  static constexpr uint16_t kFields = category::FIELD;
 
   Copter(zx::Node* layer, b2World* physicsWorld);
   ~Copter();
@@ -36,7 +41,8 @@ class Copter {
   Copter& operator=(const Copter&) = delete;
 
   void move(float dt);
-  // bits 0: collide with nothing; otherwise mask = bits XOR 0x00A6.
+  // Stops colliding with the categories in `bits` (mask = bits XOR kMask);
+  // bits 0: the copter's fixtures fall out of every filtered category.
   void disableCollision(int bits);
   void enableCollision();
   void reInit();

@@ -39,7 +39,7 @@ int metresFor(float offsetX, float visibleWidth) {
 
 bool runEnding(const Copter* copter) {
   const std::string& n = copter->sprite->getName();
-  return n == "explode" || n == "exploded";
+  return n == marker::EXPLODE || n == marker::EXPLODED;
 }
 
 void writePatternRocks(Trace::Writer& w, const ObstaclePattern& slot) {
@@ -195,7 +195,7 @@ void GameController::checkCopterLimit() {
       warningStart = 0;
       if (sound->isPlaying(SoundManager::WARNING)) sound->stopSound(SoundManager::WARNING);
       if (shieldActive) copter->savedName = copter->sprite->getName();
-      copter->sprite->setName("explode");
+      copter->sprite->setName(marker::EXPLODE);
       sound->playSound(SoundManager::EXPLOSION, false);
       warningSprite->setVisible(false);
       if (gameLayer->gameOverLayer) {
@@ -245,7 +245,7 @@ void GameController::checkGameComplete() {
         // where nothing is left.
         for (int i = 0; i < 4; ++i) {
           if (slot->rocks[i] && slot->rocks[i]->sprite->isVisible())
-            slot->rocks[i]->sprite->setName("explode");
+            slot->rocks[i]->sprite->setName(marker::EXPLODE);
         }
       }
     }
@@ -336,7 +336,7 @@ void GameController::checkPowerUps() {
     if (!slots[i].sprite) continue;
     // Granting a touched pickup arrives with the power-ups; until then a
     // touched one just goes.
-    if (slots[i].sprite->getName() == "powerup") removePowerUps(i);
+    if (slots[i].sprite->getName() == marker::POWERUP) removePowerUps(i);
     if (slots[i].sprite && slots[i].sprite->getPositionX() < offset.x) removePowerUps(i);
   }
 }

@@ -8,6 +8,7 @@
 #include "flight/GameController.h"
 #include "flight/MCamera.h"
 #include "flight/MyContactListener.h"
+#include "obstacles/BodySprite.h"
 #include "obstacles/ObjectPool.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/World.h"
@@ -155,7 +156,7 @@ std::string GameLayer::currentPhase() const {
   if (gameController && gameController->goalReached) return "ending";
   if (!isUpdateScheduled()) return phase == "intro" ? "intro" : "runend";
   const std::string& name = copter->sprite->getName();
-  if (name == "explode" || name == "exploded") return "runend";
+  if (name == marker::EXPLODE || name == marker::EXPLODED) return "runend";
   return "flight";
 }
 

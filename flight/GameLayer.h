@@ -33,8 +33,16 @@ class BaseRock;
 class GameLayer : public zx::Layer {
  public:
   static constexpr int kTutorialRockCount = 19;
-  // Name of the fly-in's per-frame timer.
+  // Names of the fly-in's and the story intro's per-frame timers.
   static constexpr const char* kInitMoveKey = "initMove";
+  static constexpr const char* kStoryUpdateKey = "storyUpdate";
+  // Tags of the intro's actions on the copter sprite, so that a later step
+  // and the hand-over to the run stop exactly those.
+  static constexpr int kApproachTag = 1;  // the move in from the left
+  static constexpr int kDropTag = 2;      // the fall on arrival
+  static constexpr int kRockingTag = 3;   // the endless sway while falling
+  static constexpr int kRecoilMoveTag = 4;
+  static constexpr int kRecoilTurnTag = 5;
 
   static zx::Ptr<GameLayer> create();
   GameLayer();

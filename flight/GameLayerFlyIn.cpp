@@ -34,9 +34,9 @@ void GameLayer::playGame() {
   }
   trappedLabel->setVisible(false);
   travelLabel->setVisible(false);
-  for (int tag : {1, 2, 3}) copter->sprite->stopActionByTag(tag);
+  for (int tag : {kApproachTag, kDropTag, kRockingTag}) copter->sprite->stopActionByTag(tag);
   copter->sprite->setRotation(0);
-  for (int tag : {4, 5}) copter->sprite->stopActionByTag(tag);
+  for (int tag : {kRecoilMoveTag, kRecoilTurnTag}) copter->sprite->stopActionByTag(tag);
   skipLabel->setVisible(false);
   camera->shaking = false;
   camera->shakeDuration = 0;
@@ -52,7 +52,7 @@ void GameLayer::playGame() {
 }
 
 void GameLayer::configureGame() {
-  unschedule("storyUpdate");
+  unschedule(kStoryUpdateKey);
   if (hudLayer) hudLayer->setRunElementsVisible(true);
   camera->zoom = 201;
   // Made once per scene; a second hand-over must not build a second set.

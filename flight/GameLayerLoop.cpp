@@ -17,13 +17,13 @@ void GameLayer::update(float dt) {
 
   if (blinking) {
     // Untouchable but for pickups until one screen past the continue point.
-    copter->disableCollision(38);
+    copter->disableCollision(Copter::kHarmful);
     copter->sprite->setOpacity(static_cast<uint8_t>(static_cast<int>(zx::random01() * 256.0f) & 0xFF));
     if (copter->sprite->getPositionX() - continuePoint.x >= visibleSize.width) {
       const bool shield = gameController && gameController->shieldActive;
       const bool boost = gameController && gameController->boostActive;
       if (shield) {
-        copter->disableCollision(4);
+        copter->disableCollision(Copter::kFields);
       } else if (!boost) {
         copter->enableCollision();
       }

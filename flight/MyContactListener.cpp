@@ -49,8 +49,8 @@ bool spritesOf(b2Contact* contact, Pair& p) {
 // The shield takes one hit after another: a fresh shield turns "hit once",
 // a hit shield gives way.
 void shieldHit(zx::Node* copter) {
-  if (copter->getName() == "newshield") copter->setName("shieldcollide");
-  if (copter->getName() == "shieldcollided") copter->setName("shieldexplode");
+  if (copter->getName() == marker::NEW_SHIELD) copter->setName(marker::SHIELD_COLLIDE);
+  if (copter->getName() == marker::SHIELD_COLLIDED) copter->setName(marker::SHIELD_EXPLODE);
 }
 
 }  // namespace
@@ -73,27 +73,27 @@ void MyContactListener::BeginContact(b2Contact* contact) {
   zx::Node *one, *two;
 
   if (match(p, kind::COPTER, kind::ROCK, one, two) && one->getName().empty()) {
-    one->setName("explode");
-    two->setName("explode");
+    one->setName(marker::EXPLODE);
+    two->setName(marker::EXPLODE);
     if (!tutorialMode) crash();
   }
   if (match(p, kind::COPTER, kind::FIREBALL, one, two)) {
-    two->setName("Delete");
+    two->setName(marker::DELETE);
     if (one->getName().empty()) {
-      one->setName("explode");
+      one->setName(marker::EXPLODE);
       crash();
     }
   }
-  if (match(p, kind::ROCK, kind::FIREBALL, one, two)) two->setName("Delete");
-  if (match(p, kind::COPTER, kind::COIN, one, two)) two->setName("Coin");
-  if (match(p, kind::COPTER, kind::POWERUP, one, two)) two->setName("powerup");
+  if (match(p, kind::ROCK, kind::FIREBALL, one, two)) two->setName(marker::DELETE);
+  if (match(p, kind::COPTER, kind::COIN, one, two)) two->setName(marker::COIN);
+  if (match(p, kind::COPTER, kind::POWERUP, one, two)) two->setName(marker::POWERUP);
   if (match(p, kind::ROCK, kind::BULLET, one, two)) {
-    two->setName("remove");
-    one->setName("explode");
+    two->setName(marker::REMOVE);
+    one->setName(marker::EXPLODE);
   }
   if (match(p, kind::FIREBALL, kind::BULLET, one, two)) {
-    two->setName("remove");
-    one->setName("Delete");
+    two->setName(marker::REMOVE);
+    one->setName(marker::DELETE);
   }
 }
 
@@ -106,12 +106,12 @@ void MyContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
   // A copter with any marker passes through rocks and fireballs, destroying them.
   if (match(p, kind::COPTER, kind::ROCK, one, two) && !one->getName().empty()) {
     contact->SetEnabled(false);
-    two->setName("explode");
+    two->setName(marker::EXPLODE);
     shieldHit(one);
   }
   if (match(p, kind::COPTER, kind::FIREBALL, one, two) && !one->getName().empty()) {
     contact->SetEnabled(false);
-    two->setName("Delete");
+    two->setName(marker::DELETE);
     shieldHit(one);
   }
   if (match(p, kind::COPTER, kind::POWERUP, one, two)) contact->SetEnabled(false);
@@ -133,7 +133,7 @@ void MyContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
     }
   }
   if (match(p, kind::MAGNET, kind::COIN, one, two, &oneBody, &twoBody)) {
-    two->setName("CoinMag");
+    two->setName(marker::COIN_MAG);
     two->stopAllActions();
     gravityEffect(two, one, twoBody, contact, 25, 35, 2);
   }

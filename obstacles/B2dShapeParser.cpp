@@ -8,6 +8,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "obstacles/BodySprite.h"
 
 namespace {
 
@@ -131,13 +132,13 @@ FixtureDefList B2dShapeParser::fixtureFromJSON(const std::string& name, zx::Node
     shape->Set(pts, count);
     b2FixtureDef def;
     def.shape = shape.get();
-    def.userData.pointer = reinterpret_cast<uintptr_t>(sprite);
+    def.userData.pointer = spriteUserData(sprite);
     def.friction = 0.2f;
     def.restitution = restitution;
     def.density = density;
     def.isSensor = false;
-    def.filter.categoryBits = 0x0001;
-    def.filter.maskBits = 0xFFFF;
+    def.filter.categoryBits = category::DEFAULT;
+    def.filter.maskBits = category::DEFAULT_MASK;
     def.filter.groupIndex = 0;
     out.shapes.push_back(std::move(shape));
     out.defs.push_back(def);

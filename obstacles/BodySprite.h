@@ -1,6 +1,6 @@
-// How a Box2D body finds its sprite, and the kind tags and collision bits
-// every play-field object uses. The user data of every body (and of a rock's
-// fixtures) is the zx::Node* of the sprite that shows it.
+// How a Box2D body finds its sprite, and the kind tags, collision bits and
+// event markers every play-field object uses. The user data of every body
+// (and of a rock's fixtures) is the zx::Node* of the sprite that shows it.
 #pragma once
 
 #include <box2d/box2d.h>
@@ -24,25 +24,60 @@ constexpr int MAGNET = 10;
 }  // namespace kind
 
 namespace category {
-constexpr uint16_t DEFAULT = 0x0001;
-constexpr uint16_t ROCK = 0x0002;  // rocks, ground pieces, ground rocks
+constexpr uint16_t DEFAULT = 0x0001;  // a fixture nobody filters
+constexpr uint16_t ROCK = 0x0002;     // rocks, ground pieces, ground rocks
 constexpr uint16_t FIELD = 0x0004;
 constexpr uint16_t COPTER = 0x0008;
 constexpr uint16_t MAGNET = 0x0010;
 constexpr uint16_t FIREBALL = 0x0020;
 constexpr uint16_t BULLET = 0x0040;
 constexpr uint16_t PICKUP = 0x0080;  // coins and power-ups
+constexpr uint16_t ALL = 0xFFFF;
 
-constexpr uint16_t ROCK_MASK = 0x0068;         // copter, fireballs, bullets
-constexpr uint16_t GROUND_MASK = 0x0008;       // copter
-constexpr uint16_t GROUND_ROCK_MASK = 0x0048;  // copter, bullets
-constexpr uint16_t FIELD_MASK = 0x0048;        // copter, bullets
-constexpr uint16_t FIREBALL_MASK = 0x004A;     // rocks, copter, bullets
-constexpr uint16_t BULLET_MASK = 0x0026;
-constexpr uint16_t COIN_MASK = 0x0018;  // copter, magnet
-constexpr uint16_t POWERUP_MASK = 0x0008;
-constexpr uint16_t MAGNET_MASK = 0x0080;
+// What each kind's fixtures collide with; two fixtures touch only when each
+// one's mask holds the other's category.
+constexpr uint16_t DEFAULT_MASK = ALL;
+constexpr uint16_t ROCK_MASK = COPTER | FIREBALL | BULLET;
+constexpr uint16_t GROUND_MASK = COPTER;
+constexpr uint16_t GROUND_ROCK_MASK = COPTER | BULLET;
+constexpr uint16_t FIELD_MASK = COPTER | BULLET;
+constexpr uint16_t COPTER_MASK = ROCK | FIELD | FIREBALL | PICKUP;
+constexpr uint16_t FIREBALL_MASK = ROCK | COPTER | BULLET;
+constexpr uint16_t BULLET_MASK = ROCK | FIELD | FIREBALL;
+constexpr uint16_t COIN_MASK = COPTER | MAGNET;
+constexpr uint16_t POWERUP_MASK = COPTER;
+constexpr uint16_t MAGNET_MASK = PICKUP;
 }  // namespace category
+
+// Event markers, written into a sprite's name by the contact rules (and a few
+// owners) and read by the sprite's owner in its own update. An empty name is
+// the normal state; markers are compared as whole texts.
+namespace marker {
+constexpr const char* NONE = "";
+// Copter and rocks.
+constexpr const char* EXPLODE = "explode";      // hit: explodes in its owner's next update
+constexpr const char* EXPLODED = "exploded";    // the copter, or a volcano that fires no more
+constexpr const char* DESTROYED = "destroyed";  // a gravity rock after its blast
+// The copter's shield, one hit after another.
+constexpr const char* NEW_SHIELD = "newshield";
+constexpr const char* SHIELD_COLLIDE = "shieldcollide";
+constexpr const char* SHIELD_COLLIDED = "shieldcollided";
+constexpr const char* SHIELD_EXPLODE = "shieldexplode";
+constexpr const char* SHIELD_EXPLODING = "shieldexploding";
+// The two ground-rock clusters, their normal name while armed.
+constexpr const char* GROUND_ROCK_S = "grS";
+constexpr const char* GROUND_ROCK_T = "grT";
+// Fireballs: the flight a volcano picked, and a hit one.
+constexpr const char* FIREBALL_RISING = "0";
+constexpr const char* FIREBALL_LEVEL = "1";
+constexpr const char* FIREBALL_FALLING = "2";
+constexpr const char* DELETE = "Delete";
+// Pickups and bullets.
+constexpr const char* COIN = "Coin";         // touched by the copter: collect
+constexpr const char* COIN_MAG = "CoinMag";  // pulled by the magnet
+constexpr const char* POWERUP = "powerup";   // touched by the copter: grant
+constexpr const char* REMOVE = "remove";     // a bullet that hit something
+}  // namespace marker
 
 inline uintptr_t spriteUserData(zx::Node* sprite) {
   return reinterpret_cast<uintptr_t>(sprite);

@@ -11,7 +11,7 @@ Coin::Coin(zx::Node* layer_, b2World* world_) : layer(layer_), world(world_) {
 
   sprite = sheetSprite("coin.png");
   sprite->setTag(kind::COIN);
-  sprite->setName("");
+  sprite->setName(marker::NONE);
 
   bodyDef.type = b2_kinematicBody;
   bodyDef.userData.pointer = spriteUserData(sprite.get());

@@ -135,7 +135,7 @@ void CoinMaker::update(zx::Vec2 offset) {
 
   // Bonus coins bob by action; their bodies follow the sprite.
   for (Coin* c : gravityCoins) {
-    if (c->sprite->getName() != "CoinMag") {
+    if (c->sprite->getName() != marker::COIN_MAG) {
       c->body->SetTransform(b2Vec2(c->sprite->getPositionX() / ptm, c->sprite->getPositionY() / ptm), 0);
     }
   }
@@ -161,14 +161,14 @@ void CoinMaker::update(zx::Vec2 offset) {
     return true;
   });
   sweep(rockCoins, [&](Coin* c) {
-    if (c->sprite->getName() != "Coin") return false;
+    if (c->sprite->getName() != marker::COIN) return false;
     coinCount += coinMultiplier;
     returnToPool(c);
     sound->playSound(SoundManager::COIN, false);
     return true;
   });
   sweep(gravityCoins, [&](Coin* c) {
-    if (c->sprite->getName() != "Coin") return false;
+    if (c->sprite->getName() != marker::COIN) return false;
     coinCount += 5 * coinMultiplier;
     c->sprite->stopAllActions();
     sound->playSound(SoundManager::COIN, false);
@@ -182,7 +182,7 @@ void CoinMaker::update(zx::Vec2 offset) {
     return true;
   });
   sweep(screenCoins, [&](Coin* c) {
-    if (c->sprite->getName() != "Coin") return false;
+    if (c->sprite->getName() != marker::COIN) return false;
     coinCount += coinMultiplier;
     sound->playSound(SoundManager::COIN, false);
     returnToPool(c);
@@ -198,7 +198,7 @@ void CoinMaker::update(zx::Vec2 offset) {
   for (Coin* c : rockCoins) follow(c);
   for (Coin* c : screenCoins) follow(c);
   for (Coin* c : gravityCoins) {
-    if (c->sprite->getName() == "CoinMag") follow(c);
+    if (c->sprite->getName() == marker::COIN_MAG) follow(c);
   }
 }
 

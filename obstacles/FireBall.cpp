@@ -20,7 +20,7 @@ FireBall::FireBall(b2World* world_, zx::Node* layer_) : world(world_), layer(lay
   explosionWidth = int(probe->getContentSize().width);
   explosionHeight = int(probe->getContentSize().height);
   explosion = zx::Sprite::create();
-  sprite->setName("");
+  sprite->setName(marker::NONE);
   sprite->setTag(kind::FIREBALL);
 
   bodyDef.type = b2_dynamicBody;
@@ -62,12 +62,12 @@ void FireBall::LaunchFireBall(float x, float y) {
   if (s < 3.75f) s += 3.75f;
   float v = 0;
   const std::string& dir = sprite->getName();
-  if (dir == "1") {
+  if (dir == marker::FIREBALL_LEVEL) {
     v = 2.0f * zx::random01() - 1.0f;
-  } else if (dir == "0") {
+  } else if (dir == marker::FIREBALL_RISING) {
     v = 5.0f * zx::random01();
     if (v < 2.5f) v += 2.5f;
-  } else if (dir == "2") {
+  } else if (dir == marker::FIREBALL_FALLING) {
     v = -5.0f * zx::random01();
     if (-v < 2.5f) v -= 2.5f;
   }
@@ -86,7 +86,7 @@ void FireBall::updateFireBall() {
   body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
   b2Vec2 p = body->GetPosition();
   sprite->setPosition(p.x * ptm + 0.25f * sprite->getContentSize().width, p.y * ptm);
-  if (sprite->getName() == "Delete") {
+  if (sprite->getName() == marker::DELETE) {
     sprite->setVisible(false);
     body->SetEnabled(false);
     explosion->setPosition(sprite->getPosition());
@@ -95,6 +95,6 @@ void FireBall::updateFireBall() {
     explosionAnimation =
         zx::Animate::create(BaseRock::explosionFrames(explosionWidth, explosionHeight, 0.075f));
     explosion->runAction(explosionAnimation);
-    sprite->setName("");
+    sprite->setName(marker::NONE);
   }
 }

@@ -17,8 +17,8 @@ class FireBall {
 
   static constexpr int kFlickerTag = 100;
 
-  // Starts a flight from (x, y); the sprite's name ("0", "1", "2") picks
-  // rising, level or falling.
+  // Starts a flight from (x, y); the sprite's marker (one of the fireball
+  // flights in marker::) picks rising, level or falling.
   void LaunchFireBall(float x, float y);
   void updateFireBall();
 

@@ -27,7 +27,7 @@ int GiganticRock::getEnd() {
 }
 
 void GiganticRock::update(zx::Vec2, float) {
-  if (sprite->getName() != "explode") return;
+  if (sprite->getName() != marker::EXPLODE) return;
   body->SetEnabled(false);
   zx::Vec2 p = sprite->getPosition();
   zx::Size s = sprite->getContentSize();
@@ -39,7 +39,7 @@ void GiganticRock::update(zx::Vec2, float) {
   sprite->setVisible(false);
   explosion->runAction(explosionAnimation);
   explosion2->runAction(explosionAnimation2);
-  sprite->setName("");
+  sprite->setName(marker::NONE);
   SoundManager::getInstance()->playSound(SoundManager::EXPLOSION, false);
 }
 

@@ -51,7 +51,7 @@ int GravityRock::getEnd() {
 }
 
 void GravityRock::update(zx::Vec2, float dt) {
-  if (sprite->getName() != "destroyed") {
+  if (sprite->getName() != marker::DESTROYED) {
     pulseTimer += dt;
     if (pulseTimer > 0.02f) {
       // Ten steps of 0.005 between 0.95 and 1.0; the ends are tested half a
@@ -71,14 +71,14 @@ void GravityRock::update(zx::Vec2, float dt) {
       pulseTimer = 0;
     }
   }
-  if (sprite->getName() == "explode") {
+  if (sprite->getName() == marker::EXPLODE) {
     explosionAnimation = explode(explosion.get(), 0.075f);
     fieldSprite->runAction(zx::Spawn::create({zx::ScaleBy::create(0.75f, 5.0f), zx::FadeOut::create(0.75f)}));
-    sprite->setName("destroyed");
+    sprite->setName(marker::DESTROYED);
     fieldBody->SetEnabled(false);  // the pull ends at once
   }
 }
 
 void GravityRock::cleanUp() {
-  sprite->setName("");
+  sprite->setName(marker::NONE);
 }

@@ -60,7 +60,7 @@ void place(zx::Sprite* sprite, b2Body* body, float ptm, zx::Vec2 pos) {
 void checkExplosion(zx::Sprite* sprite, b2Body* body, zx::Size blastSize, zx::Ptr<zx::Sprite>* boulders,
                     int boulderCount, zx::Ptr<zx::Sprite>* blasts, zx::Ptr<zx::Animate>* blastActions,
                     const char* armedName) {
-  if (sprite->getName() != "explode") return;
+  if (sprite->getName() != marker::EXPLODE) return;
   body->SetEnabled(false);
   auto animation = BaseRock::explosionFrames(int(blastSize.width), int(blastSize.height), 0.075f);
   SoundManager::getInstance()->playSound(SoundManager::EXPLOSION, false);

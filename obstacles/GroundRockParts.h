@@ -24,7 +24,7 @@ void addBlasts(zx::Node* layer, zx::Ptr<zx::Sprite>* blasts, int count);
 bool makeBody(b2World* world, zx::Sprite* sprite, std::initializer_list<const char*> shapes, b2Body*& body);
 // Sprite and body to `pos`, in play-field units.
 void place(zx::Sprite* sprite, b2Body* body, float ptm, zx::Vec2 pos);
-// A hit cluster (named "explode") blasts on the main boulder and on each of
+// A hit cluster (marked marker::EXPLODE) blasts on the main boulder and on each of
 // the `boulderCount` others, hides, and is named `armedName` again so the
 // explosion runs once per hit.
 void checkExplosion(zx::Sprite* sprite, b2Body* body, zx::Size blastSize, zx::Ptr<zx::Sprite>* boulders,

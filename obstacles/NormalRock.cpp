@@ -11,7 +11,7 @@ NormalRock::NormalRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, wor
   createBody();
   // Without the outline file the rock still blocks the copter, as a bouncy
   // box that fireballs pass through.
-  if (!outlineFromFile("rock")) boxFixture(1.0f, category::ROCK, 0x0048);
+  if (!outlineFromFile("rock")) boxFixture(1.0f, category::ROCK, category::COPTER | category::BULLET);
   layer->addChild(sprite);
 }
 
@@ -27,9 +27,9 @@ int NormalRock::getEnd() {
 }
 
 void NormalRock::update(zx::Vec2, float) {
-  if (sprite->getName() == "explode") {
+  if (sprite->getName() == marker::EXPLODE) {
     explosionAnimation = explode(explosion.get(), 0.075f);
-    sprite->setName("");
+    sprite->setName(marker::NONE);
   }
 }
 

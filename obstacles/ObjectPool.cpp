@@ -1,6 +1,7 @@
 #include "obstacles/ObjectPool.h"
 
 #include "engine/Log.h"
+#include "obstacles/BodySprite.h"
 #include "obstacles/Coin.h"
 #include "obstacles/FireBall.h"
 #include "obstacles/GiganticRock.h"
@@ -138,7 +139,7 @@ Coin* ObjectPool::getCoin() {
 void ObjectPool::returnCoin(Coin* coin) {
   if (!coin) return;
   coin->sprite->setVisible(false);
-  coin->sprite->setName("");
+  coin->sprite->setName(marker::NONE);
   coin->body->SetEnabled(false);
   coins.push_back(coin);
 }

@@ -29,9 +29,9 @@ void SpinnerRock::update(zx::Vec2, float) {
   body->SetAngularVelocity(spinChoice < 0.5f ? 1.5f : -1.5f);
   // Box2D turns counter-clockwise, the engine clockwise.
   sprite->setRotation(-(body->GetAngle() / 3.14159f * 180.0f));
-  if (sprite->getName() == "explode") {
+  if (sprite->getName() == marker::EXPLODE) {
     explosionAnimation = explode(explosion.get(), 0.075f);
-    sprite->setName("");
+    sprite->setName(marker::NONE);
   }
 }
 

@@ -6,7 +6,8 @@
 #include "obstacles/ObjectPool.h"
 
 namespace {
-const char* const kDirectionNames[3] = {"0", "1", "2"};  // rising, level, falling
+const char* const kDirectionNames[3] = {marker::FIREBALL_RISING, marker::FIREBALL_LEVEL,
+                                        marker::FIREBALL_FALLING};
 }
 
 VolcanoRock::VolcanoRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, world_) {
@@ -16,7 +17,7 @@ VolcanoRock::VolcanoRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, w
   measureExplosion();
   layer->addChild(explosion);
   createBody();
-  if (!outlineFromFile("volcanorock")) boxFixture(0.0f, category::DEFAULT, 0xFFFF);
+  if (!outlineFromFile("volcanorock")) boxFixture(0.0f, category::DEFAULT, category::DEFAULT_MASK);
   layer->addChild(sprite);
 }
 
@@ -36,7 +37,7 @@ void VolcanoRock::setPosition(float x, float y) {
   rockPosition = zx::Vec2(x, y);
   sprite->setPosition(x, y);
   sprite->setTag(kind::ROCK);
-  sprite->setName("");
+  sprite->setName(marker::NONE);
   body->SetTransform(b2Vec2(x / ptm, y / ptm), 0);
 }
 
@@ -50,7 +51,7 @@ void VolcanoRock::update(zx::Vec2 o, float) {
     bool inWindow =
         rockPosition.x - o.x < 0.95f * W && rockPosition.y - o.y < 0.9f * H && o.y < rockPosition.y;
     bool spaced = sinceLastLaunch == 0 || sinceLastLaunch > W / 5.0f;
-    if (inWindow && spaced && !launched[i] && sprite->getName() != "exploded") {
+    if (inWindow && spaced && !launched[i] && sprite->getName() != marker::EXPLODED) {
       FireBall* ball = ObjectPool::getInstance()->getfireBall();
       if (!ball) break;
       slotFireBalls[i] = ball;
@@ -68,9 +69,9 @@ void VolcanoRock::update(zx::Vec2 o, float) {
     if (lastLaunchX != o.x && lastLaunchX != 0) sinceLastLaunch = o.x - lastLaunchX;
     if (launched[i]) slotFireBalls[i]->updateFireBall();
   }
-  if (sprite->getName() == "explode") {
+  if (sprite->getName() == marker::EXPLODE) {
     explosionAnimation = explode(explosion.get(), 0.075f);
-    sprite->setName("exploded");  // fires no more; balls in the air fly on
+    sprite->setName(marker::EXPLODED);  // fires no more; balls in the air fly on
   }
 }
 

@@ -198,7 +198,7 @@ void World::selectGroundRocks(int group, int index) {
 namespace {
 float ext(const zx::Sprite* s) {
   const float w = s->getContentSize().width;
-  return s->getName() == "grS" ? 0.5f * w : w;
+  return s->getName() == marker::GROUND_ROCK_S ? 0.5f * w : w;
 }
 }  // namespace
 
@@ -252,7 +252,7 @@ void World::scrollBg(zx::Vec2 pos) {
   for (int k = 0; k < 4; ++k) {
     zx::Sprite* cur = slot[k];
     if (!cur) continue;
-    const float lag = cur->getName() == "grS" ? 1.5f : 1.8f;
+    const float lag = cur->getName() == marker::GROUND_ROCK_S ? 1.5f : 1.8f;
     if (cur->getPositionX() + lag * cur->getContentSize().width >= pos.x) continue;
     switch (k) {
       case 0:

@@ -8,7 +8,7 @@ void groundRockS::init(zx::Node* layer, b2World* physicsWorld, zx::Vec2 pos) {
   ptm = zx::Director::getInstance().getVisibleSize().width / 20.0f;
   blastSize = sheetSprite("exp1.png")->getContentSize();
 
-  sprite = groundrock::mainBoulder(layer, "grS");
+  sprite = groundrock::mainBoulder(layer, marker::GROUND_ROCK_S);
   groundrock::addBoulders(sprite.get(), children, 3);
   zx::Size c = children[0]->getContentSize();
   children[0]->setPosition(0.85f * c.width, 0.15f * c.height);
@@ -33,5 +33,6 @@ void groundRockS::reinit() {
 }
 
 void groundRockS::checkExplosion() {
-  groundrock::checkExplosion(sprite.get(), body, blastSize, children, 3, blasts, blastActions, "grS");
+  groundrock::checkExplosion(sprite.get(), body, blastSize, children, 3, blasts, blastActions,
+                             marker::GROUND_ROCK_S);
 }

@@ -8,7 +8,7 @@ void groundRockT::init(zx::Node* layer, b2World* physicsWorld, zx::Vec2 pos) {
   ptm = zx::Director::getInstance().getVisibleSize().width / 20.0f;
   blastSize = sheetSprite("exp1.png")->getContentSize();
 
-  sprite = groundrock::mainBoulder(layer, "grT");
+  sprite = groundrock::mainBoulder(layer, marker::GROUND_ROCK_T);
   groundrock::addBoulders(sprite.get(), children, 2);
   zx::Size c = children[0]->getContentSize();
   children[0]->setPosition(0, 0.2f * c.height);
@@ -33,5 +33,6 @@ void groundRockT::reinit() {
 }
 
 void groundRockT::checkExplosion() {
-  groundrock::checkExplosion(sprite.get(), body, blastSize, children, 2, blasts, blastActions, "grT");
+  groundrock::checkExplosion(sprite.get(), body, blastSize, children, 2, blasts, blastActions,
+                             marker::GROUND_ROCK_T);
 }

@@ -6,6 +6,7 @@
 #include "app/ProfileKeys.h"
 #include "engine/Layer.h"
 #include "flight/Copter.h"
+#include "obstacles/BodySprite.h"
 
 using flighttest::FlightFixture;
 
@@ -176,11 +177,11 @@ TEST_F(CopterTest, ExplosionContinueAndFreshRun) {
   build();
   copter->body->SetTransform(b2Vec2(12, 9), 0.2f);
   copter->body->SetLinearVelocity(b2Vec2(8, -3));
-  copter->savedName = "newshield";
-  copter->sprite->setName("explode");
+  copter->savedName = marker::NEW_SHIELD;
+  copter->sprite->setName(marker::EXPLODE);
   copter->move(kDt);
   const zx::Vec2 crash = copter->position;
-  EXPECT_EQ(copter->sprite->getName(), "exploded");
+  EXPECT_EQ(copter->sprite->getName(), marker::EXPLODED);
   EXPECT_FALSE(copter->sprite->isVisible());
   EXPECT_FALSE(copter->body->IsEnabled());
   EXPECT_EQ(copter->explosion->getPosition(), crash);
@@ -189,14 +190,14 @@ TEST_F(CopterTest, ExplosionContinueAndFreshRun) {
   // An exploded copter is not exploded again.
   copter->move(kDt);
   EXPECT_EQ(copter->explosion->getNumberOfRunningActions(), 1);
-  EXPECT_EQ(copter->sprite->getName(), "exploded");
+  EXPECT_EQ(copter->sprite->getName(), marker::EXPLODED);
 
   copter->climbLimit = 0;
   copter->maxForwardSpeed = 30;
   copter->contGame(crash);
   EXPECT_TRUE(copter->sprite->isVisible());
   EXPECT_TRUE(copter->body->IsEnabled());
-  EXPECT_EQ(copter->sprite->getName(), "newshield");
+  EXPECT_EQ(copter->sprite->getName(), marker::NEW_SHIELD);
   EXPECT_EQ(copter->sprite->getPosition(), crash);
   EXPECT_FLOAT_EQ(copter->body->GetPosition().x, crash.x / copter->ptm);
   EXPECT_FLOAT_EQ(copter->body->GetAngle(), 0);
@@ -228,8 +229,8 @@ TEST_F(CopterTest, RotorSoundFollowsFastClimbsAndDives) {
       {"slow dive keeps the fast sound", Control::DIVE, -3, "", false, true},
       {"letting go switches back at once", Control::NONE, 2, "", true, false},
       {"fast dive", Control::DIVE, -5, "", false, true},
-      {"a marked copter keeps its sound", Control::NONE, 0, "newshield", false, true},
-      {"the explosion silences the rotor", Control::NONE, 0, "explode", false, false},
+      {"a marked copter keeps its sound", Control::NONE, 0, marker::NEW_SHIELD, false, true},
+      {"the explosion silences the rotor", Control::NONE, 0, marker::EXPLODE, false, false},
   };
   for (const auto& s : steps) {
     copter->climbHeld = s.control == Control::CLIMB;
@@ -261,7 +262,7 @@ TEST_F(CopterTest, ModelTableAndCollisionFilters) {
   struct {
     int bits;
     uint16_t category, mask;
-  } filters[] = {{38, 0x0008, 0x0080}, {4, 0x0008, 0x00A2}, {0, 0x0000, 0xFFFF}};
+  } filters[] = {{Copter::kHarmful, 0x0008, 0x0080}, {Copter::kFields, 0x0008, 0x00A2}, {0, 0x0000, 0xFFFF}};
   for (const auto& f : filters) {
     copter->disableCollision(f.bits);
     for (b2Fixture* fx : copter->fixtures) {
@@ -290,7 +291,7 @@ TEST_F(CopterTest, UnreadableShapeFileGivesAnUnfilteredBox) {
   EXPECT_NEAR(poly->m_vertices[2].x - poly->m_vertices[0].x, 288 / copter->ptm, 1e-4f);
   EXPECT_NEAR(poly->m_vertices[2].y - poly->m_vertices[0].y, 176 / copter->ptm, 1e-4f);
   // Collision switching leaves the fallback box alone.
-  copter->disableCollision(38);
+  copter->disableCollision(Copter::kHarmful);
   EXPECT_EQ(box->GetFilterData().maskBits, 0xFFFF);
 }
 

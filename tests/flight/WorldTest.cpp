@@ -5,6 +5,7 @@
 
 #include "FlightTestSupport.h"
 #include "engine/Layer.h"
+#include "obstacles/BodySprite.h"
 #include "obstacles/World.h"
 
 using flighttest::FlightFixture;
@@ -184,7 +185,7 @@ TEST_F(WorldTest, GroundRockSlotsStartAheadAndLeapFrog) {
     world->scrollBg(pos);
     for (int k = 0; k < 4; ++k) {
       const zx::Sprite* s = slot[k];
-      const float lag = s->getName() == "grS" ? 1.5f : 1.8f;
+      const float lag = s->getName() == marker::GROUND_ROCK_S ? 1.5f : 1.8f;
       // No slot is left behind the view after its update.
       EXPECT_GE(s->getPositionX() + lag * s->getContentSize().width, pos.x) << frame << " slot " << k;
     }

@@ -3,6 +3,7 @@
 
 #include "engine/Label.h"
 #include "obstacles/BaseRock.h"
+#include "obstacles/BodySprite.h"
 #include "obstacles/Coin.h"
 #include "obstacles/CoinMaker.h"
 #include "obstacles/GravityRock.h"
@@ -97,7 +98,7 @@ TEST_F(Coins, CollectedCoinsCountAndGoBackToThePool) {
                                                                 : maker.screenCoins;
     Coin* coin = list[0];
     size_t before = list.size();
-    coin->sprite->setName("Coin");
+    coin->sprite->setName(marker::COIN);
     maker.update(zx::Vec2(0, 0));
     EXPECT_EQ(maker.getCoinCount(), c.gain);
     EXPECT_FALSE(coin->sprite->isVisible());
@@ -135,7 +136,7 @@ TEST_F(Coins, CoinsLeftBehindAreRecycledAndTheScreenBlockRenews) {
   EXPECT_EQ(maker.rockCoins.size(), 2u);
   EXPECT_EQ(maker.getCoinCount(), 0);
 
-  for (Coin* c : maker.screenCoins) c->sprite->setName("Coin");
+  for (Coin* c : maker.screenCoins) c->sprite->setName(marker::COIN);
   maker.update(zx::Vec2(477, 0));
   EXPECT_EQ(maker.getCoinCount(), int(block));
   ASSERT_FALSE(maker.screenCoins.empty());  // a new block in the same frame
@@ -161,9 +162,9 @@ TEST_F(Coins, BonusBodyFollowsTheBobWhileAMagnetCoinFollowsItsBody) {
   EXPECT_NEAR(bonus->body->GetPosition().y * PTM, 470, 1e-3f);
 
   Coin* pulled = maker.rockCoins[0];
-  pulled->sprite->setName("CoinMag");
+  pulled->sprite->setName(marker::COIN_MAG);
   pulled->body->SetTransform(b2Vec2(10, 10), 0);
-  bonus->sprite->setName("CoinMag");
+  bonus->sprite->setName(marker::COIN_MAG);
   bonus->body->SetTransform(b2Vec2(12, 12), 0);
   maker.update(zx::Vec2(0, 0));
   EXPECT_EQ(pulled->sprite->getPosition(), zx::Vec2(10 * PTM, 10 * PTM));

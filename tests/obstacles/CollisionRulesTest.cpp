@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ProfileKeys.h"
+#include "flight/Copter.h"
 #include "flight/MyContactListener.h"
 #include "obstacles/BodySprite.h"
 #include "overlays/GameOverLayer.h"
@@ -74,7 +75,7 @@ class CollisionRules : public PlayField {
         case kind::COPTER:
           def.type = b2_dynamicBody;
           cat = category::COPTER;
-          mask = 0x00A6;
+          mask = category::COPTER_MASK;
           break;
         case kind::ROCK:
           def.type = b2_kinematicBody;
@@ -156,6 +157,8 @@ struct MarkerCase {
   bool passesThrough;  // A keeps its velocity: the contact was disabled or never solid
 };
 
+// The markers are written out as texts here: they are what the trace records
+// and what the owners of the sprites compare against.
 const MarkerCase kMarkerCases[] = {
     {"crash into a rock", kind::COPTER, "", kind::ROCK, "", false, "explode", "explode", 1, true},
     {"rock crash in the tutorial", kind::COPTER, "", kind::ROCK, "", true, "explode", "explode", 0, true},
@@ -212,6 +215,30 @@ TEST_F(CollisionRules, MarkersStopsAndPassThroughFollowTheTable) {
       }
     }
   }
+}
+
+// The masks are written as ORs of categories; each must still hold the bits
+// its kind has always used, or two kinds would silently pass through or hit.
+TEST(CollisionCategories, MasksHoldTheFixedBits) {
+  const struct {
+    const char* what;
+    uint16_t mask, bits;
+  } rows[] = {
+      {"rock", category::ROCK_MASK, 0x0068},
+      {"ground piece", category::GROUND_MASK, 0x0008},
+      {"ground rock", category::GROUND_ROCK_MASK, 0x0048},
+      {"gravity field", category::FIELD_MASK, 0x0048},
+      {"copter", category::COPTER_MASK, 0x00A6},
+      {"fireball", category::FIREBALL_MASK, 0x004A},
+      {"bullet", category::BULLET_MASK, 0x0026},
+      {"coin", category::COIN_MASK, 0x0018},
+      {"power-up", category::POWERUP_MASK, 0x0008},
+      {"coin magnet", category::MAGNET_MASK, 0x0080},
+      {"unfiltered fixture", category::DEFAULT_MASK, 0xFFFF},
+      {"what a blinking copter ignores", Copter::kHarmful, 0x0026},
+      {"what a shielded copter ignores", Copter::kFields, 0x0004},
+  };
+  for (const auto& r : rows) EXPECT_EQ(r.mask, r.bits) << r.what;
 }
 
 TEST_F(CollisionRules, BodiesWithoutSpriteTakePartInNoRule) {

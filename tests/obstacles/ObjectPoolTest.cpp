@@ -4,6 +4,7 @@
 
 #include <typeinfo>
 
+#include "obstacles/BodySprite.h"
 #include "obstacles/Coin.h"
 #include "obstacles/FireBall.h"
 #include "obstacles/GiganticRock.h"
@@ -102,7 +103,7 @@ TEST_F(ObjectPoolTest, ReusedCoinIsWhiteUnscaledAtRestVisibleAndUnmarked) {
   Coin* coin = pool->getCoin();
   coin->sprite->setColor(zx::Color3B(255, 200, 200));
   coin->sprite->setScale(1.1f);
-  coin->sprite->setName("CoinMag");
+  coin->sprite->setName(marker::COIN_MAG);
   coin->body->SetLinearVelocity(b2Vec2(25, -12));
   pool->returnCoin(coin);
   EXPECT_FALSE(coin->sprite->isVisible());

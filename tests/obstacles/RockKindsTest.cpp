@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "obstacles/BodySprite.h"
 #include "obstacles/FireBall.h"
 #include "obstacles/GiganticRock.h"
 #include "obstacles/GravityRock.h"
@@ -76,7 +77,7 @@ TEST_F(RockKinds, NormalRockExplodesOnceWhereItStands) {
   EXPECT_TRUE(rock->body->IsEnabled());
   EXPECT_EQ(rock->explosion->getNumberOfRunningActions(), 0);
 
-  rock->sprite->setName("explode");
+  rock->sprite->setName(marker::EXPLODE);
   rock->update(zx::Vec2(), kDt);
   EXPECT_FALSE(rock->body->IsEnabled());
   EXPECT_FALSE(rock->sprite->isVisible());
@@ -134,9 +135,9 @@ TEST_F(RockKinds, GravityFieldBreathesAndCollapsesWhenTheRockExplodes) {
   EXPECT_GT(minimum, 0.949f);
   EXPECT_LT(maximum, 1.001f);
 
-  rock->sprite->setName("explode");
+  rock->sprite->setName(marker::EXPLODE);
   rock->update(zx::Vec2(), kDt);
-  EXPECT_EQ(rock->sprite->getName(), "destroyed");
+  EXPECT_EQ(rock->sprite->getName(), marker::DESTROYED);
   EXPECT_FALSE(rock->fieldBody->IsEnabled());
   EXPECT_FALSE(rock->body->IsEnabled());
   EXPECT_EQ(rock->fieldSprite->getNumberOfRunningActions(), 1);  // grows and fades
@@ -163,7 +164,7 @@ TEST_F(RockKinds, GiganticRockBlastsAtUpperLeftAndLowerRight) {
   auto* rock = static_cast<GiganticRock*>(takeRock(4));
   ASSERT_EQ(rock->sprite->getContentSize(), zx::Size(300, 200));
   rock->setPosition(1000, 600);
-  rock->sprite->setName("explode");
+  rock->sprite->setName(marker::EXPLODE);
   rock->update(zx::Vec2(), kDt);
   EXPECT_EQ(rock->explosion->getPosition(), zx::Vec2(910, 700));
   EXPECT_EQ(rock->explosion2->getPosition(), zx::Vec2(1090, 500));
@@ -222,9 +223,9 @@ TEST_F(Volcano, HoldsFireOutsideTheViewHeightAndAfterExploding) {
   EXPECT_TRUE(fly(0, 800, 480 - 290).empty());  // rock above 0.9 H of the view
   EXPECT_EQ(fly(800, 800, 320).size(), 1u);     // fires once the view reaches its height
 
-  rock->sprite->setName("explode");
+  rock->sprite->setName(marker::EXPLODE);
   rock->update(zx::Vec2(808, 320), kDt);
-  EXPECT_EQ(rock->sprite->getName(), "exploded");
+  EXPECT_EQ(rock->sprite->getName(), marker::EXPLODED);
   EXPECT_FALSE(rock->body->IsEnabled());
   EXPECT_TRUE(fly(816, 3000).empty());
 }
@@ -243,7 +244,7 @@ TEST_F(Volcano, FireballFliesStraightExplodesOnDeleteAndGoesBackWithItsVolcano) 
   EXPECT_FLOAT_EQ(v.x, ball->velocity.x);
   EXPECT_FLOAT_EQ(v.y, ball->velocity.y);
 
-  ball->sprite->setName("Delete");
+  ball->sprite->setName(marker::DELETE);
   rock->update(zx::Vec2(560, 320), kDt);
   EXPECT_FALSE(ball->sprite->isVisible());
   EXPECT_FALSE(ball->body->IsEnabled());
@@ -304,7 +305,7 @@ void checkGroundRock(zx::Node* layer, b2World* world, const char* name, int blas
   EXPECT_GT(fixtureCount(rock.body), 0);
   EXPECT_EQ(rock.body->GetFixtureList()->GetFilterData().maskBits, 0x0048);
   rock.setPos(zx::Vec2(600, 80));
-  rock.sprite->setName("explode");
+  rock.sprite->setName(marker::EXPLODE);
   rock.checkExplosion();
   EXPECT_FALSE(rock.body->IsEnabled());
   EXPECT_FALSE(rock.sprite->isVisible());
@@ -324,8 +325,8 @@ void checkGroundRock(zx::Node* layer, b2World* world, const char* name, int blas
 }
 
 TEST_F(RockKinds, GroundRocksExplodeEveryBoulderOnceAndReArm) {
-  checkGroundRock<groundRockS>(layer.get(), world.get(), "grS", 4);
-  checkGroundRock<groundRockT>(layer.get(), world.get(), "grT", 3);
+  checkGroundRock<groundRockS>(layer.get(), world.get(), marker::GROUND_ROCK_S, 4);
+  checkGroundRock<groundRockT>(layer.get(), world.get(), marker::GROUND_ROCK_T, 3);
 }
 
 TEST_F(RockKinds, GroundRocksSitOnTheGroundOrStayPutWithoutOutlines) {

@@ -14,6 +14,7 @@
 #include "flight/MCamera.h"
 #include "flight/MyContactListener.h"
 #include "obstacles/BaseRock.h"
+#include "obstacles/BodySprite.h"
 #include "obstacles/ObstacleController.h"
 #include "overlays/GameOverLayer.h"
 #include "tests/obstacles/PlayFieldFixture.h"
@@ -75,7 +76,7 @@ class RunRules : public PlayField {
     rules->offset = zx::Vec2(float(distance) * W / 20, viewY);
     rules->checkCopterLimit();
   }
-  bool exploded() const { return copter->sprite->getName() == "explode"; }
+  bool exploded() const { return copter->sprite->getName() == marker::EXPLODE; }
 
   zx::Ptr<GameLayer> field;
   zx::Ptr<GameOverLayer> gameOver;
@@ -152,7 +153,7 @@ TEST_F(RunRules, GoalFiresTheFrameAfterTheCounterReachesFourThousand) {
   BaseRock* blownUp = field->obstacleController->patternsA[1].rocks[0];
   ASSERT_NE(rock, nullptr);
   ASSERT_NE(blownUp, nullptr);
-  blownUp->sprite->setName("explode");
+  blownUp->sprite->setName(marker::EXPLODE);
   blownUp->update(zx::Vec2(), 1.0f / 60);
   rules->update(zx::Vec2(x4000, 0));
   EXPECT_TRUE(rules->goalReached);
@@ -162,7 +163,7 @@ TEST_F(RunRules, GoalFiresTheFrameAfterTheCounterReachesFourThousand) {
   EXPECT_EQ(field->flashLayer->getParent(), field.get());
   EXPECT_EQ(field->flashLayer->getLocalZOrder(), 5);
   EXPECT_EQ(field->flashLayer->getContentSize(), zx::Size(1.5f * W, 1.5f * H));
-  EXPECT_EQ(rock->sprite->getName(), "explode");
+  EXPECT_EQ(rock->sprite->getName(), marker::EXPLODE);
   EXPECT_EQ(blownUp->sprite->getName(), "");  // nothing left to blow up
   EXPECT_TRUE(rules->coinMaker.rockCoins.empty());
   EXPECT_TRUE(field->camera->shaking);

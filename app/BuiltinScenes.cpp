@@ -1,9 +1,9 @@
 // The scenes --start can open and the splash hands over to.
 #include "app/SceneRegistry.h"
 #include "app/SplashScreen.h"
-#include "flight/ParentScene.h"
 #include "menus/MainMenuScene.h"
 #include "menus/PlaceholderScreen.h"
+#include "overlays/ParentScene.h"
 
 void registerBuiltinScenes() {
   SceneRegistry::add("splash", [] { return SplashScreen::createScene(); });

@@ -31,10 +31,10 @@
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
-#include "flight/ParentScene.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/ObstaclePattern.h"
+#include "overlays/ParentScene.h"
 #include "tests/support/HeapCounter.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
 #include "flight/MyContactListener.h"
+#include "flight/RunOverlays.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/Coin.h"
@@ -18,8 +19,6 @@
 #include "obstacles/ObstacleController.h"
 #include "obstacles/ObstaclePattern.h"
 #include "obstacles/VolcanoRock.h"
-#include "overlays/GameOverLayer.h"
-#include "overlays/HUDLayer.h"
 
 namespace {
 

@@ -11,11 +11,12 @@
 #include "engine/Geometry.h"
 #include "engine/Sprite.h"
 #include "obstacles/CoinMaker.h"
+#include "obstacles/PatternSource.h"
 
 class GameLayer;
 class ObstaclePattern;
 
-class GameController {
+class GameController : public PatternSource {
  public:
   // One pickup slot per obstacle lane (lanes 1-3 are used).
   struct PowerUpSlot {
@@ -36,7 +37,7 @@ class GameController {
   void update(zx::Vec2 offset);
   void checkCopterLimit();
   void checkLevel();
-  ObstaclePattern* getPattern(ObstaclePattern* pattern);
+  ObstaclePattern* getPattern(ObstaclePattern* pattern) override;
   void checkGameComplete();
   void reInit();
   void cleanUp();

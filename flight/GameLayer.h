@@ -19,9 +19,8 @@
 #include "engine/PhysicsDebugDraw.h"
 #include "engine/Sprite.h"
 
-class HUDLayer;
-class GameOverLayer;
-class PauseLayer;
+class FlightHud;
+class RunEndPanel;
 class MyContactListener;
 class Copter;
 class MCamera;
@@ -72,9 +71,11 @@ class GameLayer : public zx::Layer {
 
   zx::Ptr<zx::LayerColor> fadeLayer;
   zx::Size visibleSize;
-  HUDLayer* hudLayer = nullptr;
-  GameOverLayer* gameOverLayer = nullptr;
-  PauseLayer* pauseLayer = nullptr;
+  // The overlays, set by the play scene that builds them (the pause panel
+  // only follows the camera here).
+  FlightHud* hudLayer = nullptr;
+  RunEndPanel* gameOverLayer = nullptr;
+  zx::Layer* pauseLayer = nullptr;
   MyContactListener* contactListener = nullptr;
   zx::Vec2 origin;
   Copter* copter = nullptr;

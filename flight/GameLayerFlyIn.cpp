@@ -8,10 +8,9 @@
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
 #include "flight/MyContactListener.h"
+#include "flight/RunOverlays.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/World.h"
-#include "overlays/GameOverLayer.h"
-#include "overlays/HUDLayer.h"
 
 // The story intro and the practice flight are not flown yet: both hand over
 // to the run at once.

@@ -5,11 +5,9 @@
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
+#include "flight/RunOverlays.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/World.h"
-#include "overlays/GameOverLayer.h"
-#include "overlays/HUDLayer.h"
-#include "overlays/PauseLayer.h"
 
 void GameLayer::update(float dt) {
   const float t = timeScale != 1.0f ? dt * timeScale : dt;

@@ -5,7 +5,7 @@
 #include "app/ProfileKeys.h"
 #include "engine/Director.h"
 #include "engine/SettingsStore.h"
-#include "overlays/GameOverLayer.h"
+#include "flight/RunOverlays.h"
 
 namespace {
 

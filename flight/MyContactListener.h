@@ -10,7 +10,7 @@
 
 #include "obstacles/BodySprite.h"
 
-class GameOverLayer;
+class RunEndPanel;
 namespace zx {
 class SettingsStore;
 }
@@ -29,7 +29,7 @@ class MyContactListener : public b2ContactListener {
   void gravityEffect(zx::Node* affected, zx::Node* source, b2Body* body, b2Contact* contact, float a, float b,
                      int mode);
 
-  GameOverLayer* gameOverLayer = nullptr;
+  RunEndPanel* gameOverLayer = nullptr;
   zx::SettingsStore* store = nullptr;
   float aspect = 1;
   float ptm = 1;

@@ -1,8 +1,6 @@
 #include "obstacles/ObstacleController.h"
 
-#include "flight/GameController.h"
-
-ObstacleController::ObstacleController(GameController* gameController_) : gameController(gameController_) {
+ObstacleController::ObstacleController(PatternSource* patterns_) : patterns(patterns_) {
   cameraOffset = zx::Vec2(0, 0);
   laneCount = 3;
   initPatterns();
@@ -25,7 +23,7 @@ void ObstacleController::initBatch() {
 }
 
 void ObstacleController::LaunchBatch(ObstaclePattern* pattern) {
-  if (gameController) gameController->getPattern(pattern);
+  if (patterns) patterns->getPattern(pattern);
 }
 
 void ObstacleController::update(zx::Vec2 offset, float dt) {

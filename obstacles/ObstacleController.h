@@ -5,12 +5,11 @@
 
 #include "engine/Geometry.h"
 #include "obstacles/ObstaclePattern.h"
-
-class GameController;
+#include "obstacles/PatternSource.h"
 
 class ObstacleController {
  public:
-  explicit ObstacleController(GameController* gameController);
+  explicit ObstacleController(PatternSource* patterns);
   ObstacleController(const ObstacleController&) = delete;
   ObstacleController& operator=(const ObstacleController&) = delete;
 
@@ -28,6 +27,6 @@ class ObstacleController {
   ObstaclePattern patternsA[3];
   ObstaclePattern patternsB[3];
   zx::Vec2 cameraOffset;
-  GameController* gameController = nullptr;
+  PatternSource* patterns = nullptr;
   int laneCount = 3;
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "app/BlankScreen.h"
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
+#include "app/SceneRegistry.h"
 #include "app/SoundManager.h"
 #include "app/Trace.h"
 #include "app/UiInput.h"
@@ -14,7 +16,6 @@
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
-#include "menus/MainMenuScene.h"
 #include "obstacles/World.h"
 #include "overlays/HUDLayer.h"
 
@@ -28,6 +29,13 @@ zx::Ptr<zx::Label> makeLabel(const std::string& text, const char* font, float si
   label->setPosition(position);
   label->setTextColor(colour);
   return label;
+}
+
+// Home is the registry's "menu", as the splash finds it.
+void goHome() {
+  zx::Ptr<zx::Scene> menu = SceneRegistry::create("menu");
+  if (!menu) menu = BlankScreen::createScene("Main Menu");
+  zx::Director::getInstance().replaceScene(menu);
 }
 }  // namespace
 
@@ -203,7 +211,7 @@ void GameOverLayer::display() {
 }
 
 void GameOverLayer::takeRunFromHud() {
-  const HUDLayer* hud = gameLayer ? gameLayer->hudLayer : nullptr;
+  const FlightHud* hud = gameLayer ? gameLayer->hudLayer : nullptr;
   if (!hud) return;
   runDistance = hud->distance;
   runCoins = hud->coins;
@@ -345,7 +353,7 @@ void GameOverLayer::onTouchEnded(zx::Touch&) {
     homeButton->setScale(1.0f);
     homeBg->setScale(1.0f);
     homePressed = false;
-    zx::Director::getInstance().replaceScene(MainMenuScene::createScene());
+    goHome();
   }
 }
 
@@ -354,5 +362,5 @@ void GameOverLayer::onKeyPressed(zx::KeyCode key) {
   if (key != zx::KeyCode::BACK || !isVisible() || homePressed || retryPressed) return;
   SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
   GameServices::getInstance()->hideBannerAd();
-  zx::Director::getInstance().replaceScene(MainMenuScene::createScene());
+  goHome();
 }

@@ -10,10 +10,11 @@
 #include "engine/Layer.h"
 #include "engine/SettingsStore.h"
 #include "engine/Sprite.h"
+#include "flight/RunOverlays.h"
 
 class GameLayer;
 
-class GameOverLayer : public zx::Layer {
+class GameOverLayer : public RunEndPanel {
  public:
   enum class Ad { NONE, FULLSCREEN, VIDEO };
   // Which ad the n-th game earns: every 8th a video, else every 4th a fullscreen one.
@@ -26,7 +27,7 @@ class GameOverLayer : public zx::Layer {
   ~GameOverLayer() override;
   bool init();
 
-  void Stop();
+  void Stop() override;
   // Copies the run from the HUD, writes the records and fills the panel.
   void display();
   void checkAch();

@@ -10,22 +10,22 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "flight/RunOverlays.h"
 
 class GameLayer;
 class PauseLayer;
 
-class HUDLayer : public zx::Layer {
+class HUDLayer : public FlightHud {
  public:
   static zx::Ptr<HUDLayer> create();
   HUDLayer() = default;
   ~HUDLayer() override;
   bool init();
 
-  // Text and metres from the play field, every frame of flight.
-  void updateValues(int travel, int coins, float dt);
+  void updateValues(int travel, int coins, float dt) override;
   void setBulletButton();
-  void removeBulletButton();
-  void coinX2(bool on);
+  void removeBulletButton() override;
+  void coinX2(bool on) override;
 
   bool onTouchBegan(zx::Touch& touch);
   void onTouchEnded(zx::Touch& touch);
@@ -34,10 +34,8 @@ class HUDLayer : public zx::Layer {
 
   // The pause button's work: sounds paused, play field frozen, panel drops in.
   void openPause();
-  // The counters, pause button and its background (the tutorial hides them).
-  void setRunElementsVisible(bool on);
-  // Back to full opacity after the fading presses (retry, end of a boost).
-  void restoreFlightButtons();
+  void setRunElementsVisible(bool on) override;
+  void restoreFlightButtons() override;
 
   // Box centred on the node's position, edges included.
   static bool insideButton(const zx::Node* button, zx::Vec2 p);
@@ -59,9 +57,6 @@ class HUDLayer : public zx::Layer {
   zx::Ptr<zx::Sprite> shootButton;
   zx::Ptr<zx::Sprite> x2Icon;
   zx::Ptr<zx::Label> x2Label;
-  int distance = 0;
-  int coins = 0;
-  float flightTime = 0;
   bool controlsLocked = false;
   bool shootEnabled = false;
   bool shootRequested = false;

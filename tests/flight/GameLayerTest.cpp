@@ -11,10 +11,10 @@
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
-#include "flight/ParentScene.h"
 #include "obstacles/World.h"
 #include "overlays/GameOverLayer.h"
 #include "overlays/HUDLayer.h"
+#include "overlays/ParentScene.h"
 #include "overlays/PauseLayer.h"
 
 namespace {

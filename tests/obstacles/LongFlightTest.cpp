@@ -21,10 +21,10 @@
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
-#include "flight/ParentScene.h"
 #include "obstacles/FireBall.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/VolcanoRock.h"
+#include "overlays/ParentScene.h"
 #include "tests/obstacles/PlayFieldFixture.h"
 
 namespace {

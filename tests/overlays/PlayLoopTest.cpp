@@ -7,9 +7,9 @@
 #include "app/ProfileKeys.h"
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
-#include "flight/ParentScene.h"
 #include "overlays/GameOverLayer.h"
 #include "overlays/HUDLayer.h"
+#include "overlays/ParentScene.h"
 #include "overlays/PauseLayer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "flight/ParentScene.h"
+#include "overlays/ParentScene.h"
 
 #include "app/ProfileKeys.h"
 #include "flight/GameLayer.h"

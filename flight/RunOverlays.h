@@ -1,0 +1,33 @@
+// What the play field and its rules tell the layers drawn over them. Those
+// layers are built above flight/ (they read the copter, the camera and the
+// rules, and the HUD sets the copter's controls), so flight/ talks up to them
+// only through these two faces: the HUD implements one, the results panel
+// the other.
+#pragma once
+
+#include "engine/Layer.h"
+
+// The run's heads-up display, as the play field feeds it.
+class FlightHud : public zx::Layer {
+ public:
+  // Text and metres from the play field, every frame of flight.
+  virtual void updateValues(int travel, int coins, float dt) = 0;
+  virtual void removeBulletButton() = 0;
+  virtual void coinX2(bool on) = 0;
+  // The counters, pause button and its background (the practice flight hides them).
+  virtual void setRunElementsVisible(bool on) = 0;
+  // Back to full opacity after the fading presses (retry, end of a boost).
+  virtual void restoreFlightButtons() = 0;
+
+  // The run as the HUD counts it; the results panel takes it from here.
+  int distance = 0;
+  int coins = 0;
+  float flightTime = 0;
+};
+
+// The end of a run. The rules (height limit) and the contact listener (crash)
+// both call Stop(), the one run-end entry point.
+class RunEndPanel : public zx::Layer {
+ public:
+  virtual void Stop() = 0;
+};

@@ -52,11 +52,15 @@ from synth import dsp  # noqa: E402
 SR = dsp.SR
 
 # Levels: effects even by momentary loudness, peaks about -3 dBFS; the music
-# sits well under the effects.
+# sits well under the effects. A bed (a loop that runs through the whole
+# flight, like the rotor) sits well under the music in turn, so the player
+# hears the tune over the drone and every effect over both.
 EFFECT_LOUDNESS = -15.0
 EFFECT_CEILING_DB = -3.0
 MUSIC_LOUDNESS = -23.0
 MUSIC_CEILING_DB = -4.0
+BED_LOUDNESS = MUSIC_LOUDNESS - 8.0
+BED_CEILING_DB = -12.0
 
 # Heading, sub-heading and body text fonts: (file in the asset tree, Debian package, installed path).
 FONTS = [
@@ -83,6 +87,9 @@ def level(signal, kind):
     if kind == "music":
         gain = dsp.from_db(MUSIC_LOUDNESS - dsp.loudness(signal, SR, integrated=True))
         ceiling = dsp.from_db(MUSIC_CEILING_DB)
+    elif kind == "bed":
+        gain = dsp.from_db(BED_LOUDNESS - dsp.loudness(signal, SR, integrated=True))
+        ceiling = dsp.from_db(BED_CEILING_DB)
     else:
         gain = dsp.from_db(EFFECT_LOUDNESS - dsp.loudness(signal, SR, window=0.1))
         ceiling = dsp.from_db(EFFECT_CEILING_DB)
@@ -128,7 +135,7 @@ def build_one(path, out_dir, tmp_dir):
     dec = subprocess.run(["oggdec", "-Q", "-o", os.devnull, target], capture_output=True, text=True)
     if dec.returncode != 0:
         raise RuntimeError(f"{sound['file']} does not decode: {dec.stderr.strip()}")
-    loud = dsp.loudness(signal, SR, integrated=sound["kind"] == "music")
+    loud = dsp.loudness(signal, SR, integrated=sound["kind"] in ("music", "bed"))
     return (
         f"{sound['file']:18s} {len(signal) / SR:6.2f} s  peak {dsp.db(dsp.peak(signal)):6.2f} dBFS  "
         f"loudness {loud:6.1f}"

@@ -6,7 +6,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from _rotor import rotor_loop  # noqa: E402
 
-SOUND = {"file": "coptersound2.ogg", "kind": "effect", "loop": True}
+SOUND = {"file": "coptersound2.ogg", "kind": "bed", "loop": True}
 
 
 def render(sr):

@@ -86,11 +86,14 @@ struct SoundFile {
   double minSeconds;
 };
 
-// The eight effects and the music, as the game names them.
-const SoundFile kEffects[] = {{"coptersound1.ogg", true, 1.0}, {"coptersound2.ogg", true, 1.0},
-                              {"explosion.ogg", false, 0.3},   {"coin.ogg", false, 0.1},
-                              {"click.ogg", false, 0.02},      {"woosh.ogg", false, 0.2},
-                              {"boost.ogg", false, 0.3},       {"warning.ogg", false, 0.5}};
+// The one-shot effects, as the game names them: short cues that must cut
+// through everything else.
+const SoundFile kEffects[] = {{"explosion.ogg", false, 0.3}, {"coin.ogg", false, 0.1},
+                              {"click.ogg", false, 0.02},    {"woosh.ogg", false, 0.2},
+                              {"boost.ogg", false, 0.3},     {"warning.ogg", false, 0.5}};
+// The rotor loops: one of them drones through the whole flight, so they are a
+// bed under the music rather than effects.
+const SoundFile kRotors[] = {{"coptersound1.ogg", true, 1.0}, {"coptersound2.ogg", true, 1.0}};
 const SoundFile kMusic = {"bgm.ogg", true, 30.0};
 
 const Decoded& decoded(const char* name) {
@@ -124,6 +127,7 @@ std::string seamProblem(const Decoded& d) {
 
 TEST(SoundFiles, EachDecodesStaysClearOfFullScaleAndLoopsCleanly) {
   std::vector<SoundFile> all(std::begin(kEffects), std::end(kEffects));
+  all.insert(all.end(), std::begin(kRotors), std::end(kRotors));
   all.push_back(kMusic);
   for (const auto& f : all) {
     const Decoded& d = decoded(f.name);
@@ -136,7 +140,10 @@ TEST(SoundFiles, EachDecodesStaysClearOfFullScaleAndLoopsCleanly) {
   }
 }
 
-TEST(SoundFiles, EffectsAreEvenAndTheMusicSitsUnderThem) {
+// The mix at the default settings, where every sound plays at full gain: the
+// effects on top and even, the music under them, the rotor drone well under
+// the music (a constant loop at the music's level buries the tune).
+TEST(SoundFiles, EffectsSitOnTopTheMusicUnderThemAndTheRotorUnderTheMusic) {
   std::vector<double> levels;
   for (const auto& f : kEffects) {
     const Decoded& d = decoded(f.name);
@@ -145,12 +152,20 @@ TEST(SoundFiles, EffectsAreEvenAndTheMusicSitsUnderThem) {
   }
   std::vector<double> sorted = levels;
   std::sort(sorted.begin(), sorted.end());
-  double median = (sorted[3] + sorted[4]) / 2;
+  const double median = (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
   for (size_t i = 0; i < levels.size(); ++i)
     EXPECT_NEAR(levels[i], median, 4.5) << kEffects[i].name << " stands out from the other effects";
   const Decoded& music = decoded(kMusic.name);
   ASSERT_TRUE(music.ok);
-  EXPECT_LT(meanDb(music, 0, music.frames()), median - 4.0) << "the music would drown the effects";
+  const double musicDb = meanDb(music, 0, music.frames());
+  EXPECT_LT(musicDb, median - 4.0) << "the music would drown the effects";
+  for (const auto& f : kRotors) {
+    const Decoded& d = decoded(f.name);
+    ASSERT_TRUE(d.ok) << f.name;
+    EXPECT_LT(meanDb(d, 0, d.frames()), musicDb - 5.0) << f.name << " would drown the music";
+    // The loudest moment of the drone too, blade slaps included.
+    EXPECT_LT(loudestDb(d, 0.1), musicDb - 3.0) << f.name << " peaks over the music";
+  }
 }
 
 // The loop check must catch a loop cut in the wrong place.

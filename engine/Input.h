@@ -27,7 +27,9 @@ struct Touch {
 
 // Engine key codes. The numbers are part of the contract: the game's flight
 // keys are 26 (left arrow) and 27 (right arrow), and BACK is the device's back
-// key (Escape on desktop).
+// key (Escape on desktop). A game controller arrives as these keys too: stick
+// or d-pad up and down as UP_ARROW and DOWN_ARROW, A as SPACE, B as BACK and
+// Start as P, so the game never needs to know which device was used.
 enum class KeyCode : int {
   NONE = 0,
   BACK = 6,
@@ -39,6 +41,9 @@ enum class KeyCode : int {
   DOWN_ARROW = 29,
   F3 = 49,
   F11 = 57,
+  P = 139,
+  S = 142,
+  W = 146,
   OTHER = 1000,
 };
 

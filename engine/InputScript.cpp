@@ -37,10 +37,19 @@ bool parseFraction(const std::string& s, float& out) {
 
 bool parseKey(const std::string& name, KeyCode& out) {
   static const std::pair<const char*, KeyCode> keys[] = {
-      {"left", KeyCode::LEFT_ARROW}, {"right", KeyCode::RIGHT_ARROW}, {"up", KeyCode::UP_ARROW},
-      {"down", KeyCode::DOWN_ARROW}, {"escape", KeyCode::BACK},       {"back", KeyCode::BACK},
-      {"f3", KeyCode::F3},           {"f11", KeyCode::F11},           {"space", KeyCode::SPACE},
+      {"left", KeyCode::LEFT_ARROW},
+      {"right", KeyCode::RIGHT_ARROW},
+      {"up", KeyCode::UP_ARROW},
+      {"down", KeyCode::DOWN_ARROW},
+      {"escape", KeyCode::BACK},
+      {"back", KeyCode::BACK},
+      {"f3", KeyCode::F3},
+      {"f11", KeyCode::F11},
+      {"space", KeyCode::SPACE},
       {"enter", KeyCode::ENTER},
+      {"w", KeyCode::W},
+      {"s", KeyCode::S},
+      {"p", KeyCode::P},
   };
   for (const auto& [n, k] : keys)
     if (name == n) {

@@ -1,5 +1,5 @@
 // Timed input for headless runs and tests, one event a line, '#' comments:
-//   FRAME key down|up left|right|escape|f3
+//   FRAME key down|up KEY   (left, right, up, down, w, s, space, p, escape, ...)
 //   FRAME touch down|move|up X Y     (X, Y fractions 0..1 of the visible area
 //                                     from its lower-left corner)
 #pragma once

@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/MixerAudio.h"
+#include "engine/SdlGamepads.h"
 #include "engine/SdlRenderDevice.h"
 
 namespace zx {
@@ -34,6 +35,12 @@ KeyCode mapKey(SDL_Keycode k) {
       return KeyCode::ENTER;
     case SDLK_SPACE:
       return KeyCode::SPACE;
+    case SDLK_w:
+      return KeyCode::W;
+    case SDLK_s:
+      return KeyCode::S;
+    case SDLK_p:
+      return KeyCode::P;
     default:
       return KeyCode::OTHER;
   }
@@ -50,6 +57,7 @@ PlatformEvent make(PlatformEvent::Type t) {
 SdlPlatform::SdlPlatform() = default;
 
 SdlPlatform::~SdlPlatform() {
+  gamepads_.reset();
   audio_.reset();
   device_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -88,6 +96,9 @@ bool SdlPlatform::init(int widthPx, int heightPx) {
   height_ = heightPx;
   device_ = std::make_unique<SdlRenderDevice>(renderer_, widthPx, heightPx);
   audio_ = std::make_unique<MixerAudio>();
+  // A game without pads still plays: the keyboard and mouse need no controller.
+  gamepads_ = std::make_unique<SdlGamepads>();
+  if (!gamepads_->init()) gamepads_.reset();
   nextFrame_ = SDL_GetPerformanceCounter();
   return true;
 }
@@ -109,6 +120,7 @@ AudioDevice& SdlPlatform::audioDevice() {
 void SdlPlatform::pollEvents(std::vector<PlatformEvent>& out) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
+    if (gamepads_ && gamepads_->handle(ev, out)) continue;
     switch (ev.type) {
       case SDL_QUIT:
         out.push_back(make(PlatformEvent::Type::QUIT));

@@ -1,7 +1,8 @@
 // The desktop window: an SDL window of the requested surface size, an
 // accelerated renderer with vsync when there is one (software otherwise),
 // SDL_mixer audio and real-time frame pacing. The left mouse button is the
-// touch; F11 switches to desktop fullscreen and back.
+// touch; F11 switches to desktop fullscreen and back. Game controllers come in
+// as keys (SdlGamepads).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ struct SDL_Renderer;
 namespace zx {
 
 class MixerAudio;
+class SdlGamepads;
 class SdlRenderDevice;
 
 class SdlPlatform : public Platform {
@@ -41,6 +43,7 @@ class SdlPlatform : public Platform {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlRenderDevice> device_;
   std::unique_ptr<MixerAudio> audio_;
+  std::unique_ptr<SdlGamepads> gamepads_;
   uint64_t nextFrame_ = 0;  // performance-counter ticks
 };
 

@@ -124,6 +124,12 @@ class GameLayer : public zx::Layer {
   std::string phase = "intro";
 
  private:
+  // The climb keys (left arrow, up arrow, W) and the dive keys (right arrow,
+  // down arrow, S) held now, one bit each: a direction ends when its last
+  // key is let go, so rolling from one key to another never drops it.
+  unsigned climbKeysHeld_ = 0;
+  unsigned diveKeysHeld_ = 0;
+
   void addTraceSource();
   void drawPhysics(zx::Renderer& renderer, const zx::Affine& nodeToWorld);
   void placeOverlays();

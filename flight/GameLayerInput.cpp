@@ -16,19 +16,55 @@ bool GameLayer::onTouchBegan(zx::Touch& touch) {
 
 void GameLayer::onTouchEnded(zx::Touch&) {}
 
-// First pressed wins: the other direction is ignored until it is released.
+namespace {
+
+// The bit of a climb or dive key in its direction's set; 0 for other keys.
+unsigned climbKeyBit(zx::KeyCode key) {
+  switch (key) {
+    case zx::KeyCode::LEFT_ARROW:
+      return 1;
+    case zx::KeyCode::UP_ARROW:
+      return 2;
+    case zx::KeyCode::W:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+unsigned diveKeyBit(zx::KeyCode key) {
+  switch (key) {
+    case zx::KeyCode::RIGHT_ARROW:
+      return 1;
+    case zx::KeyCode::DOWN_ARROW:
+      return 2;
+    case zx::KeyCode::S:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+// First pressed wins, across every climb and dive key: the other direction
+// is ignored until it is released.
 void GameLayer::onKeyPressed(zx::KeyCode key) {
-  if (key == zx::KeyCode::LEFT_ARROW) {
+  if (const unsigned bit = climbKeyBit(key)) {
+    climbKeysHeld_ |= bit;
     if (!copter->diveHeld) copter->climbHeld = true;
-  } else if (key == zx::KeyCode::RIGHT_ARROW) {
+  } else if (const unsigned bit = diveKeyBit(key)) {
+    diveKeysHeld_ |= bit;
     if (!copter->climbHeld) copter->diveHeld = true;
   }
 }
 
 void GameLayer::onKeyReleased(zx::KeyCode key) {
-  if (key == zx::KeyCode::LEFT_ARROW) {
-    copter->climbHeld = false;
-  } else if (key == zx::KeyCode::RIGHT_ARROW) {
-    copter->diveHeld = false;
+  if (const unsigned bit = climbKeyBit(key)) {
+    climbKeysHeld_ &= ~bit;
+    if (climbKeysHeld_ == 0) copter->climbHeld = false;
+  } else if (const unsigned bit = diveKeyBit(key)) {
+    diveKeysHeld_ &= ~bit;
+    if (diveKeysHeld_ == 0) copter->diveHeld = false;
   }
 }

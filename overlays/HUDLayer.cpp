@@ -303,12 +303,27 @@ void HUDLayer::onTouchEnded(zx::Touch& touch) {
 }
 
 void HUDLayer::onKeyPressed(zx::KeyCode key) {
-  if (key != zx::KeyCode::BACK) return;
+  if (key == zx::KeyCode::SPACE) {
+    shootByKey();
+    return;
+  }
+  if (key != zx::KeyCode::BACK && key != zx::KeyCode::P) return;
   if (pauseLayer && pauseLayer->isVisible()) {
     pauseLayer->resumeGame();
   } else if (isVisible() && pauseButton->isVisible()) {
     openPause();
   }
+}
+
+// Space fires as a tap on the shoot button does, while the button shows and
+// the run is not paused.
+void HUDLayer::shootByKey() {
+  if (!isVisible() || !shootEnabled || (pauseLayer && pauseLayer->isVisible())) return;
+  if (gameLayer && gameLayer->tutorialMode && gameLayer->awaitingInput &&
+      gameLayer->expectedInput == "shoot" && tutorialUpdate) {
+    gameLayer->schedule(tutorialUpdate, kTutorialTimer);
+  }
+  shootRequested = true;
 }
 
 void HUDLayer::setRunElementsVisible(bool on) {

@@ -29,8 +29,10 @@ class HUDLayer : public FlightHud {
 
   bool onTouchBegan(zx::Touch& touch);
   void onTouchEnded(zx::Touch& touch);
-  // The back key (Escape): pauses a run, or resumes it while paused.
+  // The back key (Escape, a pad's B) and P (a pad's Start) pause a run, or
+  // resume it while paused; Space (a pad's A) shoots.
   void onKeyPressed(zx::KeyCode key);
+  void shootByKey();
 
   // The pause button's work: sounds paused, play field frozen, panel drops in.
   void openPause();

@@ -199,6 +199,33 @@ TEST_F(InputTest, KeysReachRunningListenersAndF3FlipsTheDebugView) {
 
 // --- input scripts ----------------------------------------------------------
 
+// Every key name a script may use, and the engine key it stands for.
+TEST(InputScriptTest, KnowsEveryKeyAPlayerCanPress) {
+  const std::pair<const char*, KeyCode> names[] = {
+      {"left", KeyCode::LEFT_ARROW},
+      {"right", KeyCode::RIGHT_ARROW},
+      {"up", KeyCode::UP_ARROW},
+      {"down", KeyCode::DOWN_ARROW},
+      {"w", KeyCode::W},
+      {"s", KeyCode::S},
+      {"space", KeyCode::SPACE},
+      {"p", KeyCode::P},
+      {"escape", KeyCode::BACK},
+      {"back", KeyCode::BACK},
+      {"enter", KeyCode::ENTER},
+      {"f3", KeyCode::F3},
+      {"f11", KeyCode::F11},
+  };
+  for (const auto& [name, key] : names) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse(std::string("7 key down ") + name + "\n", s, error))
+        << name << ": " << error;
+    ASSERT_EQ(s.events.size(), 1u);
+    EXPECT_EQ(s.events[0].key, key) << name;
+  }
+}
+
 TEST(InputScriptTest, ParsesEventsCommentsAndBlankLines) {
   const std::string text =
       "# a scripted run\n"

@@ -135,20 +135,41 @@ TEST_F(GameLayerTest, MainLoopRunsInItsOrderOnOneOffset) {
   EXPECT_FLOAT_EQ(p.y - game->cameraOffset.y, 0.5f * H);
 }
 
-TEST_F(GameLayerTest, ArrowKeysFirstPressedWins) {
+// Left arrow, up arrow and W climb; right arrow, down arrow and S dive. The
+// first direction pressed wins across all six, and a direction ends only when
+// the last of its keys is let go.
+TEST_F(GameLayerTest, FlightKeysFirstPressedWinsAcrossArrowsAndWasd) {
   flyIn();
   auto& ev = zx::Director::getInstance().getEventDispatcher();
-  const auto L = zx::KeyCode::LEFT_ARROW, R = zx::KeyCode::RIGHT_ARROW;
+  using K = zx::KeyCode;
   struct Step {
     bool down;
-    zx::KeyCode key;
+    K key;
     bool climb, dive;
   } steps[] = {
-      {true, L, true, false},   {true, R, true, false},    // right ignored while left is held
-      {false, R, true, false},  {false, L, false, false},  //
-      {true, R, false, true},   {true, L, false, true},    // and the other way round
-      {false, R, false, false}, {true, L, true, false},    // left only counts once pressed again
-      {false, L, false, false}, {true, zx::KeyCode::UP_ARROW, false, false},
+      {true, K::LEFT_ARROW, true, false},
+      {true, K::RIGHT_ARROW, true, false},  // right ignored while left is held
+      {false, K::RIGHT_ARROW, true, false},
+      {false, K::LEFT_ARROW, false, false},  //
+      {true, K::RIGHT_ARROW, false, true},
+      {true, K::LEFT_ARROW, false, true},  // and the other way round
+      {false, K::RIGHT_ARROW, false, false},
+      {true, K::LEFT_ARROW, true, false},    // left counts once pressed again
+      {false, K::LEFT_ARROW, false, false},  //
+      {true, K::W, true, false},
+      {true, K::DOWN_ARROW, true, false},  // W climbs; down waits
+      {true, K::UP_ARROW, true, false},
+      {false, K::W, true, false},  // up still holds the climb
+      {false, K::DOWN_ARROW, true, false},
+      {false, K::UP_ARROW, false, false},  //
+      {true, K::S, false, true},
+      {true, K::UP_ARROW, false, true},  // S dives; up waits
+      {true, K::DOWN_ARROW, false, true},
+      {false, K::S, false, true},  // down still holds the dive
+      {false, K::DOWN_ARROW, false, false},
+      {false, K::UP_ARROW, false, false},  //
+      {true, K::SPACE, false, false},
+      {true, K::P, false, false},  // not flight keys
   };
   int i = 0;
   for (const auto& s : steps) {

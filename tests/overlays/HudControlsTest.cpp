@@ -230,6 +230,39 @@ TEST_F(HudControlsTest, ShootTapIsRecordedButNotTaken) {
   }
 }
 
+// Space (a pad's A) fires exactly when a tap on the shoot button would: only
+// while the button shows, not while paused, and it resumes a tutorial step
+// that waits for the shot.
+TEST_F(HudControlsTest, SpaceShootsOnlyWhileTheShootButtonShows) {
+  build(0);
+  hud->setVisible(true);
+  hud->onKeyPressed(zx::KeyCode::SPACE);
+  EXPECT_FALSE(hud->shootRequested) << "no shot available";
+  hud->setBulletButton();
+  hud->onKeyPressed(zx::KeyCode::SPACE);
+  EXPECT_TRUE(hud->shootRequested);
+  hud->shootRequested = false;
+  pause->setVisible(true);
+  hud->onKeyPressed(zx::KeyCode::SPACE);
+  EXPECT_FALSE(hud->shootRequested) << "no shot while paused";
+  pause->setVisible(false);
+  hud->setVisible(false);
+  hud->onKeyPressed(zx::KeyCode::SPACE);
+  EXPECT_FALSE(hud->shootRequested) << "no shot while the HUD is hidden";
+  hud->setVisible(true);
+  int steps = 0;
+  hud->tutorialUpdate = [&steps](float) { ++steps; };
+  game->tutorialMode = game->awaitingInput = true;
+  game->expectedInput = "shoot";
+  hud->onKeyPressed(zx::KeyCode::SPACE);
+  EXPECT_TRUE(hud->shootRequested);
+  EXPECT_TRUE(game->isScheduled(HUDLayer::kTutorialTimer));
+  hud->removeBulletButton();
+  hud->shootRequested = false;
+  hud->onKeyPressed(zx::KeyCode::SPACE);
+  EXPECT_FALSE(hud->shootRequested) << "the button is gone";
+}
+
 TEST_F(HudControlsTest, TutorialResumesOnlyOnTheAwaitedTouch) {
   struct Case {
     const char* expected;

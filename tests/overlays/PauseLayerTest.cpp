@@ -112,19 +112,28 @@ TEST_F(PauseLayerTest, PauseThenResumeWithTheFingerSlidOff) {
   EXPECT_EQ(pause->playButton->getScale(), 1.0f);
 }
 
-TEST_F(PauseLayerTest, BackKeyPausesAndResumes) {
+// Escape (a pad's B) and P (a pad's Start) both pause and resume, and either
+// one resumes a pause the other opened.
+TEST_F(PauseLayerTest, BackKeyAndPPauseAndResume) {
   build();
   hud->setVisible(true);
   auto& events = zx::Director::getInstance().getEventDispatcher();
-  events.keyPressed(zx::KeyCode::BACK);
-  EXPECT_TRUE(pause->isVisible());
-  EXPECT_TRUE(game->isPaused());
-  events.keyPressed(zx::KeyCode::BACK);
-  EXPECT_FALSE(pause->isVisible());
-  EXPECT_FALSE(game->isPaused());
+  const std::pair<zx::KeyCode, zx::KeyCode> rounds[] = {{zx::KeyCode::BACK, zx::KeyCode::BACK},
+                                                        {zx::KeyCode::P, zx::KeyCode::P},
+                                                        {zx::KeyCode::P, zx::KeyCode::BACK}};
+  for (const auto& [open, close] : rounds) {
+    events.keyPressed(open);
+    EXPECT_TRUE(pause->isVisible()) << int(open);
+    EXPECT_TRUE(game->isPaused());
+    events.keyPressed(close);
+    EXPECT_FALSE(pause->isVisible()) << int(close);
+    EXPECT_FALSE(game->isPaused());
+  }
   hud->setVisible(false);
-  events.keyPressed(zx::KeyCode::BACK);
-  EXPECT_FALSE(pause->isVisible()) << "no pause while the HUD is hidden (fly-in, run end)";
+  for (auto key : {zx::KeyCode::BACK, zx::KeyCode::P}) {
+    events.keyPressed(key);
+    EXPECT_FALSE(pause->isVisible()) << "no pause while the HUD is hidden (fly-in, run end)";
+  }
 }
 
 }  // namespace

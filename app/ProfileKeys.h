@@ -5,6 +5,10 @@
 // get wrong.
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "engine/SettingsStore.h"
 
 namespace keys {
@@ -87,9 +91,14 @@ constexpr bool copOwned(int index) {
 }
 }  // namespace defaults
 
+// An integer key with the range its value may take: a value read or
+// written outside it is brought to the nearest end (counters never wrap,
+// a balance never goes below 0).
 struct IntKey {
   const char* name;
   int defaultValue;
+  int lowest = INT_MIN;
+  int highest = INT_MAX;
 };
 struct BoolKey {
   const char* name;
@@ -106,20 +115,20 @@ constexpr BoolKey COP2{keys::COP2, defaults::COP2};
 constexpr BoolKey COP3{keys::COP3, defaults::COP3};
 constexpr BoolKey COP4{keys::COP4, defaults::COP4};
 constexpr BoolKey COP5{keys::COP5, defaults::COP5};
-constexpr IntKey TOTALCOINS{keys::TOTALCOINS, defaults::TOTALCOINS};
-constexpr IntKey BESTSCORE{keys::BESTSCORE, defaults::BESTSCORE};
-constexpr IntKey TOTALSCORE{keys::TOTALSCORE, defaults::TOTALSCORE};
-constexpr IntKey TOTALTIME{keys::TOTALTIME, defaults::TOTALTIME};
-constexpr IntKey NOGAMES{keys::NOGAMES, defaults::NOGAMES};
-constexpr IntKey GAMECOMP{keys::GAMECOMP, defaults::GAMECOMP};
-constexpr IntKey COP1DIS{keys::COP1DIS, defaults::COP1DIS};
-constexpr IntKey COP2DIS{keys::COP2DIS, defaults::COP2DIS};
-constexpr IntKey COP3DIS{keys::COP3DIS, defaults::COP3DIS};
-constexpr IntKey COP4DIS{keys::COP4DIS, defaults::COP4DIS};
-constexpr IntKey COP5DIS{keys::COP5DIS, defaults::COP5DIS};
-constexpr IntKey TEN2000{keys::TEN2000, defaults::TEN2000};
-constexpr IntKey FIVE3000{keys::FIVE3000, defaults::FIVE3000};
-constexpr IntKey GRCOLL{keys::GRCOLL, defaults::GRCOLL};
+constexpr IntKey TOTALCOINS{keys::TOTALCOINS, defaults::TOTALCOINS, 0};
+constexpr IntKey BESTSCORE{keys::BESTSCORE, defaults::BESTSCORE, 0};
+constexpr IntKey TOTALSCORE{keys::TOTALSCORE, defaults::TOTALSCORE, 0};
+constexpr IntKey TOTALTIME{keys::TOTALTIME, defaults::TOTALTIME, 0};
+constexpr IntKey NOGAMES{keys::NOGAMES, defaults::NOGAMES, 0};
+constexpr IntKey GAMECOMP{keys::GAMECOMP, defaults::GAMECOMP, 0};
+constexpr IntKey COP1DIS{keys::COP1DIS, defaults::COP1DIS, 0};
+constexpr IntKey COP2DIS{keys::COP2DIS, defaults::COP2DIS, 0};
+constexpr IntKey COP3DIS{keys::COP3DIS, defaults::COP3DIS, 0};
+constexpr IntKey COP4DIS{keys::COP4DIS, defaults::COP4DIS, 0};
+constexpr IntKey COP5DIS{keys::COP5DIS, defaults::COP5DIS, 0};
+constexpr IntKey TEN2000{keys::TEN2000, defaults::TEN2000, 0};
+constexpr IntKey FIVE3000{keys::FIVE3000, defaults::FIVE3000, 0};
+constexpr IntKey GRCOLL{keys::GRCOLL, defaults::GRCOLL, 0};
 constexpr BoolKey TUTORIALCOMPLETED{keys::TUTORIALCOMPLETED, defaults::TUTORIALCOMPLETED};
 constexpr BoolKey FIRSTGS{keys::FIRSTGS, defaults::FIRSTGS};
 constexpr BoolKey GAMESERVICES{keys::GAMESERVICES, defaults::GAMESERVICES};
@@ -131,28 +140,45 @@ constexpr BoolKey copOwned(int index) {
 }
 // The distance counter of catalogue index 0..4 (COP1DIS..COP5DIS).
 constexpr IntKey copDistance(int index) {
-  return {keys::copDistance(index), 0};
+  return {keys::copDistance(index), 0, 0};
 }
 
 inline zx::SettingsStore& store() {
   return zx::SettingsStore::getInstance();
 }
+inline int clampTo(IntKey k, int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, k.lowest, k.highest));
+}
 inline int get(IntKey k) {
-  return store().getIntegerForKey(k.name, k.defaultValue);
+  return clampTo(k, store().getIntegerForKey(k.name, k.defaultValue));
 }
 inline bool get(BoolKey k) {
   return store().getBoolForKey(k.name, k.defaultValue);
 }
 inline void set(IntKey k, int value) {
-  store().setIntegerForKey(k.name, value);
+  store().setIntegerForKey(k.name, clampTo(k, value));
 }
 inline void set(BoolKey k, bool value) {
   store().setBoolForKey(k.name, value);
 }
-// Read, add, write back; returns the new value (run-end counters).
+// a + b, held at the ends of the int range instead of wrapping.
+inline int saturatingAdd(int a, int b) {
+  return static_cast<int>(std::clamp<int64_t>(int64_t(a) + b, INT_MIN, INT_MAX));
+}
+// Read, add, write back; returns the new value (run-end counters), which
+// stays within the key's range.
 inline int add(IntKey k, int delta) {
-  const int v = get(k) + delta;
+  const int v = clampTo(k, int64_t(get(k)) + delta);
   set(k, v);
   return v;
+}
+// The copter to fly: "COPNUM" when it names an owned model, else the first
+// owned model (the first of the catalogue when the profile owns none).
+inline int flownCopter() {
+  const int chosen = get(COPNUM);
+  if (keys::isCopterIndex(chosen) && get(copOwned(chosen))) return chosen;
+  for (int i = 0; i < keys::kCopterCount; ++i)
+    if (get(copOwned(i))) return i;
+  return 0;
 }
 }  // namespace profile

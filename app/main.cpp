@@ -110,7 +110,12 @@ int main(int argc, char** argv) {
   zx::seedRandom(seed);
 
   zx::SettingsStore& store = zx::SettingsStore::getInstance();
-  store.open(opt.profilePath.empty() ? zx::SettingsStore::defaultPath() : opt.profilePath);
+  // A chosen path that holds something other than a profile file is the
+  // caller's mistake; at the default path the game still runs, from memory.
+  std::string refusal;
+  if (!store.open(opt.profilePath.empty() ? zx::SettingsStore::defaultPath() : opt.profilePath, &refusal) &&
+      !opt.profilePath.empty())
+    return fail("--profile: " + refusal);
 
   // Every frame, also untraced: the trace hook drains the store's record of
   // written keys, which would otherwise grow for the whole session.

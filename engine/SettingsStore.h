@@ -1,11 +1,21 @@
 // Integers and booleans by key, kept in SQLite (WAL, bound parameters) in the
 // user's data directory. Every write is committed at once (no fsync per write
 // in WAL mode, so it costs microseconds) and survives the process being
-// killed. A file that cannot be opened or is corrupt is moved aside with a
-// log line and the store starts empty; if even that fails, values live in
-// memory for the session.
+// killed; a Transaction groups several writes into one commit.
+//
+// The store never gives up a profile it could keep:
+// - only a regular file (or nothing) at the path is opened, created or moved;
+//   anything else is refused and the values live in memory;
+// - a file is moved aside (to a name no earlier copy holds) only when SQLite
+//   calls it not a database or corrupt, or it fails the quick check;
+// - a busy or locked file is waited for, then left alone for the session;
+// - a file that cannot be written (read-only folder or file) is read and
+//   played with, its changes kept in memory;
+// - a write that fails (a full disk) is kept in memory and tried again with
+//   the next write, so nothing the session wrote is lost once there is room.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -18,18 +28,43 @@ namespace zx {
 
 class SettingsStore {
  public:
+  // Where the values of this session live.
+  enum class Mode {
+    FILE,       // in the profile file
+    READ_ONLY,  // read from the file, changes kept in memory only
+    MEMORY,     // in memory (nothing usable at the path)
+  };
+
   static SettingsStore& getInstance();
   // $XDG_DATA_HOME/zephyrix/profile.db, else ~/.local/share/zephyrix/profile.db
   static std::string defaultPath();
-  // Opens (or reopens) the store at path; closes any open one first.
-  void open(const std::string& path);
+  // Opens (or reopens) the store at path; closes any open one first. False
+  // when something other than a regular file stands at the path: nothing is
+  // touched, `refusal` says why and the values live in memory.
+  bool open(const std::string& path, std::string* refusal = nullptr);
   void close();
   const std::string& path() const { return path_; }
+  Mode mode() const { return mode_; }
 
   int getIntegerForKey(const std::string& key, int defaultValue);
   bool getBoolForKey(const std::string& key, bool defaultValue);
   void setIntegerForKey(const std::string& key, int value);
   void setBoolForKey(const std::string& key, bool value);
+
+  // Every write made while one is alive lands in the file together or not
+  // at all. Nests: the outermost one commits.
+  class Transaction {
+   public:
+    explicit Transaction(SettingsStore& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+   private:
+    SettingsStore& store_;
+  };
+  void beginTransaction();
+  void commitTransaction();
 
   // Keys written since the last call (for the per-frame trace).
   std::vector<std::string> takeWrittenKeys();
@@ -41,17 +76,40 @@ class SettingsStore {
 
  private:
   SettingsStore() = default;
+  void ensureOpen();
+  bool openFile(bool quiet);
+  void abandonTransaction();
+  void loadSnapshot();
+  void retryFileWhenDue();
   bool readValue(const std::string& key, int64_t& out);
+  bool readFromFile(const std::string& key, int64_t& out);
   void writeValue(const std::string& key, int64_t value);
+  bool putInFile(const std::string& key, int64_t value);
+  bool exec(const char* sql);
+  void flushPending();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* put_ = nullptr;
   std::string path_;
-  std::unordered_map<std::string, int64_t> memory_;  // fallback when no file
+  Mode mode_ = Mode::MEMORY;
+  // Writes the file does not hold (yet): read first, tried again on the next
+  // write while the file is open or being retried.
+  std::unordered_map<std::string, int64_t> pending_;
+  // The file's values when it is read but not kept open.
+  std::unordered_map<std::string, int64_t> snapshot_;
   // What the file is known to hold: repeated reads and same-value writes
   // (some keys are written every physics step) skip SQLite.
   std::unordered_map<std::string, int64_t> cache_;
+  // Written inside the open transaction, to be kept if its commit fails.
+  std::unordered_map<std::string, int64_t> inTransaction_;
+  int transactionDepth_ = 0;
+  // The open transaction could not be kept in the file: its writes wait in
+  // `pending_` and go to the file together when it ends.
+  bool transactionFailed_ = false;
+  // A file that could not be opened for a passing reason is tried again.
+  bool retryFile_ = false;
+  std::chrono::steady_clock::time_point nextRetry_{};
   std::vector<std::string> written_;
 };
 

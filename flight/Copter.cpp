@@ -53,11 +53,10 @@ Copter::Copter(zx::Node* layer, b2World* world) : layer_(layer) {
   savedName.clear();
   physicsWorld = world;
 
-  copterNumber = profile::get(profile::COPNUM);
-  if (copterNumber < 0 || copterNumber > 4) {
-    zx::log("Copter: COPNUM %d out of range, flying copter 0", copterNumber);
-    copterNumber = 0;
-  }
+  // Only an owned model flies, whatever the profile's number says.
+  copterNumber = profile::flownCopter();
+  if (const int chosen = profile::get(profile::COPNUM); chosen != copterNumber)
+    zx::log("Copter: COPNUM %d is no owned model, flying copter %d", chosen, copterNumber);
   const std::string prefix = copt[copterNumber];
 
   sprite = sheetSprite(prefix + "1.png");

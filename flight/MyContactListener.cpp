@@ -118,7 +118,7 @@ void MyContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
   if (match(p, kind::COPTER, kind::COIN, one, two)) contact->SetEnabled(false);
   if (match(p, kind::FIELD, kind::COPTER, one, two, &oneBody, &twoBody)) {
     if (firstPullThisStep(twoBody, oneBody)) {
-      gravityContacts = store->getIntegerForKey(keys::GRCOLL, defaults::GRCOLL) + 1;
+      gravityContacts = profile::saturatingAdd(store->getIntegerForKey(keys::GRCOLL, defaults::GRCOLL), 1);
       store->setIntegerForKey(keys::GRCOLL, gravityContacts);
       gravityEffect(two, one, twoBody, contact, 5, 7, 1);
     } else {

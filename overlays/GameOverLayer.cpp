@@ -236,13 +236,9 @@ void GameOverLayer::writeRecords() {
   totalScore = profile::add(profile::TOTALSCORE, newDistance);
   coinBalance = profile::add(profile::TOTALCOINS, newCoins);
 
-  runsOver2000 = profile::get(profile::TEN2000);
-  runsOver3000 = profile::get(profile::FIVE3000);
   // A continued run is one run: it counts once, when it first passes the mark.
-  if (runDistance >= 2000 && creditedDistance < 2000) runsOver2000 += 1;
-  if (runDistance >= 3000 && creditedDistance < 3000) runsOver3000 += 1;
-  profile::set(profile::TEN2000, runsOver2000);
-  profile::set(profile::FIVE3000, runsOver3000);
+  runsOver2000 = profile::add(profile::TEN2000, runDistance >= 2000 && creditedDistance < 2000 ? 1 : 0);
+  runsOver3000 = profile::add(profile::FIVE3000, runDistance >= 3000 && creditedDistance < 3000 ? 1 : 0);
 
   creditedDistance = std::max(creditedDistance, runDistance);
   creditedSeconds = std::max(creditedSeconds, seconds);

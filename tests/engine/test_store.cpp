@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
@@ -36,6 +44,84 @@ class StoreTest : public ::testing::Test {
   fs::path dir;
   std::string path;
 };
+
+// Runs SQL on the profile file through a connection of its own.
+void rawExec(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+// The value the file itself holds for key, or -1 when it holds none.
+long long rawValue(const std::string& path, const std::string& key) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return -2;
+  sqlite3_stmt* st = nullptr;
+  long long v = -1;
+  if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return v;
+}
+
+std::vector<fs::path> asideCopies(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("profile.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
+        name.find("-shm") == std::string::npos)
+      out.push_back(e.path());
+  }
+  return out;
+}
+
+std::string contentOf(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Holds every file write of this process at one byte, as a full disk would.
+class FullDisk {
+ public:
+  FullDisk() {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved_;
+    tight.rlim_cur = 1;
+    ::setrlimit(RLIMIT_FSIZE, &tight);
+  }
+  ~FullDisk() { lift(); }
+  void lift() {
+    if (lifted_) return;
+    lifted_ = true;
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t oldHandler_ = SIG_DFL;
+  bool lifted_ = false;
+};
+
+// Runs `body` in a child process that cannot override file permissions
+// (root drops to nobody); returns the child's exit code.
+int runUnprivileged(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
 
 TEST_F(StoreTest, ValuesSurviveAReopen) {
   store().open(path);
@@ -198,6 +284,281 @@ TEST_F(StoreTest, UnopenableLocationFallsBackToMemory) {
   setLogSink(nullptr);
   store().setIntegerForKey("TOTALCOINS", 33);
   EXPECT_EQ(store().getIntegerForKey("TOTALCOINS", 0), 33) << "the session still sees its writes";
+}
+
+TEST_F(StoreTest, AsideCopiesNeverOverwriteEachOther) {
+  setLogSink([](const std::string&) {});
+  for (const char* scribble : {"first scribble, not a database.........................................",
+                               "second scribble, not a database either................................"}) {
+    std::ofstream(path, std::ios::binary) << scribble;
+    store().open(path);
+    store().close();
+  }
+  setLogSink(nullptr);
+  std::vector<std::string> kept;
+  for (const auto& p : asideCopies(dir)) kept.push_back(contentOf(p).substr(0, 6));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"first ", "second"})) << "both broken files are kept";
+}
+
+TEST_F(StoreTest, DamagedPagesFailTheQuickCheckAndAreMovedAside) {
+  rawExec(path,
+          "PRAGMA page_size=1024; CREATE TABLE settings (key TEXT PRIMARY KEY, value INTEGER);"
+          "CREATE TABLE filler (x TEXT);"
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+          "INSERT INTO filler SELECT printf('%0200d', i) FROM n;");
+  {  // scribble over the middle of the table pages, keeping the header intact
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(1024 * 20);
+    for (int i = 0; i < 1024 * 8; ++i) f.put(static_cast<char>(0xA5));
+  }
+  setLogSink([](const std::string&) {});
+  store().open(path);
+  setLogSink(nullptr);
+  EXPECT_EQ(asideCopies(dir).size(), 1u);
+  EXPECT_EQ(store().mode(), SettingsStore::Mode::FILE) << "a fresh file in its place";
+}
+
+TEST_F(StoreTest, BusyFileIsLeftAloneForTheSession) {
+  rawExec(path,
+          "CREATE TABLE settings (key TEXT PRIMARY KEY, value INTEGER);"
+          "INSERT INTO settings VALUES ('TOTALCOINS', 500);");
+  // Another program holds the file locked for writing (rollback journal).
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE settings SET value = 501", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  std::vector<std::string> lines;
+  setLogSink([&](const std::string& l) { lines.push_back(l); });
+  store().open(path);
+  setLogSink(nullptr);
+  EXPECT_EQ(store().mode(), SettingsStore::Mode::MEMORY);
+  EXPECT_TRUE(asideCopies(dir).empty()) << "a locked file is not broken";
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("in use"), std::string::npos) << lines.back();
+  store().setIntegerForKey("TOTALCOINS", 9);
+  EXPECT_EQ(store().getIntegerForKey("TOTALCOINS", 0), 9) << "the session sees its writes";
+  store().close();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(rawValue(path, "TOTALCOINS"), 500) << "the file is untouched";
+}
+
+TEST_F(StoreTest, FailedWritesWaitInMemoryAndAreSavedWhenThereIsRoom) {
+  store().open(path);
+  store().setIntegerForKey("A", 1);
+  setLogSink([](const std::string&) {});
+  {
+    FullDisk full;
+    store().setIntegerForKey("B", 2);
+    store().setIntegerForKey("C", 3);
+    EXPECT_EQ(store().getIntegerForKey("B", 0), 2) << "reads are still served";
+    EXPECT_EQ(store().getIntegerForKey("A", 0), 1);
+  }
+  store().setIntegerForKey("D", 4);  // the disk has room again
+  setLogSink(nullptr);
+  store().close();
+  EXPECT_TRUE(asideCopies(dir).empty());
+  for (const auto& [key, value] : {std::pair{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}})
+    EXPECT_EQ(rawValue(path, key), value) << key;
+}
+
+TEST_F(StoreTest, FullDiskAtOpeningKeepsTheFileAndItsValues) {
+  store().open(path);
+  store().setIntegerForKey("TOTALCOINS", 321);
+  store().close();  // a clean close: no log files left beside it
+  setLogSink([](const std::string&) {});
+  {
+    FullDisk full;
+    store().open(path);
+    EXPECT_EQ(store().getIntegerForKey("TOTALCOINS", 0), 321) << "the values are read";
+    store().setIntegerForKey("BESTSCORE", 88);
+    EXPECT_EQ(store().getIntegerForKey("BESTSCORE", 0), 88);
+  }
+  EXPECT_TRUE(asideCopies(dir).empty()) << "a healthy file stays where it is";
+  ::usleep(1100 * 1000);  // the file is tried again at most once a second
+  store().setIntegerForKey("NOGAMES", 3);
+  setLogSink(nullptr);
+  EXPECT_EQ(store().mode(), SettingsStore::Mode::FILE);
+  store().close();
+  EXPECT_EQ(rawValue(path, "TOTALCOINS"), 321);
+  EXPECT_EQ(rawValue(path, "BESTSCORE"), 88) << "the write made while the disk was full is saved";
+  EXPECT_EQ(rawValue(path, "NOGAMES"), 3);
+}
+
+TEST_F(StoreTest, OnlyARegularFileIsOpenedCreatedOrMoved) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&)> make;  // false: cannot be made here
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder with contents",
+       [](const std::string& p) {
+         fs::create_directory(p);
+         std::ofstream(p + "/keep.txt") << "mine";
+         return true;
+       },
+       "folder"},
+      {"a named pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, "named pipe"},
+      {"a device node",
+       [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, "device"},
+      {"a symbolic link to nothing",
+       [](const std::string& p) { return ::symlink((p + ".nowhere").c_str(), p.c_str()) == 0; },
+       "symbolic link"},
+      {"a socket",
+       [](const std::string& p) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un addr{};
+         addr.sun_family = AF_UNIX;
+         std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", p.c_str());
+         const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+         ::close(fd);
+         return ok;
+       },
+       "socket"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (!c.make(path)) continue;  // a device node needs root
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    std::string refusal;
+    EXPECT_FALSE(store().open(path, &refusal));
+    setLogSink(nullptr);
+    EXPECT_NE(refusal.find(c.reason), std::string::npos) << refusal;
+    EXPECT_EQ(lines.size(), 1u);
+    store().setIntegerForKey("TOTALCOINS", 12);
+    EXPECT_EQ(store().getIntegerForKey("TOTALCOINS", 0), 12) << "the session runs from memory";
+    store().close();
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0) << "still there";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(asideCopies(dir).empty());
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+  }
+  // A symbolic link to a profile file is that file.
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string real = (dir / "real.db").string();
+  ASSERT_EQ(::symlink(real.c_str(), path.c_str()), 0);
+  std::ofstream(real).close();
+  EXPECT_TRUE(store().open(path));
+  store().setIntegerForKey("TOTALCOINS", 5);
+  store().close();
+  EXPECT_EQ(rawValue(real, "TOTALCOINS"), 5);
+}
+
+TEST_F(StoreTest, ReadOnlyFolderIsPlayedFromAndLeftAlone) {
+  store().open(path);
+  store().setIntegerForKey("TOTALCOINS", 700);
+  store().setBoolForKey("TUTORIALCOMPLETED", true);
+  store().close();
+  ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+  const int rc = runUnprivileged([&] {
+    std::string lines;
+    setLogSink([&](const std::string& l) { lines += l; });
+    store().open(path);
+    int fails = 0;
+    if (store().mode() != SettingsStore::Mode::READ_ONLY) fails |= 1;
+    if (store().getIntegerForKey("TOTALCOINS", 0) != 700 ||
+        !store().getBoolForKey("TUTORIALCOMPLETED", false))
+      fails |= 2;
+    store().setIntegerForKey("TOTALCOINS", 650);
+    if (store().getIntegerForKey("TOTALCOINS", 0) != 650) fails |= 4;
+    if (lines.find("not kept") == std::string::npos) fails |= 8;
+    store().close();
+    return fails;
+  });
+  ::chmod(dir.c_str(), 0755);
+  EXPECT_EQ(rc, 0) << "1 mode, 2 values, 4 session write, 8 log line";
+  EXPECT_EQ(rawValue(path, "TOTALCOINS"), 700) << "the file is left as it was";
+  EXPECT_TRUE(asideCopies(dir).empty());
+}
+
+TEST_F(StoreTest, StoredValuesOfOtherTypesReadAsTheirNumber) {
+  rawExec(path,
+          // No column type: values keep the type they were written with (another tool, an older build).
+          "CREATE TABLE settings (key TEXT PRIMARY KEY, value);"
+          "INSERT INTO settings VALUES ('TEXT', CAST('500' AS TEXT)), ('SPACED', CAST(' 42 ' AS TEXT)),"
+          "('EXP', CAST('2.5e3' AS TEXT)), ('WORD', CAST('abc' AS TEXT)), ('REAL', 2.9), ('NEGREAL', -7.5),"
+          "('HUGE', 1e300), ('TINY', -1e300), ('BLOB', x'0102'), ('NULL', NULL),"
+          "('BIGTEXT', CAST('99999999999999999999' AS TEXT));");
+  store().open(path);
+  struct Case {
+    const char* key;
+    int expected;
+  } cases[] = {{"TEXT", 500}, {"SPACED", 42},  {"EXP", 2500},       {"WORD", -1},
+               {"REAL", 2},   {"NEGREAL", -7}, {"HUGE", INT_MAX},   {"TINY", INT_MIN},
+               {"BLOB", -1},  {"NULL", -1},    {"BIGTEXT", INT_MAX}};
+  for (const auto& c : cases) EXPECT_EQ(store().getIntegerForKey(c.key, -1), c.expected) << c.key;
+}
+
+TEST_F(StoreTest, TransactionLandsTogetherOrNotAtAll) {
+  store().open(path);
+  {
+    SettingsStore::Transaction outer(store());
+    store().setIntegerForKey("NOGAMES", 1);
+    {
+      SettingsStore::Transaction inner(store());
+      store().setIntegerForKey("TOTALCOINS", 40);
+    }
+    EXPECT_EQ(rawValue(path, "TOTALCOINS"), -1) << "only the outermost one commits";
+    EXPECT_EQ(store().getIntegerForKey("TOTALCOINS", 0), 40) << "the session sees its writes at once";
+  }
+  EXPECT_EQ(rawValue(path, "NOGAMES"), 1);
+  EXPECT_EQ(rawValue(path, "TOTALCOINS"), 40);
+  store().close();
+
+  // Killed halfway: none of the transaction's writes are in the file.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    SettingsStore& s = SettingsStore::getInstance();
+    s.open(path);
+    s.beginTransaction();
+    s.setIntegerForKey("NOGAMES", 2);
+    s.setIntegerForKey("TOTALCOINS", 90);
+    const char ok = 1;
+    if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  store().open(path);
+  EXPECT_EQ(store().getIntegerForKey("NOGAMES", 0), 1);
+  EXPECT_EQ(store().getIntegerForKey("TOTALCOINS", 0), 40);
+}
+
+TEST_F(StoreTest, TransactionThatCannotBeSavedIsKeptAndSavedLater) {
+  store().open(path);
+  setLogSink([](const std::string&) {});
+  {
+    FullDisk full;
+    SettingsStore::Transaction t(store());
+    store().setIntegerForKey("NOGAMES", 5);
+    store().setIntegerForKey("TOTALCOINS", 60);
+  }
+  EXPECT_EQ(store().getIntegerForKey("NOGAMES", 0), 5);
+  EXPECT_EQ(store().getIntegerForKey("TOTALCOINS", 0), 60);
+  store().setIntegerForKey("SCNUM", 2);
+  setLogSink(nullptr);
+  EXPECT_EQ(rawValue(path, "NOGAMES"), 5);
+  EXPECT_EQ(rawValue(path, "TOTALCOINS"), 60);
+  EXPECT_EQ(rawValue(path, "SCNUM"), 2);
 }
 
 }  // namespace

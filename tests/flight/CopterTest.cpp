@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -39,6 +40,16 @@ class CopterTest : public FlightFixture {
     const float wAfter = b->GetAngularVelocity() * (1 + kDt * b->GetAngularDamping());
     const float centreInertia = b->GetInertia() - b->GetMass() * b->GetLocalCenter().LengthSquared();
     torque = (wAfter - w1) * centreInertia / kDt;
+  }
+  // Stores "COPNUM" as an SQL literal of any type, as another tool might.
+  void overwriteCopnum(const char* literal) {
+    const std::string path = profileDir.path + "/profile.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string sql = std::string("UPDATE settings SET value = ") + literal + " WHERE key = 'COPNUM'";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    zx::SettingsStore::getInstance().open(path);
   }
   zx::Ptr<zx::Layer> layer;
   std::unique_ptr<b2World> world;
@@ -243,8 +254,35 @@ TEST_F(CopterTest, RotorSoundFollowsFastClimbsAndDives) {
   }
 }
 
+// Only an owned model flies: a number that names an unowned model, a real
+// number or one outside the catalogue falls back to the first owned one.
+TEST_F(CopterTest, OnlyAnOwnedModelFlies) {
+  struct Case {
+    const char* what;
+    const char* stored;  // SQL literal for "COPNUM"
+    bool owned[5];
+    int flown;
+  } cases[] = {
+      {"an owned pick", "3", {true, false, false, true, false}, 3},
+      {"a real number naming an unowned model", "2.9", {true, false, false, false, false}, 0},
+      {"an unowned pick, the first copter sold", "4", {false, false, true, false, false}, 2},
+      {"out of the catalogue", "7", {false, true, false, false, false}, 1},
+      {"nothing owned at all", "1", {false, false, false, false, false}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 5; ++i) profile::set(profile::copOwned(i), c.owned[i]);
+    profile::set(profile::COPNUM, 0);
+    zx::SettingsStore::getInstance().close();
+    overwriteCopnum(c.stored);
+    build();
+    EXPECT_EQ(copter->copterNumber, c.flown);
+  }
+}
+
 TEST_F(CopterTest, ModelTableAndCollisionFilters) {
   for (int model = 0; model < 5; ++model) {
+    profile::set(profile::copOwned(model), true);
     profile::set(profile::COPNUM, model);
     build();
     EXPECT_FLOAT_EQ(copter->thrust, Copter::kThrust[model]);

@@ -3,6 +3,8 @@
 // them over) and the continue that follows.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "UiFixture.h"
 #include "app/ProfileKeys.h"
 #include "overlays/GameOverLayer.h"
@@ -142,6 +144,33 @@ TEST_F(RunRecordsTest, ContinueNeedsTheFullPriceIncludingTheRunsCoins) {
     EXPECT_EQ(get("TOTALCOINS"), c.after);
     EXPECT_EQ(clicks(), 0) << "continue makes no click, the dimmed button no sound at all";
   }
+}
+
+// Counters at the top of the int range stay there (no wrap to negative
+// games and coins), and a stored balance below 0 counts as 0.
+TEST_F(RunRecordsTest, OutOfRangeCountersSaturateAndTheBalanceNeverGoesNegative) {
+  auto& store = zx::SettingsStore::getInstance();
+  const char* counters[] = {"NOGAMES", "TOTALSCORE", "TOTALTIME", "COP1DIS",
+                            "TEN2000", "FIVE3000",   "BESTSCORE"};
+  for (const char* key : counters) store.setIntegerForKey(key, INT_MAX);
+  store.setIntegerForKey("TOTALCOINS", INT_MAX - 10);
+  auto layer = GameOverLayer::create();
+  layer->runDistance = 3500;
+  layer->runCoins = 40;
+  layer->flightTime = 120.0f;
+  layer->Stop();
+  for (const char* key : counters) EXPECT_EQ(get(key), INT_MAX) << key;
+  EXPECT_EQ(get("TOTALCOINS"), INT_MAX);
+  EXPECT_EQ(layer->gamesPlayed, INT_MAX);
+
+  TearDown();
+  SetUp();
+  store.setIntegerForKey("TOTALCOINS", -500);
+  store.setIntegerForKey("TOTALSCORE", -20);
+  auto second = endRun(100, 20, 5.0f);
+  EXPECT_EQ(get("TOTALCOINS"), 20) << "a balance below 0 is no debt";
+  EXPECT_EQ(second->coinBalance, 20);
+  EXPECT_EQ(get("TOTALSCORE"), 100);
 }
 
 TEST_F(RunRecordsTest, AdCadenceFollowsGamesPlayed) {

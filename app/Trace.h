@@ -7,14 +7,24 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+// rapidjson writes nothing for a NaN or an infinity (leaving `"y":,`); a
+// trace line stays JSON with null in its place.
+class TraceWriter : public rapidjson::Writer<rapidjson::StringBuffer> {
+ public:
+  using Base = rapidjson::Writer<rapidjson::StringBuffer>;
+  using Base::Base;
+  bool Double(double d) { return std::isfinite(d) ? Base::Double(d) : Base::Null(); }
+};
+
 class Trace {
  public:
-  using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+  using Writer = TraceWriter;
   using Source = std::function<void(Writer&)>;
 
   static Trace& getInstance();

@@ -104,23 +104,14 @@ Copter::Copter(zx::Node* layer, b2World* world) : layer_(layer) {
       def.filter.maskBits = kMask;
       fixtures.push_back(body->CreateFixture(&def));
     }
-    if (fixtures.empty())
-      zx::log("Copter: no outline named %s in Cop.json; the copter touches nothing", prefix.c_str());
+    // A body without fixtures has no mass: it would neither fly nor crash.
+    if (fixtures.empty()) {
+      zx::log("Copter: no usable outline named %s in Cop.json, using a box body", prefix.c_str());
+      addBoxFixture();
+    }
   } else {
     zx::log("Copter: Cop.json unreadable, using a box body");
-    b2PolygonShape box;
-    box.SetAsBox(std::max(kMinHalfExtent, (spriteWidth / ptm) * 0.5f),
-                 std::max(kMinHalfExtent, (0.5f * spriteHeight) / ptm));
-    box.m_radius = 0.01f;
-    fallbackFixtureDef.shape = &box;
-    fallbackFixtureDef.density = 0.8f;
-    fallbackFixtureDef.friction = 0;
-    fallbackFixtureDef.restitution = 0;
-    fallbackFixtureDef.userData.pointer = spriteUserData(sprite.get());
-    fallbackFixtureDef.filter.categoryBits = category::DEFAULT;
-    fallbackFixtureDef.filter.maskBits = category::DEFAULT_MASK;
-    body->CreateFixture(&fallbackFixtureDef);
-    fallbackFixtureDef.shape = nullptr;
+    addBoxFixture();
   }
   body->SetTransform(b2Vec2(position.x / ptm, position.y / ptm), 0);
 
@@ -130,6 +121,22 @@ Copter::Copter(zx::Node* layer, b2World* world) : layer_(layer) {
 }
 
 Copter::~Copter() = default;
+
+void Copter::addBoxFixture() {
+  b2PolygonShape box;
+  box.SetAsBox(std::max(kMinHalfExtent, (spriteWidth / ptm) * 0.5f),
+               std::max(kMinHalfExtent, (0.5f * spriteHeight) / ptm));
+  box.m_radius = 0.01f;
+  fallbackFixtureDef.shape = &box;
+  fallbackFixtureDef.density = 0.8f;
+  fallbackFixtureDef.friction = 0;
+  fallbackFixtureDef.restitution = 0;
+  fallbackFixtureDef.userData.pointer = spriteUserData(sprite.get());
+  fallbackFixtureDef.filter.categoryBits = category::DEFAULT;
+  fallbackFixtureDef.filter.maskBits = category::DEFAULT_MASK;
+  body->CreateFixture(&fallbackFixtureDef);
+  fallbackFixtureDef.shape = nullptr;
+}
 
 void Copter::switchRotorSound(bool fast) {
   auto* sm = SoundManager::getInstance();

@@ -79,6 +79,8 @@ class Copter {
 
  private:
   void switchRotorSound(bool fast);
+  // The box body used when the outline file gives no usable polygon.
+  void addBoxFixture();
   void explode();
   zx::Node* layer_ = nullptr;
   zx::Ptr<zx::Sprite> explosionBlank_;

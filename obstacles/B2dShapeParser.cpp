@@ -1,5 +1,7 @@
 #include "obstacles/B2dShapeParser.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -19,33 +21,79 @@ double numberOr0(const rapidjson::Value& obj, const char* key) {
   return it->value.GetDouble();
 }
 
-// Box2D quietly swaps a degenerate outline for a 2 m box; an outline that
-// cannot make a real polygon is skipped instead.
-bool usablePolygon(const b2Vec2* pts, int count) {
-  if (count < 3) return false;
+// Parses without recursion, so no nesting depth can exhaust the stack; the
+// root must be the only value in the text.
+std::unique_ptr<rapidjson::Document> parseText(const char* data, size_t length) {
+  auto doc = std::make_unique<rapidjson::Document>();
+  doc->Parse<rapidjson::kParseIterativeFlag>(data, length);
+  if (doc->HasParseError()) return nullptr;
+  return doc;
+}
+
+double cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
+  return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
+}
+
+// Why Box2D would refuse this outline, or null when it makes a sound polygon.
+// Box2D quietly swaps an outline without a hull for a 2 m box and asserts on
+// a sliver (area), so those are checked here the way it builds the polygon:
+// close points welded, the convex hull of the rest, its area and the spin
+// inertia left once the body's origin is moved to the centre of mass.
+const char* refusal(const b2Vec2* pts, int count) {
+  if (count < 3) return "fewer than 3 points";
+  b2Vec2 unique[b2_maxPolygonVertices];
+  int n = 0;
   const float weld = 0.5f * b2_linearSlop;
-  int unique = 0;
   for (int i = 0; i < count; ++i) {
     bool dup = false;
-    for (int j = 0; j < i; ++j) {
-      if (b2DistanceSquared(pts[i], pts[j]) < weld * weld) dup = true;
-    }
-    if (!dup) ++unique;
+    for (int j = 0; j < n; ++j) dup = dup || b2DistanceSquared(pts[i], unique[j]) < weld * weld;
+    if (!dup) unique[n++] = pts[i];
   }
-  if (unique < 3) return false;
-  float best = 0;
-  for (int i = 0; i < count; ++i)
-    for (int j = i + 1; j < count; ++j)
-      for (int k = j + 1; k < count; ++k)
-        best = std::max(best, std::fabs(b2Cross(pts[j] - pts[i], pts[k] - pts[i])));
-  return best > 1e-6f;
+  if (n < 3) return "its points coincide";
+  // Convex hull (monotone chain).
+  std::sort(unique, unique + n,
+            [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  b2Vec2 hull[2 * b2_maxPolygonVertices];
+  int h = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int floor = h;
+    for (int k = 0; k < n; ++k) {
+      const b2Vec2& p = unique[pass == 0 ? k : n - 1 - k];
+      while (h >= floor + 2 && cross(hull[h - 2], hull[h - 1], p) <= 0) --h;
+      hull[h++] = p;
+    }
+    --h;  // the last point starts the other chain
+  }
+  if (h < 3) return "its points lie on one line";
+  double area = 0, cx = 0, cy = 0, inertia = 0;
+  for (int i = 0; i < h; ++i) {
+    const b2Vec2& a = hull[i];
+    const b2Vec2& b = hull[(i + 1) % h];
+    const double d = double(a.x) * b.y - double(b.x) * a.y;
+    area += 0.5 * d;
+    cx += (double(a.x) + b.x) * d / 6;
+    cy += (double(a.y) + b.y) * d / 6;
+    inertia += d *
+               (double(a.x) * a.x + double(a.x) * b.x + double(b.x) * b.x + double(a.y) * a.y +
+                double(a.y) * b.y + double(b.y) * b.y) /
+               12;
+  }
+  if (area <= 1e-5) return "its area is too small";
+  cx /= area;
+  cy /= area;
+  // Box2D keeps the inertia about the origin in floats and takes the
+  // centre's share off again; far from the origin a thin piece has nothing
+  // left but rounding, and Box2D asserts.
+  const double aboutCentre = inertia - area * (cx * cx + cy * cy);
+  if (aboutCentre <= 1e-4 * inertia) return "its spin inertia is too small for its distance from the body";
+  return nullptr;
 }
 
 }  // namespace
 
 B2dShapeParser::B2dShapeParser() {
-  shapeDocument.SetObject();
-  patternDocument.SetObject();
+  empty_.SetObject();
+  slotRoot_[kShapeSlot] = slotRoot_[kPatternSlot] = &empty_;
 }
 
 B2dShapeParser* B2dShapeParser::getInstance() {
@@ -53,27 +101,54 @@ B2dShapeParser* B2dShapeParser::getInstance() {
   return instance;
 }
 
+void B2dShapeParser::empty(int index) {
+  slotRoot_[index] = &empty_;
+  parsed_[index].reset();
+}
+
+void B2dShapeParser::forget() {
+  files_.clear();
+  empty(kShapeSlot);
+  empty(kPatternSlot);
+}
+
 int B2dShapeParser::parseJSONfile(const std::string& name, int slot) {
-  auto data = zx::FileUtils::getInstance().getDataFromFile(name);
-  if (!data || data->empty()) {
-    (slot == 1 ? shapeDocument : patternDocument).SetObject();
+  const int index = slotIndex(slot);
+  const std::string full = zx::FileUtils::getInstance().fullPathForFilename(name);
+  struct stat st {};
+  if (full.empty() || ::stat(full.c_str(), &st) != 0) {
+    empty(index);
     return 0;
   }
-  return parse(reinterpret_cast<const char*>(data->data()), static_cast<long>(data->size()), slot);
+  const int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  LoadedFile& file = files_[name];
+  if (file.fullPath != full || file.size != int64_t(st.st_size) || file.modifiedNs != modified) {
+    // New or changed on disk: parse it (once) and let the previous one go.
+    auto data = zx::FileUtils::getInstance().getDataFromFile(name);
+    file.fullPath = full;
+    file.size = int64_t(st.st_size);
+    file.modifiedNs = modified;
+    file.document = data && !data->empty()
+                        ? parseText(reinterpret_cast<const char*>(data->data()), data->size())
+                        : nullptr;
+    if (!file.document) zx::log("%s: not a JSON document; its bodies or patterns are missing", name.c_str());
+  }
+  if (!file.document) {
+    empty(index);
+    return 0;
+  }
+  parsed_[index].reset();
+  slotRoot_[index] = file.document.get();
+  return 1;
 }
 
 int B2dShapeParser::parse(const char* data, long length, int slot) {
-  rapidjson::Document& doc = slot == 1 ? shapeDocument : patternDocument;
-  if (!data || length <= 0) {
-    doc.SetObject();
-    return 0;
-  }
-  std::string text(data, static_cast<size_t>(length));
-  doc.Parse(text.c_str());
-  if (doc.HasParseError()) {
-    doc.SetObject();
-    return 0;
-  }
+  const int index = slotIndex(slot);
+  empty(index);
+  if (!data || length <= 0) return 0;
+  parsed_[index] = parseText(data, static_cast<size_t>(length));
+  if (!parsed_[index]) return 0;
+  slotRoot_[index] = parsed_[index].get();
   return 1;
 }
 
@@ -82,9 +157,10 @@ FixtureDefList B2dShapeParser::fixtureFromJSON(const std::string& name, zx::Node
   FixtureDefList out;
   const double W = zx::Director::getInstance().getVisibleSize().width;
   const double w = sprite ? sprite->getContentSize().width : 0;
-  if (!shapeDocument.IsObject()) return out;
-  auto bodies = shapeDocument.FindMember("rigidBodies");
-  if (bodies == shapeDocument.MemberEnd() || !bodies->value.IsArray()) return out;
+  const rapidjson::Value& root = shapeDocument();
+  if (!root.IsObject()) return out;
+  auto bodies = root.FindMember("rigidBodies");
+  if (bodies == root.MemberEnd() || !bodies->value.IsArray()) return out;
 
   const rapidjson::Value* body = nullptr;
   for (const auto& entry : bodies->value.GetArray()) {
@@ -108,24 +184,33 @@ FixtureDefList B2dShapeParser::fixtureFromJSON(const std::string& name, zx::Node
   if (polys == body->MemberEnd() || !polys->value.IsArray()) return out;
 
   const double scale = W > 0 ? w / (W / 20.0) : 0;
+  int index = -1;
   for (const auto& poly : polys->value.GetArray()) {
+    ++index;
     if (!poly.IsArray()) continue;
     b2Vec2 pts[b2_maxPolygonVertices];
     int count = 0;
     const int n = static_cast<int>(poly.Size());
     if (n > b2_maxPolygonVertices) {
-      zx::log("shape %s: polygon with %d points skipped (at most %d)", name.c_str(), n,
+      zx::log("shape %s: polygon %d with %d points skipped (at most %d)", name.c_str(), index, n,
               b2_maxPolygonVertices);
       continue;
     }
     // The file lists points one way round; they are taken last to first.
-    for (int i = n - 1; i >= 0; --i) {
+    const char* bad = nullptr;
+    for (int i = n - 1; i >= 0 && !bad; --i) {
       const auto& p = poly[static_cast<rapidjson::SizeType>(i)];
-      pts[count++].Set(static_cast<float>((numberOr0(p, "x") - ox) * scale),
-                       static_cast<float>((numberOr0(p, "y") - oy) * scale));
+      const double x = (numberOr0(p, "x") - ox) * scale, y = (numberOr0(p, "y") - oy) * scale;
+      if (!std::isfinite(x) || !std::isfinite(y))
+        bad = "a point is not a finite number";
+      else if (std::fabs(x) > kMaxPointDistance || std::fabs(y) > kMaxPointDistance)
+        bad = "a point lies more than 50 m from the body";
+      else
+        pts[count++].Set(static_cast<float>(x), static_cast<float>(y));
     }
-    if (!usablePolygon(pts, count)) {
-      zx::log("shape %s: degenerate polygon skipped", name.c_str());
+    if (!bad) bad = refusal(pts, count);
+    if (bad) {
+      zx::log("shape %s: polygon %d skipped: %s", name.c_str(), index, bad);
       continue;
     }
     auto shape = std::make_unique<b2PolygonShape>();
@@ -148,9 +233,10 @@ FixtureDefList B2dShapeParser::fixtureFromJSON(const std::string& name, zx::Node
 
 std::vector<std::pair<zx::Vec2, int>> B2dShapeParser::pointsFromJSON(int index, const std::string& level) {
   std::vector<std::pair<zx::Vec2, int>> out;
-  if (!patternDocument.IsObject()) return out;
-  auto obstacles = patternDocument.FindMember("obstacles");
-  if (obstacles == patternDocument.MemberEnd() || !obstacles->value.IsArray()) return out;
+  const rapidjson::Value& root = patternDocument();
+  if (!root.IsObject()) return out;
+  auto obstacles = root.FindMember("obstacles");
+  if (obstacles == root.MemberEnd() || !obstacles->value.IsArray()) return out;
   const std::string member = std::to_string(index);
   for (const auto& entry : obstacles->value.GetArray()) {
     if (!entry.IsObject()) continue;
@@ -168,8 +254,14 @@ std::vector<std::pair<zx::Vec2, int>> B2dShapeParser::pointsFromJSON(int index, 
       } else if (t != rec.MemberEnd() && t->value.IsNumber()) {
         type = static_cast<int>(std::clamp(t->value.GetDouble(), -1e9, 1e9));
       }
-      out.push_back(
-          {zx::Vec2(static_cast<float>(numberOr0(rec, "x")), static_cast<float>(numberOr0(rec, "y"))), type});
+      const double x = numberOr0(rec, "x"), y = numberOr0(rec, "y");
+      // Places are a few view widths along and within a lane; far beyond
+      // that a rock's body would leave the range physics can hold.
+      if (!(std::fabs(x) <= kMaxPatternX) || !(std::fabs(y) <= kMaxPatternY)) {
+        zx::log("pattern %s/%d: record at (%g, %g) skipped: out of range", level.c_str(), index, x, y);
+        continue;
+      }
+      out.push_back({zx::Vec2(static_cast<float>(x), static_cast<float>(y)), type});
     }
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {

@@ -4,11 +4,19 @@
 //
 // Outline points are in image widths on both axes, so one file fits every
 // screen size: a point becomes metres by the sprite's width over ptm.
+//
+// Each file is parsed once and kept while it stays the same on disk, so
+// building a rock or a pattern costs no parse and memory stays flat however
+// many are built. Outlines that Box2D would refuse (or assert on) are
+// skipped with a log line.
 #pragma once
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +30,11 @@ class Node;
 class B2dShapeParser {
  public:
   static B2dShapeParser* getInstance();
+
+  // Farthest a fixture point may lie from its body's origin, in metres.
+  static constexpr double kMaxPointDistance = 50.0;
+  // Largest pattern record place: x in view widths, y in lane heights.
+  static constexpr double kMaxPatternX = 100.0, kMaxPatternY = 10.0;
 
   // Slot 1 fills the shape document, any other slot the pattern document.
   // 1 when the file was read and parsed, 0 when missing, empty or not JSON;
@@ -38,9 +51,27 @@ class B2dShapeParser {
   // pattern's power-up point.
   std::vector<std::pair<zx::Vec2, int>> pointsFromJSON(int index, const std::string& level);
 
-  rapidjson::Document shapeDocument;
-  rapidjson::Document patternDocument;
+  const rapidjson::Value& shapeDocument() const { return *slotRoot_[kShapeSlot]; }
+  const rapidjson::Value& patternDocument() const { return *slotRoot_[kPatternSlot]; }
+  // Drops every parsed file and empties both documents.
+  void forget();
 
  private:
   B2dShapeParser();
+  static constexpr int kShapeSlot = 0, kPatternSlot = 1;
+  static int slotIndex(int slot) { return slot == 1 ? kShapeSlot : kPatternSlot; }
+  void empty(int index);
+
+  // One asset file as parsed, with what it was on disk when parsed.
+  struct LoadedFile {
+    std::string fullPath;
+    int64_t size = -1;
+    int64_t modifiedNs = -1;
+    std::unique_ptr<rapidjson::Document> document;  // null: not JSON
+  };
+  std::unordered_map<std::string, LoadedFile> files_;  // by asset name
+  // Documents parsed from bytes handed to parse().
+  std::unique_ptr<rapidjson::Document> parsed_[2];
+  rapidjson::Document empty_;
+  const rapidjson::Value* slotRoot_[2];
 };

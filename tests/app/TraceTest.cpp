@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,34 @@ TEST_F(TraceTest, FrameSceneSourcesAndProfileWrites) {
   EXPECT_STREQ(b["scene"].GetString(), "Main \"Menu\"");
   EXPECT_FALSE(b.HasMember("phase"));
   EXPECT_EQ(b["profile"].MemberCount(), 0u);
+}
+
+TEST_F(TraceTest, NumbersThatAreNotFiniteAreWrittenAsNull) {
+  Trace& trace = Trace::getInstance();
+  const std::string path = (dir / "t.jsonl").string();
+  ASSERT_TRUE(trace.open(path));
+  int owner = 0;
+  trace.addSource(&owner, [](Trace::Writer& w) {
+    w.Key("x");
+    w.Double(std::nan(""));
+    w.Key("y");
+    w.Double(HUGE_VAL);
+    w.Key("z");
+    w.Double(-HUGE_VAL);
+    w.Key("ok");
+    w.Double(1.5);
+  });
+  trace.writeFrame(1, "GameLayer");
+  trace.removeSource(&owner);
+  trace.close();
+  const auto lines = readLines(path);
+  ASSERT_EQ(lines.size(), 1u);
+  rapidjson::Document d;
+  ASSERT_FALSE(d.Parse(lines[0].c_str()).HasParseError()) << lines[0];
+  EXPECT_TRUE(d["x"].IsNull());
+  EXPECT_TRUE(d["y"].IsNull());
+  EXPECT_TRUE(d["z"].IsNull());
+  EXPECT_DOUBLE_EQ(d["ok"].GetDouble(), 1.5);
 }
 
 TEST_F(TraceTest, UnwritablePathFailsAndWritesNothing) {

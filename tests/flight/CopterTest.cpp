@@ -6,6 +6,7 @@
 #include "FlightTestSupport.h"
 #include "app/ProfileKeys.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "flight/Copter.h"
 #include "obstacles/BodySprite.h"
 
@@ -316,21 +317,47 @@ TEST_F(CopterTest, ModelTableAndCollisionFilters) {
   }
 }
 
-TEST_F(CopterTest, UnreadableShapeFileGivesAnUnfilteredBox) {
-  assets.write("Cop.json", "{not json");
-  build();
-  EXPECT_TRUE(copter->fixtures.empty());
-  b2Fixture* box = copter->body->GetFixtureList();
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->GetNext(), nullptr);
-  EXPECT_EQ(box->GetFilterData().categoryBits, 0x0001);
-  EXPECT_EQ(box->GetFilterData().maskBits, 0xFFFF);
-  auto* poly = static_cast<b2PolygonShape*>(box->GetShape());
-  EXPECT_NEAR(poly->m_vertices[2].x - poly->m_vertices[0].x, 288 / copter->ptm, 1e-4f);
-  EXPECT_NEAR(poly->m_vertices[2].y - poly->m_vertices[0].y, 176 / copter->ptm, 1e-4f);
-  // Collision switching leaves the fallback box alone.
-  copter->disableCollision(Copter::kHarmful);
-  EXPECT_EQ(box->GetFilterData().maskBits, 0xFFFF);
+// Whenever the outline file gives the copter nothing usable, it flies a
+// box: a body without fixtures has no mass and neither moves nor crashes.
+TEST_F(CopterTest, NoUsableOutlineGivesAnUnfilteredBox) {
+  const char* poly = R"([{"x":0.1,"y":0.1},{"x":0.9,"y":0.1},{"x":0.9,"y":0.5}])";
+  const std::string cases[] = {
+      "{not json",
+      R"({"rigidBodies":[{"name":"copter9","origin":{"x":0.5,"y":0.5},"polygons":[)" + std::string(poly) +
+          "]}]}",
+      R"({"rigidBodies":[{"name":"copter1","origin":{"x":0.5,"y":0.5},"polygons":[]}]})",
+      // a sliver, a point far beyond the body, coordinates that overflow a float
+      R"({"rigidBodies":[{"name":"copter1","origin":{"x":0.5,"y":0.5},"polygons":[
+          [{"x":0.1,"y":0.1},{"x":0.5,"y":0.1},{"x":0.9,"y":0.1}],
+          [{"x":0.1,"y":0.1},{"x":900,"y":0.1},{"x":0.9,"y":0.5}],
+          [{"x":1e38,"y":0.1},{"x":0.9,"y":1e38},{"x":0.9,"y":0.5}]]}]})",
+      R"({"rigidBodies":[{"name":"copter1","origin":{"x":4000,"y":0.5},"polygons":[)" + std::string(poly) +
+          "]}]}",
+  };
+  zx::setLogSink([](const std::string&) {});
+  for (const std::string& json : cases) {
+    SCOPED_TRACE(json);
+    assets.write("Cop.json", json);
+    build(b2Vec2(0, -10));
+    EXPECT_TRUE(copter->fixtures.empty());
+    b2Fixture* box = copter->body->GetFixtureList();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetNext(), nullptr);
+    EXPECT_GT(copter->body->GetMass(), 0.0f);
+    EXPECT_EQ(box->GetFilterData().categoryBits, 0x0001);
+    EXPECT_EQ(box->GetFilterData().maskBits, 0xFFFF);
+    auto* shape = static_cast<b2PolygonShape*>(box->GetShape());
+    EXPECT_NEAR(shape->m_vertices[2].x - shape->m_vertices[0].x, 288 / copter->ptm, 1e-4f);
+    EXPECT_NEAR(shape->m_vertices[2].y - shape->m_vertices[0].y, 176 / copter->ptm, 1e-4f);
+    // Collision switching leaves the fallback box alone.
+    copter->disableCollision(Copter::kHarmful);
+    EXPECT_EQ(box->GetFilterData().maskBits, 0xFFFF);
+    // It falls under gravity like any copter.
+    const float y0 = copter->body->GetPosition().y;
+    for (int i = 0; i < 30; ++i) world->Step(kDt, 8, 3);
+    EXPECT_LT(copter->body->GetPosition().y, y0);
+  }
+  zx::setLogSink(nullptr);
 }
 
 }  // namespace

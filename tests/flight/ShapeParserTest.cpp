@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "FlightTestSupport.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "obstacles/B2dShapeParser.h"
 
@@ -115,6 +118,91 @@ TEST_F(ShapeParserTest, BodiesThatGiveFewOrNoFixtures) {
   }
 }
 
+// Outlines Box2D would refuse or assert on are skipped with a line that says
+// why; a sound polygon next to them still counts. The view here is 1920 wide
+// and the sprite 96: one image width is one metre.
+TEST_F(ShapeParserTest, OutlinesBox2DWouldRefuseAreSkippedAndNamed) {
+  struct Case {
+    const char* what;
+    const char* origin;
+    const char* polygon;
+    const char* reason;
+  } cases[] = {
+      {"a coordinate that overflows", R"({"x":-1.7e308,"y":0})",
+       R"([{"x":1,"y":0},{"x":0,"y":1},{"x":1.7e308,"y":0}])", "not a finite number"},
+      {"a float-sized coordinate", R"({"x":0,"y":0})", R"([{"x":1e38,"y":0},{"x":1,"y":1e38},{"x":0,"y":1}])",
+       "50 m"},
+      {"a point far beyond the body", R"({"x":0,"y":0})", R"([{"x":60,"y":0},{"x":1,"y":0},{"x":0,"y":1}])",
+       "50 m"},
+      {"an origin thousands of metres away", R"({"x":4000,"y":0})",
+       R"([{"x":0,"y":0},{"x":1,"y":0},{"x":0,"y":1}])", "50 m"},
+      {"points in one place", R"({"x":0,"y":0})", R"([{"x":0,"y":0},{"x":0.001,"y":0},{"x":0,"y":0.001}])",
+       "coincide"},
+      {"points on one line", R"({"x":0,"y":0})",
+       R"([{"x":0,"y":0},{"x":1,"y":1},{"x":2,"y":2},{"x":3,"y":3}])", "one line"},
+      {"a sliver", R"({"x":0,"y":0})", R"([{"x":0,"y":0},{"x":1,"y":0},{"x":0.5,"y":0.00001}])", "area"},
+      {"a speck at the edge of the box", R"({"x":0,"y":0})",
+       R"([{"x":49,"y":0},{"x":49.01,"y":0},{"x":49,"y":0.01}])", "inertia"},
+  };
+  const char* good = R"([{"x":0,"y":0},{"x":1,"y":0},{"x":0,"y":1}])";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines;
+    zx::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    const std::string json = std::string(R"({"rigidBodies":[{"name":"b","origin":)") + c.origin +
+                             R"(,"polygons":[)" + c.polygon + "," + good + "]}]}";
+    auto defs = load(json, "b");
+    zx::setLogSink(nullptr);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("polygon 0"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+    // A far origin moves the good polygon out of reach too.
+    const bool farOrigin = std::string(c.origin) != R"({"x":0,"y":0})";
+    EXPECT_EQ(lines.size(), farOrigin ? 2u : 1u);
+    EXPECT_EQ(defs.size(), farOrigin ? 0u : 1u);
+    // What is kept makes a body Box2D accepts.
+    b2World world(b2Vec2(0, -10));
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    b2Body* body = world.CreateBody(&bd);
+    for (auto& def : defs) body->CreateFixture(&def);
+    world.Step(1.0f / 60, 8, 3);
+    if (!defs.empty()) EXPECT_GT(body->GetMass(), 0.0f);
+  }
+}
+
+// Each file is parsed once while it stays the same: building bodies and
+// patterns again and again costs no parse and no memory.
+TEST_F(ShapeParserTest, AFileIsParsedOnceWhileItStaysTheSame) {
+  auto* p = B2dShapeParser::getInstance();
+  std::string big = R"({"obstacles":[)";
+  for (int i = 0; i < 2000; ++i)
+    big += std::string(i ? "," : "") + R"({"level":"l)" + std::to_string(i) +
+           R"(","0":[{"x":0.5,"y":0.5,"type":0}]})";
+  big += "]}";
+  assets.write("obsPattern.json", big);
+  assets.write("Cop.json", flighttest::kCopJson);
+  ASSERT_EQ(p->parseJSONfile("obsPattern.json", 2), 1);
+  const rapidjson::Value* first = &p->patternDocument();
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(p->parseJSONfile("obsPattern.json", 2), 1);
+    ASSERT_EQ(p->parseJSONfile("Cop.json", 1), 1);
+    ASSERT_EQ(p->fixtureFromJSON("copter1", sprite.get(), 0.8f, 0).size(), 2u);
+    ASSERT_EQ(p->pointsFromJSON(0, "l1999").size(), 1u);
+  }
+  const size_t after = mallinfo2().uordblks;
+  EXPECT_EQ(&p->patternDocument(), first) << "the same parsed document";
+  EXPECT_LT(after, before + 512 * 1024) << "heap in use grows with repeated parses";
+
+  // A file changed on disk is read again.
+  ::usleep(10 * 1000);
+  assets.write("obsPattern.json", R"({"obstacles":[{"level":"new","0":[{"x":1,"y":1,"type":2}]}]})");
+  ASSERT_EQ(p->parseJSONfile("obsPattern.json", 2), 1);
+  EXPECT_EQ(p->pointsFromJSON(0, "new").size(), 1u);
+  EXPECT_TRUE(p->pointsFromJSON(0, "l1").empty());
+}
+
 TEST_F(ShapeParserTest, FailedParseEmptiesItsSlotOnly) {
   auto* p = B2dShapeParser::getInstance();
   load(flighttest::kCopJson, "copter1");
@@ -140,9 +228,12 @@ TEST_F(ShapeParserTest, PatternPointsSortedAcrossEntriesOfALevel) {
   const std::string json = R"({"obstacles":[
       {"level":"easy","0":[{"x":0.5,"y":0.2,"type":0},{"x":0.1,"y":0.9,"type":3},{"x":0,"y":0,"type":-1}]},
       {"level":"hard","0":[{"x":0.0,"y":0.1,"type":4}]},
-      {"level":"easy","0":[{"x":0.5,"y":0.1,"type":2}],"1":[{"x":9,"y":9,"type":1}]}]})";
+      {"level":"easy","0":[{"x":0.5,"y":0.1,"type":2},{"x":1e300,"y":0.5,"type":0},{"x":0.5,"y":-1e30,"type":0}],
+       "1":[{"x":9,"y":9,"type":1}]}]})";
   ASSERT_EQ(p->parse(json.data(), long(json.size()), 2), 1);
+  zx::setLogSink([](const std::string&) {});  // the two records out of range are skipped
   auto pts = p->pointsFromJSON(0, "easy");
+  zx::setLogSink(nullptr);
   ASSERT_EQ(pts.size(), 4u);
   const float xs[] = {0, 0.1f, 0.5f, 0.5f}, ys[] = {0, 0.9f, 0.1f, 0.2f};
   const int types[] = {-1, 3, 2, 0};

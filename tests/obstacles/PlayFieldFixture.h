@@ -153,8 +153,7 @@ class PlayField : public ::testing::Test {
     ObjectPool::getInstance()->layer = nullptr;
     ObjectPool::getInstance()->world = nullptr;
     // Documents of the last test must not leak into the next.
-    B2dShapeParser::getInstance()->shapeDocument.SetNull();
-    B2dShapeParser::getInstance()->patternDocument.SetNull();
+    B2dShapeParser::getInstance()->forget();
   }
 
   // Steps the world as the main loop does.

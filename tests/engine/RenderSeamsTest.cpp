@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
+#include "RenderTestSupport.h"
 #include "engine/Sprite.h"
-#include "test_render_support.h"
 
 using namespace zx;
 using zxtest::pixelAt;

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "RenderTestSupport.h"
 #include "engine/PlistReader.h"
 #include "engine/SdlRenderDevice.h"
 #include "engine/Sprite.h"
-#include "test_render_support.h"
 
 using namespace zx;
 using zxtest::near;

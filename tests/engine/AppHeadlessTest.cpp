@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "RenderTestSupport.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/ImageIO.h"
@@ -14,7 +15,6 @@
 #include "engine/Layer.h"
 #include "engine/SdlPlatform.h"
 #include "engine/Sprite.h"
-#include "test_render_support.h"
 
 using namespace zx;
 using zxtest::near;

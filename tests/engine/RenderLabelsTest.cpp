@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "RenderTestSupport.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
-#include "test_render_support.h"
 
 using namespace zx;
 using zxtest::pixelAt;

@@ -3,9 +3,9 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include "RenderTestSupport.h"
 #include "engine/DrawNode.h"
 #include "engine/PhysicsDebugDraw.h"
-#include "test_render_support.h"
 
 using namespace zx;
 using zxtest::near;

@@ -19,6 +19,7 @@
 #include "menus/MainMenuScene.h"
 #include "overlays/GameOverLayer.h"
 #include "overlays/PauseLayer.h"
+#include "tests/support/TempDir.h"
 
 using namespace zxcontent;
 
@@ -99,10 +100,8 @@ class ScreenLayout : public ::testing::TestWithParam<Shape> {
     auto& cache = zx::SpriteFrameCache::getInstance();
     cache.removeAll();
     for (const auto& sheet : rc.sheets) ASSERT_TRUE(cache.addSpriteFramesWithFile(sheet)) << sheet;
-    const std::string tag = std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h);
-    profilePath = (std::filesystem::temp_directory_path() / ("zx_layout_" + tag + ".db")).string();
-    removeProfile();
-    zx::SettingsStore::getInstance().open(profilePath);
+    profile.erase();
+    profile.open();
     zx::AudioEngine::getInstance().setDevice(&audio);
     visible = zx::Rect(d.getVisibleOrigin().x, d.getVisibleOrigin().y, d.getVisibleSize().width,
                        d.getVisibleSize().height);
@@ -113,15 +112,10 @@ class ScreenLayout : public ::testing::TestWithParam<Shape> {
     zx::SpriteFrameCache::getInstance().removeAll();
     zx::AudioEngine::getInstance().setDevice(nullptr);
     zx::SettingsStore::getInstance().close();
-    removeProfile();
-  }
-
-  void removeProfile() {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profilePath + suffix);
   }
 
   ResolutionClass rc;
-  std::string profilePath;
+  zxtest::TempProfile profile;
   zx::RecordingAudio audio;
   zx::Rect visible;
 };

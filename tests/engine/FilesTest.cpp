@@ -8,6 +8,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "tests/support/TempDir.h"
 
 using namespace zx;
 namespace fs = std::filesystem;
@@ -17,8 +18,6 @@ namespace {
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base = fs::temp_directory_path() / ("zx-files-" + std::to_string(::getpid()));
-    fs::remove_all(base);
     root = base / "assets";
     write(root / "firstRes" / "sheet.txt", "first");
     write(root / "common" / "sheet.txt", "common");
@@ -35,14 +34,15 @@ class FilesTest : public ::testing::Test {
     setLogSink(nullptr);
     files().setAssetRoot(savedRoot);
     files().setSearchPaths(savedPaths);
-    fs::remove_all(base);
   }
   static void write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
   }
   static FileUtils& files() { return FileUtils::getInstance(); }
-  fs::path base, root;
+  zxtest::TempDir tmp;
+  const fs::path base = tmp.path;
+  fs::path root;
   std::string savedRoot;
   std::vector<std::string> savedPaths;
 };

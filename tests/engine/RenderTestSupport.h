@@ -19,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "tests/support/TempDir.h"
 
 namespace zxtest {
 
@@ -44,11 +45,6 @@ class OffscreenTest : public ::testing::Test {
     zx::Director::getInstance().reset();
     zx::SpriteFrameCache::getInstance().removeAll();
     zx::TextureCache::getInstance().removeAll();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::path(::testing::TempDir()) /
-          ("zx_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     zx::FileUtils::getInstance().setAssetRoot(dir.string());
     zx::FileUtils::getInstance().setSearchPaths({});
   }
@@ -61,7 +57,6 @@ class OffscreenTest : public ::testing::Test {
     renderer.reset();
     platform.reset();
     zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
-    std::filesystem::remove_all(dir);
   }
 
   // A w x h pixel surface with the design canvas the same size (1 unit = 1 px)
@@ -118,7 +113,8 @@ class OffscreenTest : public ::testing::Test {
   }
 
  protected:
-  std::filesystem::path dir;
+  zxtest::TempDir assetDir;
+  const std::filesystem::path dir = assetDir.path;
   std::unique_ptr<zx::HeadlessPlatform> platform;
   std::unique_ptr<zx::Renderer> renderer;
   zx::Ptr<zx::Scene> scene;

@@ -20,6 +20,7 @@
 
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/TempDir.h"
 
 using namespace zx;
 namespace fs = std::filesystem;
@@ -28,20 +29,14 @@ namespace {
 
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("zx-store-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    path = (dir / "profile.db").string();
-  }
+  void SetUp() override { path = (dir / "profile.db").string(); }
   void TearDown() override {
     store().close();
     setLogSink(nullptr);
-    fs::remove_all(dir);
   }
   static SettingsStore& store() { return SettingsStore::getInstance(); }
-  fs::path dir;
+  zxtest::TempDir tmp;
+  const fs::path dir = tmp.path;
   std::string path;
 };
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "FlightTestSupport.h"
 #include "engine/Layer.h"
 #include "flight/MCamera.h"
+#include "tests/support/FlightTestSupport.h"
 
 using flighttest::FlightFixture;
 

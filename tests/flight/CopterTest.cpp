@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "FlightTestSupport.h"
 #include "app/ProfileKeys.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "flight/Copter.h"
 #include "obstacles/BodySprite.h"
+#include "tests/support/FlightTestSupport.h"
 
 using flighttest::FlightFixture;
 
@@ -44,7 +44,7 @@ class CopterTest : public FlightFixture {
   }
   // Stores "COPNUM" as an SQL literal of any type, as another tool might.
   void overwriteCopnum(const char* literal) {
-    const std::string path = profileDir.path + "/profile.db";
+    const std::string path = profile.path;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     const std::string sql = std::string("UPDATE settings SET value = ") + literal + " WHERE key = 'COPNUM'";

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FlightTestSupport.h"
+#include "tests/support/FlightTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "FlightTestSupport.h"
 #include "app/ProfileKeys.h"
 #include "app/ResolutionClass.h"
 #include "engine/Director.h"
@@ -16,6 +15,7 @@
 #include "overlays/HUDLayer.h"
 #include "overlays/ParentScene.h"
 #include "overlays/PauseLayer.h"
+#include "tests/support/FlightTestSupport.h"
 
 namespace {
 

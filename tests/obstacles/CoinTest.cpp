@@ -8,7 +8,7 @@
 #include "obstacles/CoinMaker.h"
 #include "obstacles/GravityRock.h"
 #include "obstacles/ObstaclePattern.h"
-#include "tests/obstacles/PlayFieldFixture.h"
+#include "tests/support/PlayFieldFixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "obstacles/NormalRock.h"
 #include "obstacles/SpinnerRock.h"
 #include "obstacles/VolcanoRock.h"
-#include "tests/obstacles/PlayFieldFixture.h"
+#include "tests/support/PlayFieldFixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "obstacles/NormalRock.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/ObstaclePattern.h"
-#include "tests/obstacles/PlayFieldFixture.h"
+#include "tests/support/PlayFieldFixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "obstacles/VolcanoRock.h"
 #include "obstacles/groundRockS.h"
 #include "obstacles/groundRockT.h"
-#include "tests/obstacles/PlayFieldFixture.h"
+#include "tests/support/PlayFieldFixture.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
 #include "engine/SpriteFrame.h"
+#include "tests/support/TempDir.h"
 
 class RecordingServices : public GameServices {
  public:
@@ -96,13 +97,8 @@ class UiFixture : public ::testing::Test {
   virtual bool useRealArt() const { return false; }
 
   void finishSetUp() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    profilePath = (std::filesystem::temp_directory_path() / ("zx_ui_" + name + ".db")).string();
-    removeProfile();
-    zx::SettingsStore::getInstance().open(profilePath);
+    profile.erase();
+    profile.open();
     services = RecordingServices();
     audio.calls.clear();
     GameServices::setInstance(&services);
@@ -115,11 +111,6 @@ class UiFixture : public ::testing::Test {
     GameServices::setInstance(nullptr);
     zx::AudioEngine::getInstance().setDevice(nullptr);
     zx::SettingsStore::getInstance().close();
-    removeProfile();
-  }
-
-  void removeProfile() {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profilePath + suffix);
   }
 
   int clicks() const {
@@ -133,7 +124,7 @@ class UiFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) zx::Director::getInstance().drawFrame(1.0f / 60.0f, false);
   }
 
-  std::string profilePath;
+  zxtest::TempProfile profile;
   RecordingServices services;
   zx::RecordingAudio audio;
 };

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "FlightTestSupport.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "obstacles/B2dShapeParser.h"
+#include "tests/support/FlightTestSupport.h"
 
 using flighttest::FlightFixture;
 

@@ -25,7 +25,7 @@
 #include "obstacles/ObstacleController.h"
 #include "obstacles/VolcanoRock.h"
 #include "overlays/ParentScene.h"
-#include "tests/obstacles/PlayFieldFixture.h"
+#include "tests/support/PlayFieldFixture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "obstacles/BodySprite.h"
 #include "obstacles/ObstacleController.h"
 #include "overlays/GameOverLayer.h"
-#include "tests/obstacles/PlayFieldFixture.h"
+#include "tests/support/PlayFieldFixture.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ TEST_F(RunRules, GoalFiresTheFrameAfterTheCounterReachesFourThousand) {
 }
 
 TEST_F(RunRules, TraceShowsTheRunTheSlotsAndGravityContactsWhenTheyChange) {
-  const std::string path = profile.path + "/trace.jsonl";
+  const std::string path = profile.dir.path + "/trace.jsonl";
   auto& trace = Trace::getInstance();
   ASSERT_TRUE(trace.open(path));
   rules->distance = 321;

@@ -11,7 +11,7 @@
 #include "flight/MyContactListener.h"
 #include "obstacles/BodySprite.h"
 #include "overlays/GameOverLayer.h"
-#include "tests/obstacles/PlayFieldFixture.h"
+#include "tests/support/PlayFieldFixture.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "FlightTestSupport.h"
 #include "engine/Layer.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/World.h"
+#include "tests/support/FlightTestSupport.h"
 
 using flighttest::FlightFixture;
 

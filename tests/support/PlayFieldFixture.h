@@ -1,4 +1,4 @@
-// Shared set-up for the obstacle tests: a 480x320 screen (24 pixels a metre),
+// Set-up for the obstacle and run-rule tests: a 480x320 screen (24 pixels a metre),
 // a private asset folder with small outline and pattern files, stand-in sheet
 // frames of known sizes, a throw-away profile, a layer and a physics world
 // with no gravity that the object pool builds into.
@@ -32,7 +32,7 @@
 #include "obstacles/ObjectPool.h"
 #include "obstacles/SpinnerRock.h"
 #include "obstacles/VolcanoRock.h"
-#include "tests/flight/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace obstest {
 
@@ -103,7 +103,7 @@ class PlayField : public ::testing::Test {
     d.setDesignResolutionSize(W, H, zx::ResolutionPolicy::NO_BORDER);
     zx::FileUtils::getInstance().setAssetRoot(assets.path);
     zx::FileUtils::getInstance().setSearchPaths({});
-    zx::SettingsStore::getInstance().open(profile.path + "/profile.db");
+    profile.open();
     SoundManager::getInstance()->resetForTests();
     zx::seedRandom(7);
 
@@ -162,7 +162,7 @@ class PlayField : public ::testing::Test {
   }
 
   TempDir assets;
-  TempDir profile;
+  zxtest::TempProfile profile;
   zx::Ptr<zx::Layer> layer;
   std::unique_ptr<b2World> world;
   std::vector<std::pair<BaseRock*, int>> taken;

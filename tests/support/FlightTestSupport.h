@@ -1,4 +1,5 @@
-// Shared set-up for the flight tests: a screen of a chosen size, a private
+// Set-up for the tests of the flight pieces (copter, camera, shapes, scrolling
+// world, play field): a screen of a chosen size, a private
 // asset folder with only the files a test writes, stand-in sprite frames of
 // known sizes (no art needed) and a throw-away profile.
 #pragma once
@@ -14,7 +15,7 @@
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
 #include "engine/SpriteFrame.h"
-#include "tests/flight/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace flighttest {
 
@@ -42,7 +43,7 @@ class FlightFixture : public ::testing::Test {
     setScreen(1920, 1080);
     zx::FileUtils::getInstance().setAssetRoot(assets.path);
     zx::FileUtils::getInstance().setSearchPaths({});
-    zx::SettingsStore::getInstance().open(profileDir.path + "/profile.db");
+    profile.open();
     SoundManager::getInstance()->resetForTests();
     zx::SpriteFrameCache::getInstance().removeAll();
     for (int i = 1; i <= 5; ++i)
@@ -56,7 +57,7 @@ class FlightFixture : public ::testing::Test {
     zx::SpriteFrameCache::getInstance().removeAll();
   }
   TempDir assets;
-  TempDir profileDir;
+  zxtest::TempProfile profile;
 };
 
 // A copter outline of two boxes, in image widths, origin at the centre.

@@ -16,7 +16,7 @@
 class GameLayer;
 class ObstaclePattern;
 
-class GameController : public PatternSource {
+class GameController final : public PatternSource {
  public:
   // One pickup slot per obstacle lane (lanes 1-3 are used).
   struct PowerUpSlot {

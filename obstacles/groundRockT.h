@@ -1,24 +1,9 @@
-// A cluster of three boulders on the ground; see groundRockS.
+// A cluster of three boulders on the ground; see GroundRockCluster.
 #pragma once
 
-#include <box2d/box2d.h>
+#include "obstacles/GroundRockCluster.h"
 
-#include "engine/Action.h"
-#include "engine/Node.h"
-#include "engine/Sprite.h"
-
-class groundRockT {
+class groundRockT : public GroundRockCluster {
  public:
-  void init(zx::Node* layer, b2World* physicsWorld, zx::Vec2 pos);
-  void setPos(zx::Vec2 pos);
-  void reinit();
-  void checkExplosion();
-
-  zx::Ptr<zx::Sprite> sprite;
-  zx::Ptr<zx::Sprite> blasts[3];
-  zx::Ptr<zx::Sprite> children[2];
-  b2Body* body = nullptr;
-  zx::Ptr<zx::Animate> blastActions[3];
-  float ptm = 1;
-  zx::Size blastSize;
+  groundRockT();
 };

@@ -87,6 +87,29 @@ inline zx::Node* bodySprite(b2Body* body) {
   return body ? reinterpret_cast<zx::Node*>(body->GetUserData().pointer) : nullptr;
 }
 
+// A body of one circle for `sprite`, as coins and fireballs have: `radius` in
+// metres (at least 0.01, so a sprite without art still has a body), `density`
+// in kilograms per square metre, friction 0.2 and no bounce.
+inline b2Body* circleBody(b2World* world, zx::Node* sprite, b2BodyType type, float radius, float density,
+                          uint16_t categoryBits, uint16_t maskBits) {
+  b2BodyDef bodyDef;
+  bodyDef.type = type;
+  bodyDef.userData.pointer = spriteUserData(sprite);
+  b2Body* body = world->CreateBody(&bodyDef);
+  b2CircleShape circle;
+  circle.m_radius = radius > 0.01f ? radius : 0.01f;
+  b2FixtureDef fixtureDef;
+  fixtureDef.shape = &circle;
+  fixtureDef.density = density;
+  fixtureDef.friction = 0.2f;
+  fixtureDef.restitution = 0;
+  fixtureDef.userData.pointer = spriteUserData(sprite);
+  fixtureDef.filter.categoryBits = categoryBits;
+  fixtureDef.filter.maskBits = maskBits;
+  body->CreateFixture(&fixtureDef);
+  return body;
+}
+
 // A sprite from a sheet frame; an empty sprite (logged by the engine) when the
 // frame is missing, so a gap in the art never takes the game down.
 inline zx::Ptr<zx::Sprite> sheetSprite(const std::string& frameName) {

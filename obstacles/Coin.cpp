@@ -13,19 +13,8 @@ Coin::Coin(zx::Node* layer_, b2World* world_) : layer(layer_), world(world_) {
   sprite->setTag(kind::COIN);
   sprite->setName(marker::NONE);
 
-  bodyDef.type = b2_kinematicBody;
-  bodyDef.userData.pointer = spriteUserData(sprite.get());
-  body = world->CreateBody(&bodyDef);
-  float radius = sprite->getContentSize().width * 0.5f / ptm;
-  circle_.m_radius = radius > 0.01f ? radius : 0.01f;
-  fixtureDef.shape = &circle_;
-  fixtureDef.friction = 0.2f;
-  fixtureDef.restitution = 0;
-  fixtureDef.density = 0;
-  fixtureDef.userData.pointer = spriteUserData(sprite.get());
-  fixtureDef.filter.categoryBits = category::PICKUP;
-  fixtureDef.filter.maskBits = category::COIN_MASK;
-  body->CreateFixture(&fixtureDef);
+  body = circleBody(world, sprite.get(), b2_kinematicBody, sprite->getContentSize().width * 0.5f / ptm, 0,
+                    category::PICKUP, category::COIN_MASK);
   layer->addChild(sprite);
 }
 

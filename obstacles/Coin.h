@@ -19,11 +19,6 @@ class Coin {
   zx::Node* layer = nullptr;
   zx::Vec2 origin;
   b2Body* body = nullptr;
-  b2BodyDef bodyDef;
-  b2FixtureDef fixtureDef;
   b2World* world = nullptr;
   float ptm = 1;
-
- private:
-  b2CircleShape circle_;
 };

@@ -23,19 +23,8 @@ FireBall::FireBall(b2World* world_, zx::Node* layer_) : world(world_), layer(lay
   sprite->setName(marker::NONE);
   sprite->setTag(kind::FIREBALL);
 
-  bodyDef.type = b2_dynamicBody;
-  bodyDef.userData.pointer = spriteUserData(sprite.get());
-  body = world->CreateBody(&bodyDef);
-  float radius = sprite->getContentSize().height * 0.5f / ptm;
-  circle_.m_radius = radius > 0.01f ? radius : 0.01f;
-  fixtureDef.shape = &circle_;
-  fixtureDef.density = 0.5f;
-  fixtureDef.friction = 0.2f;
-  fixtureDef.restitution = 0;
-  fixtureDef.userData.pointer = spriteUserData(sprite.get());
-  fixtureDef.filter.categoryBits = category::FIREBALL;
-  fixtureDef.filter.maskBits = category::FIREBALL_MASK;
-  body->CreateFixture(&fixtureDef);
+  body = circleBody(world, sprite.get(), b2_dynamicBody, sprite->getContentSize().height * 0.5f / ptm, 0.5f,
+                    category::FIREBALL, category::FIREBALL_MASK);
 
   flickerAnimation =
       zx::Animation::createWithFrameNames({"fireball1.png", "fireball2.png", "fireball3.png"}, 0.02f);

@@ -38,9 +38,4 @@ class FireBall {
   int explosionWidth = 0;
   int explosionHeight = 0;
   float ptm = 1;
-  b2BodyDef bodyDef;
-  b2FixtureDef fixtureDef;
-
- private:
-  b2CircleShape circle_;
 };

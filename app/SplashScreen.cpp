@@ -15,12 +15,6 @@ zx::Ptr<zx::Scene> SplashScreen::createScene() {
   return scene;
 }
 
-zx::Ptr<SplashScreen> SplashScreen::create() {
-  auto layer = std::make_shared<SplashScreen>();
-  layer->init();
-  return layer;
-}
-
 void SplashScreen::init() {
   zx::Director& d = zx::Director::getInstance();
   const zx::Size canvas = d.getWinSize();

@@ -12,14 +12,12 @@ class SplashScreen : public zx::LayerColor {
 
   // An empty scene holding one SplashScreen layer.
   static zx::Ptr<zx::Scene> createScene();
-  static zx::Ptr<SplashScreen> create();
+  static zx::Ptr<SplashScreen> create() { return zx::createInitialized<SplashScreen>(); }
+  void init();
 
   // Replaces the running scene by the main menu, directly.
   void goToMainMenu(float dt);
 
   zx::Size visibleSize;
   zx::Vec2 origin;
-
- private:
-  void init();
 };

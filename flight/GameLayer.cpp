@@ -13,12 +13,6 @@
 #include "obstacles/ObstacleController.h"
 #include "obstacles/World.h"
 
-zx::Ptr<GameLayer> GameLayer::create() {
-  auto layer = std::make_shared<GameLayer>();
-  layer->init();
-  return layer;
-}
-
 GameLayer::GameLayer() = default;
 
 bool GameLayer::init() {

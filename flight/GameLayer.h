@@ -43,7 +43,7 @@ class GameLayer : public zx::Layer {
   static constexpr int kRecoilMoveTag = 4;
   static constexpr int kRecoilTurnTag = 5;
 
-  static zx::Ptr<GameLayer> create();
+  static zx::Ptr<GameLayer> create() { return zx::createInitialized<GameLayer>(); }
   GameLayer();
   ~GameLayer() override;
   bool init();

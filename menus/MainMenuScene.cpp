@@ -84,12 +84,6 @@ zx::Ptr<zx::Scene> MainMenuScene::createScene() {
   return scene;
 }
 
-zx::Ptr<MainMenuScene> MainMenuScene::create() {
-  auto layer = std::make_shared<MainMenuScene>();
-  layer->init();
-  return layer;
-}
-
 bool MainMenuScene::init() {
   setStartColor(kSkyTop);
   setEndColor(kSkyBottom);

@@ -21,7 +21,7 @@ class MainMenuScene : public zx::LayerGradient {
   static constexpr zx::Color4B kSkyBottom{255, 255, 255, 255};
 
   static zx::Ptr<zx::Scene> createScene();
-  static zx::Ptr<MainMenuScene> create();
+  static zx::Ptr<MainMenuScene> create() { return zx::createInitialized<MainMenuScene>(); }
   MainMenuScene() = default;
   bool init();
 

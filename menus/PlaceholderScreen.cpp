@@ -21,12 +21,6 @@ zx::Ptr<zx::Scene> PlaceholderScreen::createScene(const std::string& title, cons
   return scene;
 }
 
-zx::Ptr<PlaceholderScreen> PlaceholderScreen::create(const std::string& title, zx::TransitionKind back) {
-  auto layer = std::make_shared<PlaceholderScreen>();
-  layer->init(title, back);
-  return layer;
-}
-
 bool PlaceholderScreen::init(const std::string& title, zx::TransitionKind back) {
   setStartColor(MainMenuScene::kSkyTop);
   setEndColor(MainMenuScene::kSkyBottom);

@@ -16,7 +16,9 @@ class PlaceholderScreen : public zx::LayerGradient {
   // is the slide used when home returns to the menu.
   static zx::Ptr<zx::Scene> createScene(const std::string& title, const std::string& screenName,
                                         zx::TransitionKind back);
-  static zx::Ptr<PlaceholderScreen> create(const std::string& title, zx::TransitionKind back);
+  static zx::Ptr<PlaceholderScreen> create(const std::string& title, zx::TransitionKind back) {
+    return zx::createInitialized<PlaceholderScreen>(title, back);
+  }
   PlaceholderScreen() = default;
   bool init(const std::string& title, zx::TransitionKind back);
 

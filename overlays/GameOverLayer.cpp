@@ -50,12 +50,6 @@ int GameOverLayer::roundFlightTime(float seconds) {
   return seconds - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole;
 }
 
-zx::Ptr<GameOverLayer> GameOverLayer::create() {
-  auto layer = std::make_shared<GameOverLayer>();
-  layer->init();
-  return layer;
-}
-
 GameOverLayer::~GameOverLayer() {
   Trace::getInstance().removeSource(this);
 }

@@ -22,7 +22,7 @@ class GameOverLayer : public RunEndPanel {
   // Whole seconds, a fraction of one half or more going up.
   static int roundFlightTime(float seconds);
 
-  static zx::Ptr<GameOverLayer> create();
+  static zx::Ptr<GameOverLayer> create() { return zx::createInitialized<GameOverLayer>(); }
   GameOverLayer() = default;
   ~GameOverLayer() override;
   bool init();

@@ -22,12 +22,6 @@ constexpr const char* kFont = "fonts/SubHeading.ttf";
 constexpr uint8_t kFadeStep = 5;
 }  // namespace
 
-zx::Ptr<HUDLayer> HUDLayer::create() {
-  auto layer = std::make_shared<HUDLayer>();
-  layer->init();
-  return layer;
-}
-
 HUDLayer::~HUDLayer() {
   Trace::getInstance().removeSource(this);
 }

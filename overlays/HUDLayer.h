@@ -17,7 +17,7 @@ class PauseLayer;
 
 class HUDLayer : public FlightHud {
  public:
-  static zx::Ptr<HUDLayer> create();
+  static zx::Ptr<HUDLayer> create() { return zx::createInitialized<HUDLayer>(); }
   HUDLayer() = default;
   ~HUDLayer() override;
   bool init();

@@ -8,12 +8,6 @@
 #include "engine/Label.h"
 #include "flight/GameLayer.h"
 
-zx::Ptr<PauseLayer> PauseLayer::create() {
-  auto layer = std::make_shared<PauseLayer>();
-  layer->init();
-  return layer;
-}
-
 bool PauseLayer::init() {
   auto& director = zx::Director::getInstance();
   visibleSize = director.getVisibleSize();

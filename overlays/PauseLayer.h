@@ -11,7 +11,7 @@ class GameLayer;
 
 class PauseLayer : public zx::Layer {
  public:
-  static zx::Ptr<PauseLayer> create();
+  static zx::Ptr<PauseLayer> create() { return zx::createInitialized<PauseLayer>(); }
   PauseLayer() = default;
   bool init();
 

@@ -67,8 +67,8 @@ struct SlotSig {
 std::vector<SlotSig> signature(const ObstacleController& oc) {
   std::vector<SlotSig> out;
   for (int lane = 0; lane < 3; ++lane) {
-    for (const ObstaclePattern* p : {&oc.patternsA[lane], &oc.patternsB[lane]}) {
-      out.push_back({p->selected, p->lastRock, p->lastRock ? p->lastRock->sprite->getPositionX() : 0.0f});
+    for (const ObstaclePattern& p : oc.lanes[lane].slots) {
+      out.push_back({p.selected, p.lastRock, p.lastRock ? p.lastRock->sprite->getPositionX() : 0.0f});
     }
   }
   return out;
@@ -183,9 +183,8 @@ int main(int argc, char** argv) {
     }
     int rocks = 0;
     for (int lane = 0; lane < 3; ++lane) {
-      for (const ObstaclePattern* p :
-           {&game->obstacleController->patternsA[lane], &game->obstacleController->patternsB[lane]})
-        for (const BaseRock* r : p->rocks) rocks += r != nullptr;
+      for (const ObstaclePattern& p : game->obstacleController->lanes[lane].slots)
+        for (const BaseRock* r : p.rocks) rocks += r != nullptr;
     }
     g.maxRocks = std::max(g.maxRocks, rocks);
     int coins = int(rules.coinMaker.rockCoins.size() + rules.coinMaker.gravityCoins.size() +

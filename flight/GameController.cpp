@@ -107,14 +107,12 @@ GameController::GameController(GameLayer* layer_) {
       const ObstacleController& oc = *gameLayer->obstacleController;
       w.Key("slots");
       w.StartArray();
-      for (int lane = 0; lane < 3; ++lane) {
-        writePatternRocks(w, oc.patternsA[lane]);
-        writePatternRocks(w, oc.patternsB[lane]);
+      for (const auto& lane : oc.lanes) {
+        for (const ObstaclePattern& slot : lane.slots) writePatternRocks(w, slot);
       }
       w.EndArray();
-      for (const auto* slotSet : {oc.patternsA, oc.patternsB}) {
-        for (int lane = 0; lane < 3; ++lane) {
-          const ObstaclePattern& slot = slotSet[lane];
+      for (const auto& lane : oc.lanes) {
+        for (const ObstaclePattern& slot : lane.slots) {
           for (int i = 0; i < slot.rockCount && i < ObstaclePattern::kMaxRocks; ++i) {
             auto* volcano = dynamic_cast<const VolcanoRock*>(slot.rocks[i]);
             if (!volcano) continue;
@@ -237,14 +235,13 @@ void GameController::checkGameComplete() {
   if (gl.camera) gl.flashLayer->setPosition(gl.camera->viewPosition);
   gl.addChild(gl.flashLayer, 5);
   if (gl.obstacleController) {
-    for (int lane = 0; lane < 3; ++lane) {
-      for (ObstaclePattern* slot :
-           {&gl.obstacleController->patternsA[lane], &gl.obstacleController->patternsB[lane]}) {
+    for (auto& lane : gl.obstacleController->lanes) {
+      for (ObstaclePattern& slot : lane.slots) {
         // Only rocks still standing: one already blown up would blast again
         // where nothing is left.
         for (int i = 0; i < 4; ++i) {
-          if (slot->rocks[i] && slot->rocks[i]->sprite->isVisible())
-            slot->rocks[i]->sprite->setName(marker::EXPLODE);
+          if (slot.rocks[i] && slot.rocks[i]->sprite->isVisible())
+            slot.rocks[i]->sprite->setName(marker::EXPLODE);
         }
       }
     }

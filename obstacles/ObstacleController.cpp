@@ -8,17 +8,16 @@ ObstacleController::ObstacleController(PatternSource* patterns_) : patterns(patt
 
 void ObstacleController::initPatterns() {
   for (int i = 0; i < laneCount; ++i) {
-    patternsA[i].lane = i + 1;
-    patternsB[i].lane = i + 1;
+    for (ObstaclePattern& slot : lanes[i].slots) slot.lane = i + 1;
   }
   initBatch();
 }
 
 void ObstacleController::initBatch() {
   for (int i = 0; i < laneCount; ++i) {
-    newestIsA[i] = true;
-    LaunchBatch(&patternsA[i]);
-    liveA[i] = true;
+    lanes[i].newest = 0;
+    LaunchBatch(&lanes[i].slots[0]);
+    lanes[i].live[0] = true;
   }
 }
 
@@ -30,36 +29,27 @@ void ObstacleController::update(zx::Vec2 offset, float dt) {
   cameraOffset = offset;
   spawnObstacles();
   for (int i = 0; i < laneCount; ++i) {
-    patternsA[i].updateRocks(cameraOffset, dt);
-    patternsB[i].updateRocks(cameraOffset, dt);
+    for (ObstaclePattern& slot : lanes[i].slots) slot.updateRocks(cameraOffset, dt);
   }
 }
 
 void ObstacleController::spawnObstacles() {
   const zx::Vec2 o = cameraOffset;
   for (int i = 0; i < laneCount; ++i) {
-    if (newestIsA[i]) {
-      if (patternsA[i].hasCrossedHalfWay(o)) {
-        newestIsA[i] = false;
-        newestIsB[i] = true;
-        LaunchBatch(&patternsB[i]);
-        liveB[i] = true;
+    Lane& lane = lanes[i];
+    // Slots in order: a hand-over from the first lets the second's check
+    // run in the same frame.
+    for (int s = 0; s < 2; ++s) {
+      if (lane.newest != s) continue;
+      const int other = 1 - s;
+      if (lane.slots[s].hasCrossedHalfWay(o)) {
+        lane.newest = other;
+        LaunchBatch(&lane.slots[other]);
+        lane.live[other] = true;
       }
-      if (patternsB[i].isOutOfScreen(o)) {
-        patternsB[i].destroyPattern();
-        liveB[i] = false;
-      }
-    }
-    if (newestIsB[i]) {
-      if (patternsB[i].hasCrossedHalfWay(o)) {
-        newestIsA[i] = true;
-        newestIsB[i] = false;
-        LaunchBatch(&patternsA[i]);
-        liveA[i] = true;
-      }
-      if (patternsA[i].isOutOfScreen(o)) {
-        patternsA[i].destroyPattern();
-        liveA[i] = false;
+      if (lane.slots[other].isOutOfScreen(o)) {
+        lane.slots[other].destroyPattern();
+        lane.live[other] = false;
       }
     }
   }
@@ -67,10 +57,12 @@ void ObstacleController::spawnObstacles() {
 
 void ObstacleController::reInitialize() {
   for (int i = 0; i < laneCount; ++i) {
-    if (liveA[i]) patternsA[i].destroyPattern();
-    if (liveB[i]) patternsB[i].destroyPattern();
-    liveA[i] = liveB[i] = false;
-    newestIsA[i] = newestIsB[i] = false;
+    Lane& lane = lanes[i];
+    for (int s = 0; s < 2; ++s) {
+      if (lane.live[s]) lane.slots[s].destroyPattern();
+    }
+    lane.live[0] = lane.live[1] = false;
+    lane.newest = Lane::kNone;
   }
   initBatch();
 }

@@ -20,12 +20,14 @@ class ObstacleController {
   void spawnObstacles();
   void reInitialize();
 
-  bool newestIsA[3] = {false, false, false};
-  bool newestIsB[3] = {false, false, false};
-  bool liveA[3] = {false, false, false};
-  bool liveB[3] = {false, false, false};
-  ObstaclePattern patternsA[3];
-  ObstaclePattern patternsB[3];
+  // A lane's two pattern slots; `newest` is the one launched last.
+  struct Lane {
+    static constexpr int kNone = -1;
+    ObstaclePattern slots[2];
+    bool live[2] = {false, false};
+    int newest = kNone;
+  };
+  Lane lanes[3];
   zx::Vec2 cameraOffset;
   PatternSource* patterns = nullptr;
   int laneCount = 3;

@@ -89,12 +89,11 @@ TEST(LongFlight, LevelsFollowTheTableAndEveryKindTurnsUp) {
     ASSERT_EQ(rules.levelName, GameController::levelFor(rules.distance)) << rules.distance;
     if (levels.empty() || levels.back() != rules.levelName) levels.push_back(rules.levelName);
     for (int lane = 0; lane < 3; ++lane) {
-      for (const ObstaclePattern* p :
-           {&game->obstacleController->patternsA[lane], &game->obstacleController->patternsB[lane]}) {
-        for (int i = 0; i < p->rockCount; ++i) {
-          if (!p->rocks[i]) continue;
-          kinds.insert(p->rockTypes[i]);
-          if (auto* v = dynamic_cast<const VolcanoRock*>(p->rocks[i]))
+      for (const ObstaclePattern& p : game->obstacleController->lanes[lane].slots) {
+        for (int i = 0; i < p.rockCount; ++i) {
+          if (!p.rocks[i]) continue;
+          kinds.insert(p.rockTypes[i]);
+          if (auto* v = dynamic_cast<const VolcanoRock*>(p.rocks[i]))
             for (int k = 0; k < 3; ++k)
               fireball = fireball || (v->launched[k] && v->slotFireBalls[k]->inFlight);
         }

@@ -149,8 +149,8 @@ TEST_F(RunRules, GoalFiresTheFrameAfterTheCounterReachesFourThousand) {
   EXPECT_FALSE(rules->goalReached);
   EXPECT_TRUE(field->isUpdateScheduled());
 
-  BaseRock* rock = field->obstacleController->patternsA[0].rocks[0];
-  BaseRock* blownUp = field->obstacleController->patternsA[1].rocks[0];
+  BaseRock* rock = field->obstacleController->lanes[0].slots[0].rocks[0];
+  BaseRock* blownUp = field->obstacleController->lanes[1].slots[0].rocks[0];
   ASSERT_NE(rock, nullptr);
   ASSERT_NE(blownUp, nullptr);
   blownUp->sprite->setName(marker::EXPLODE);
@@ -205,7 +205,7 @@ TEST_F(RunRules, TraceShowsTheRunTheSlotsAndGravityContactsWhenTheyChange) {
   ASSERT_EQ(laneOneA.Size(), 2u);
   EXPECT_EQ(laneOneA[0]["type"].GetInt(), 0);
   EXPECT_DOUBLE_EQ(laneOneA[0]["x"].GetDouble(),
-                   field->obstacleController->patternsA[0].rocks[0]->sprite->getPositionX());
+                   field->obstacleController->lanes[0].slots[0].rocks[0]->sprite->getPositionX());
   EXPECT_TRUE(laneOneA[0]["y"].IsNumber());
   EXPECT_STREQ(laneOneA[0]["name"].GetString(), "");
   ASSERT_TRUE(a.HasMember("GRCOLL"));

@@ -91,8 +91,8 @@ class Lanes : public PlayField {
   std::multiset<BaseRock*> held() const {
     std::multiset<BaseRock*> out;
     for (int lane = 0; lane < 3; ++lane) {
-      for (const ObstaclePattern* p : {&lanes->patternsA[lane], &lanes->patternsB[lane]}) {
-        for (BaseRock* r : p->rocks)
+      for (const ObstaclePattern& p : lanes->lanes[lane].slots) {
+        for (BaseRock* r : p.rocks)
           if (r) out.insert(r);
       }
     }
@@ -104,16 +104,16 @@ class Lanes : public PlayField {
 
 TEST_F(Lanes, NextPatternLaunchesAtHalfWayAndTheOldOneGoesOffScreen) {
   for (int lane = 0; lane < 3; ++lane) {
-    EXPECT_TRUE(lanes->liveA[lane]);
-    EXPECT_EQ(lanes->patternsA[lane].lane, lane + 1);
-    EXPECT_EQ(lanes->patternsA[lane].lastRock->sprite->getPositionX(), 960);
-    EXPECT_EQ(lanes->patternsB[lane].selected, -1);
+    EXPECT_TRUE(lanes->lanes[lane].live[0]);
+    EXPECT_EQ(lanes->lanes[lane].slots[0].lane, lane + 1);
+    EXPECT_EQ(lanes->lanes[lane].slots[0].lastRock->sprite->getPositionX(), 960);
+    EXPECT_EQ(lanes->lanes[lane].slots[1].selected, -1);
   }
   float launchedAt = -1, destroyedAt = -1, relaunchedAt = -1;
   for (float ox = 0; ox <= 1600; ox += 4) {
     frame(ox);
-    const ObstaclePattern& a = lanes->patternsA[1];
-    const ObstaclePattern& b = lanes->patternsB[1];
+    const ObstaclePattern& a = lanes->lanes[1].slots[0];
+    const ObstaclePattern& b = lanes->lanes[1].slots[1];
     if (launchedAt < 0 && b.selected != -1) {
       launchedAt = ox;
       // Built from the offset the rules stored last frame.
@@ -125,7 +125,7 @@ TEST_F(Lanes, NextPatternLaunchesAtHalfWayAndTheOldOneGoesOffScreen) {
   EXPECT_EQ(launchedAt, 724);     // 960 < ox + 240 first holds here
   EXPECT_EQ(destroyedAt, 1012);   // 960 + 50 < ox first holds here
   EXPECT_EQ(relaunchedAt, 1444);  // B's last rock at 1680 < ox + 240
-  EXPECT_FALSE(lanes->liveA[1] && lanes->patternsA[1].selected == -1);
+  EXPECT_FALSE(lanes->lanes[1].live[0] && lanes->lanes[1].slots[0].selected == -1);
 }
 
 TEST_F(Lanes, RetryHandsEveryRockBackBeforeTakingNewOnes) {
@@ -146,9 +146,9 @@ TEST_F(Lanes, RetryHandsEveryRockBackBeforeTakingNewOnes) {
   EXPECT_EQ(after.size() + pool->normalRocks.size(), before.size() + idleBefore);  // nothing built
   for (BaseRock* r : after) EXPECT_EQ(before.count(r), 1u);
   for (int lane = 0; lane < 3; ++lane) {
-    EXPECT_EQ(lanes->patternsA[lane].lastRock->sprite->getPositionX(), 960);  // from offset (0, 0)
-    EXPECT_EQ(lanes->patternsB[lane].selected, -1);
-    EXPECT_FALSE(lanes->liveB[lane]);
+    EXPECT_EQ(lanes->lanes[lane].slots[0].lastRock->sprite->getPositionX(), 960);  // from offset (0, 0)
+    EXPECT_EQ(lanes->lanes[lane].slots[1].selected, -1);
+    EXPECT_FALSE(lanes->lanes[lane].live[1]);
   }
 }
 
@@ -161,9 +161,9 @@ TEST_F(Patterns, UnreadableFileLeavesTheLanesEmpty) {
     rules.update(zx::Vec2(ox, 0));
   }
   for (int lane = 0; lane < 3; ++lane) {
-    EXPECT_EQ(lanes.patternsA[lane].rockCount, 0);
-    EXPECT_EQ(lanes.patternsA[lane].lastRock, nullptr);
-    EXPECT_EQ(lanes.patternsB[lane].selected, -1);  // never launched
+    EXPECT_EQ(lanes.lanes[lane].slots[0].rockCount, 0);
+    EXPECT_EQ(lanes.lanes[lane].slots[0].lastRock, nullptr);
+    EXPECT_EQ(lanes.lanes[lane].slots[1].selected, -1);  // never launched
   }
   EXPECT_TRUE(rules.coinMaker.rockCoins.empty());
   EXPECT_TRUE(rules.coinMaker.gravityCoins.empty());

@@ -277,7 +277,10 @@ struct SpeedCase {
 };
 
 TEST_F(Volcano, FireballSpeedsStayInTheirDirectionsBands) {
-  const SpeedCase cases[] = {{"0", 2.5f, 5.0f}, {"1", -1.0f, 1.0f}, {"2", -5.0f, -2.5f}, {"x", 0, 0}};
+  const SpeedCase cases[] = {{marker::FIREBALL_RISING, 2.5f, 5.0f},
+                             {marker::FIREBALL_LEVEL, -1.0f, 1.0f},
+                             {marker::FIREBALL_FALLING, -5.0f, -2.5f},
+                             {"x", 0, 0}};
   FireBall* ball = ObjectPool::getInstance()->getfireBall();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.direction);

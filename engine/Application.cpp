@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/ImageIO.h"
@@ -163,36 +167,43 @@ int Application::run(AppDelegate& delegate, const AppOptions& options) {
     return 1;
   }
 
-  std::vector<PlatformEvent> events;
-  auto done = [&] {
-    return quit_ || d.shouldQuit() || (options.frames >= 0 && int64_t(tick_) >= options.frames);
-  };
+  delegate_ = &delegate;
+  options_ = &options;
+  // Events a backend delivers outside the frame loop (the browser stops the
+  // loop of a hidden page) are handled as they come.
+  platform_->setEventWake([this] {
+    platform_->pollEvents(events_);
+    handleEvents(*delegate_, events_);
+  });
 
   if (platform_->isHeadless()) {
     while (!done()) {
-      platform_->pollEvents(events);
-      handleEvents(delegate, events);
+      platform_->pollEvents(events_);
+      handleEvents(delegate, events_);
       if (quit_) break;
       runTick(options, false);
     }
   } else {
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double acc = kStep;  // draw the first frame at once
+    last_ = std::chrono::steady_clock::now();
+    acc_ = kStep;  // draw the first frame at once
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame from its animation frame; this call does
+    // not return (the page keeps running), and the loop ends itself on quit.
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+          auto& app = *static_cast<Application*>(self);
+          if (app.done()) {
+            emscripten_cancel_main_loop();
+            app.shutdown();
+            return;
+          }
+          app.realTimeFrame();
+        },
+        this, 0, 1);
+#endif
     while (!done()) {
-      platform_->pollEvents(events);
-      handleEvents(delegate, events);
-      if (quit_) break;
-      auto now = Clock::now();
-      acc += std::min(0.25, std::chrono::duration<double>(now - last).count());
-      last = now;
-      int steps = 0;
-      while (acc >= kStep && steps < kMaxStepsPerShownFrame) {
-        acc -= kStep;
-        ++steps;
-      }
-      if (steps == kMaxStepsPerShownFrame) acc = std::min(acc, kStep);  // too slow: drop the backlog
-      for (int i = 0; i < steps && !done(); ++i) runTick(options, i == steps - 1);
+      realTimeFrame();
+      if (done()) break;
       platform_->waitForNextFrame(std::min(kStep, d.getAnimationInterval()));
     }
   }
@@ -200,7 +211,30 @@ int Application::run(AppDelegate& delegate, const AppOptions& options) {
   return 0;
 }
 
+bool Application::done() const {
+  Director& d = Director::getInstance();
+  return quit_ || d.shouldQuit() || (options_->frames >= 0 && int64_t(tick_) >= options_->frames);
+}
+
+void Application::realTimeFrame() {
+  platform_->pollEvents(events_);
+  handleEvents(*delegate_, events_);
+  if (quit_) return;
+  using Clock = std::chrono::steady_clock;
+  const auto now = Clock::now();
+  acc_ += std::min(0.25, std::chrono::duration<double>(now - last_).count());
+  last_ = now;
+  int steps = 0;
+  while (acc_ >= kStep && steps < kMaxStepsPerShownFrame) {
+    acc_ -= kStep;
+    ++steps;
+  }
+  if (steps == kMaxStepsPerShownFrame) acc_ = std::min(acc_, kStep);  // too slow: drop the backlog
+  for (int i = 0; i < steps && !done(); ++i) runTick(*options_, i == steps - 1);
+}
+
 void Application::shutdown() {
+  if (platform_) platform_->setEventWake(nullptr);
   Director& d = Director::getInstance();
   // Scenes and cached textures go while their device still exists.
   d.reset();

@@ -3,6 +3,7 @@
 // taking screenshots of chosen frames, and honouring background/foreground.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,11 +47,19 @@ class Application {
  private:
   void handleEvents(AppDelegate& delegate, std::vector<PlatformEvent>& events);
   void runTick(const AppOptions& options, bool render);
+  bool done() const;
+  // One shown frame on the real clock: events, the steps due, the last drawn.
+  void realTimeFrame();
   bool capture(Image& out);
   void shutdown();
 
   Ptr<Platform> platform_;
   Ptr<Renderer> renderer_;
+  AppDelegate* delegate_ = nullptr;
+  const AppOptions* options_ = nullptr;
+  std::vector<PlatformEvent> events_;
+  std::chrono::steady_clock::time_point last_;
+  double acc_ = 0;
   uint64_t tick_ = 0;
   size_t nextScripted_ = 0;
   bool background_ = false;

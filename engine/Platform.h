@@ -1,9 +1,11 @@
-// The backend contract: what a platform gives the engine. Two backends
+// The backend contract: what a platform gives the engine. Three backends
 // implement it: the SDL window (accelerated renderer, SDL_mixer audio, real
-// time) and headless (software renderer on an offscreen surface, no audio
-// device, fixed 1/60 s steps as fast as the CPU allows).
+// time), headless (software renderer on an offscreen surface, no audio
+// device, fixed 1/60 s steps as fast as the CPU allows) and, in the browser
+// build, the page's canvas (the SDL window's code, paced by the browser).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,19 @@ class Platform {
   virtual void waitForNextFrame(double interval) = 0;
   virtual bool isHeadless() const = 0;
   virtual void toggleFullscreen() {}
+
+  // The application's way to take events at once. A backend whose events
+  // can arrive while no frame runs (a browser stops the frames of a hidden
+  // page) calls wake() so they are polled and handled then.
+  void setEventWake(std::function<void()> wake) { wake_ = std::move(wake); }
+
+ protected:
+  void wake() {
+    if (wake_) wake_();
+  }
+
+ private:
+  std::function<void()> wake_;
 };
 
 // Opens a backend: headless or the SDL window.

@@ -471,6 +471,7 @@ void SettingsStore::flushPending() {
   for (const auto& [key, value] : pending_) cache_[key] = value;
   pending_.clear();
   log("SettingsStore: saved the changes that were waiting for \"%s\"", path_.c_str());
+  if (flushed_) flushed_();
 }
 
 void SettingsStore::writeValue(const std::string& key, int64_t value) {
@@ -502,6 +503,7 @@ void SettingsStore::writeValue(const std::string& key, int64_t value) {
   if (putInFile(key, value)) {
     pending_.erase(key);
     cache_[key] = value;
+    if (flushed_) flushed_();
     return;
   }
   cache_.erase(key);
@@ -535,7 +537,9 @@ void SettingsStore::commitTransaction() {
   if (db_ && !transactionFailed_) {
     if (exec("COMMIT")) {
       for (const auto& [key, value] : inTransaction_) cache_[key] = value;
+      const bool wrote = !inTransaction_.empty();
       inTransaction_.clear();
+      if (wrote && flushed_) flushed_();
     } else {
       log("SettingsStore: saving to \"%s\" failed: %s; kept in memory and saved later", path_.c_str(),
           sqlite3_errmsg(db_));

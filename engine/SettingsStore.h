@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -72,6 +73,11 @@ class SettingsStore {
   // frame that wrote keys allocates nothing for it.
   void clearWrittenKeys() { written_.clear(); }
 
+  // Called after each write the file has taken (not for a write that changed
+  // nothing or one kept in memory only). The browser build copies the file
+  // to the page's persistent storage from here; the desktop sets none.
+  void setFlushedHook(std::function<void()> hook) { flushed_ = std::move(hook); }
+
   ~SettingsStore();
 
  private:
@@ -111,6 +117,7 @@ class SettingsStore {
   bool retryFile_ = false;
   std::chrono::steady_clock::time_point nextRetry_{};
   std::vector<std::string> written_;
+  std::function<void()> flushed_;
 };
 
 }  // namespace zx

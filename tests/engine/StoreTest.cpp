@@ -271,6 +271,48 @@ TEST_F(StoreTest, WrittenKeysAreHandedOutOnce) {
   EXPECT_EQ(store().takeWrittenKeys(), (std::vector<std::string>{"B"}));
 }
 
+// What the hook's owner copies must already be in the file: a second
+// connection reads the new value from inside the hook.
+TEST_F(StoreTest, FlushedHookRunsAfterEachWriteTheFileTook) {
+  store().open(path);
+  std::vector<std::pair<std::string, int64_t>> seen;  // key A as the file holds it, per call
+  store().setFlushedHook([&] {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(other, "SELECT key, value FROM settings ORDER BY rowid DESC LIMIT 1", -1, &q, nullptr);
+    if (sqlite3_step(q) == SQLITE_ROW)
+      seen.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), sqlite3_column_int64(q, 1));
+    sqlite3_finalize(q);
+    sqlite3_close(other);
+  });
+  store().setIntegerForKey("A", 5);
+  store().setIntegerForKey("A", 5);  // unchanged: nothing to copy
+  store().setBoolForKey("B", true);
+  store().setIntegerForKey("A", 5);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, int64_t>>{{"A", 5}, {"B", 1}}));
+
+  // A transaction is one copy, after its commit: inside it the file has nothing new yet.
+  {
+    SettingsStore::Transaction t(store());
+    store().setIntegerForKey("D", 7);
+    store().setIntegerForKey("E", 8);
+    EXPECT_EQ(seen.size(), 2u);
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen.back(), (std::pair<std::string, int64_t>{"E", 8}));
+
+  // Kept in memory only: the file took nothing, so there is nothing to copy.
+  store().close();
+  { std::ofstream(dir / "blocker") << "x"; }
+  setLogSink([](const std::string&) {});
+  store().open((dir / "blocker" / "profile.db").string());
+  setLogSink(nullptr);
+  store().setIntegerForKey("C", 1);
+  EXPECT_EQ(seen.size(), 3u);
+  store().setFlushedHook(nullptr);
+}
+
 TEST_F(StoreTest, UnopenableLocationFallsBackToMemory) {
   // A regular file where the folder should be: nothing can be created there.
   { std::ofstream(dir / "blocker") << "x"; }

@@ -1,0 +1,195 @@
+// The page around the game: sizes the canvas, turns the address's query into
+// the game's command-line options, keeps the profile folder in the browser's
+// persistent storage, and wires the fullscreen button.
+"use strict";
+
+(function () {
+  const canvas = document.getElementById("canvas");
+  const loading = document.getElementById("loading");
+  const loadingFill = document.getElementById("loading-fill");
+  const loadingText = document.getElementById("loading-text");
+  const fullscreenButton = document.getElementById("fullscreen");
+  const PROFILE_DIR = "/profile";
+  const MAX_SIDE = 1920;  // the longer side of the game's surface, device pixels
+  const MAX_SHORT = 1080;
+
+  // --- the game's surface ---------------------------------------------------
+  // Fixed for the session, landscape whichever way the device is held; the
+  // canvas is then scaled to the window on every resize or turn.
+  function surfaceSize() {
+    const dpr = window.devicePixelRatio || 1;
+    let w = Math.round(window.innerWidth * dpr);
+    let h = Math.round(window.innerHeight * dpr);
+    if (h > w) [w, h] = [h, w];
+    const scale = Math.min(1, MAX_SIDE / w, MAX_SHORT / h);
+    w = Math.max(320, Math.round(w * scale));
+    h = Math.max(180, Math.round(h * scale));
+    return [w, h];
+  }
+
+  let aspect = 16 / 9;
+  function fitCanvas() {
+    const ww = window.innerWidth;
+    const wh = window.innerHeight;
+    let cw = ww;
+    let ch = ww / aspect;
+    if (ch > wh) {
+      ch = wh;
+      cw = wh * aspect;
+    }
+    canvas.style.width = Math.floor(cw) + "px";
+    canvas.style.height = Math.floor(ch) + "px";
+  }
+  window.addEventListener("resize", fitCanvas);
+  window.addEventListener("orientationchange", fitCanvas);
+  if (screen.orientation) screen.orientation.addEventListener("change", fitCanvas);
+
+  // --- options from the address ---------------------------------------------
+  // ?trace=1&seed=1&start=menu&frames=600&size=1280x720&input=script.txt
+  // Each becomes its own argument, as on the desktop command line.
+  const query = new URLSearchParams(window.location.search);
+  const args = ["--assets", "/assets", "--profile", PROFILE_DIR + "/profile.db"];
+  let size = null;
+  let inputUrl = null;
+  for (const [key, value] of query) {
+    switch (key) {
+      case "trace":
+        if (value !== "0") args.push("--trace", "/dev/stdout");
+        break;
+      case "seed":
+      case "start":
+      case "frames":
+        args.push("--" + key, value);
+        break;
+      case "size":
+        size = value;
+        break;
+      case "input":
+        inputUrl = value;
+        args.push("--input", "/input.txt");
+        break;
+      default:
+        console.warn("zephyrix: unknown option in the address: " + key);
+    }
+  }
+  const [sw, sh] = size && /^\d+x\d+$/.test(size) ? size.split("x").map(Number) : surfaceSize();
+  args.push("--size", sw + "x" + sh);
+  aspect = sw / sh;
+  canvas.width = sw;
+  canvas.height = sh;
+  fitCanvas();
+
+  // --- persistent profile ---------------------------------------------------
+  // The store commits every write to its file in memory; the browser keeps a
+  // copy in IndexedDB. One copy runs at a time; writes meanwhile queue one more.
+  let syncing = false;
+  let again = false;
+  let idleWaiters = [];
+  function flushProfile() {
+    if (typeof FS === "undefined") return;
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.warn("zephyrix: saving the profile failed: " + err);
+      else Module.zxProfileFlushes = (Module.zxProfileFlushes || 0) + 1;
+      if (again) {
+        again = false;
+        flushProfile();
+      } else {
+        const waiters = idleWaiters;
+        idleWaiters = [];
+        waiters.forEach((w) => w());
+      }
+    });
+  }
+  // Resolves once every write so far is in persistent storage.
+  function profileSaved() {
+    return new Promise((resolve) => {
+      if (!syncing && !again) resolve();
+      else idleWaiters.push(resolve);
+    });
+  }
+  window.addEventListener("pagehide", flushProfile);
+
+  function mountProfile() {
+    FS.mkdir(PROFILE_DIR);
+    FS.mount(FS.filesystems.IDBFS || IDBFS, {}, PROFILE_DIR);
+    addRunDependency("profile");
+    FS.syncfs(true, function (err) {
+      if (err) console.warn("zephyrix: reading the saved profile failed: " + err);
+      removeRunDependency("profile");
+    });
+  }
+
+  function fetchInput() {
+    if (!inputUrl) return;
+    addRunDependency("input");
+    fetch(inputUrl)
+      .then((r) => {
+        if (!r.ok) throw new Error("HTTP " + r.status);
+        return r.text();
+      })
+      .then((text) => FS.writeFile("/input.txt", text))
+      .catch((e) => console.warn("zephyrix: input script " + inputUrl + ": " + e))
+      .finally(() => removeRunDependency("input"));
+  }
+
+  // --- fullscreen -----------------------------------------------------------
+  function toggleFullscreen() {
+    const root = document.documentElement;
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+      return;
+    }
+    const request = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (!request) return;
+    Promise.resolve(request.call(root, { navigationUI: "hide" }))
+      .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape"))
+      .catch(() => {});
+  }
+  if (!(document.documentElement.requestFullscreen || document.documentElement.webkitRequestFullscreen))
+    fullscreenButton.classList.add("hidden");
+  fullscreenButton.addEventListener("click", (e) => {
+    e.stopPropagation();
+    toggleFullscreen();
+    canvas.focus();
+  });
+  // Touches on the button are not the game's.
+  for (const type of ["touchstart", "touchend", "mousedown", "mouseup"])
+    fullscreenButton.addEventListener(type, (e) => e.stopPropagation());
+
+  // --- the module -----------------------------------------------------------
+  const started = performance.now();
+  window.Module = {
+    canvas: canvas,
+    arguments: args,
+    preRun: [mountProfile, fetchInput],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    setStatus: (text) => {
+      const m = text.match(/\((\d+(?:\.\d+)?)\/(\d+)\)/);
+      if (m) loadingFill.style.width = (100 * Number(m[1])) / Number(m[2]) + "%";
+      if (text) loadingText.textContent = text.replace(/\s*\(.*\)/, "");
+    },
+    zxFlushProfile: flushProfile,
+    zxProfileSaved: profileSaved,
+    zxToggleFullscreen: toggleFullscreen,
+    // The platform is up; the next animation frame is the game's first.
+    zxPlatformReady: () => {
+      requestAnimationFrame(() => {
+        Module.zxFirstFrameMs = performance.now();
+        Module.zxLoadMs = Module.zxFirstFrameMs - started;
+        loading.classList.add("done");
+        canvas.focus();
+      });
+    },
+    onAbort: (what) => {
+      loading.classList.remove("done");
+      loadingText.textContent = "The game stopped: " + what;
+    },
+  };
+})();

@@ -251,6 +251,7 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 cp "$BUILD"/zephyrix.js "$BUILD"/zephyrix.wasm "$BUILD"/zephyrix.data "$OUT/"
 cp "$ROOT"/web/* "$OUT/"
+cp "$BUILD/assets/fonts/Heading.ttf" "$OUT/" # the page's own texts, in the game's heading font
 echo "Built $OUT:"
 (cd "$OUT" && ls -l)
 

@@ -162,6 +162,16 @@
   for (const type of ["touchstart", "touchend", "mousedown", "mouseup"])
     fullscreenButton.addEventListener(type, (e) => e.stopPropagation());
 
+  // --- sound ----------------------------------------------------------------
+  // Browsers keep audio silent until the player touches the page; the first
+  // touch, click or key lets the game's sound start.
+  function resumeAudio() {
+    const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === "suspended") ctx.resume().catch(() => {});
+  }
+  for (const type of ["touchend", "pointerup", "mouseup", "keydown"])
+    document.addEventListener(type, resumeAudio, { capture: true, passive: true });
+
   // --- the module -----------------------------------------------------------
   const started = performance.now();
   window.Module = {

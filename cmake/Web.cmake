@@ -16,6 +16,6 @@ target_link_options(zephyrix PRIVATE
   -lidbfs.js
   # SDL's audio calls these page-side helpers (a file: their names hold a '$').
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/WebLibraryFuncs.json"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']")
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']")
 # A changed asset tree is packed anew.
 set_property(TARGET zephyrix APPEND PROPERTY LINK_DEPENDS ${ZX_ASSET_DIR}/.stamp)

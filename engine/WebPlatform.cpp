@@ -18,6 +18,11 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) 
 
 }  // namespace
 
+// For the page and its tests: a profile value as the store reads it.
+extern "C" EMSCRIPTEN_KEEPALIVE int zx_profile_integer(const char* key, int defaultValue) {
+  return SettingsStore::getInstance().getIntegerForKey(key ? key : "", defaultValue);
+}
+
 void flushProfileStorage() {
   EM_ASM({
     if (Module["zxFlushProfile"]) Module["zxFlushProfile"]();

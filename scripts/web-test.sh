@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Plays the browser build in Debian's chromium, headless: builds build/web
+# (scripts/web.sh) unless --no-build, installs chromium and puppeteer-core
+# (npm, into build/web-test), then runs tests/web/browser_test.mjs. The
+# screenshots land in build/web-test/out/.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD=1
+[ "${1:-}" = "--no-build" ] && BUILD=0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+for p in chromium nodejs npm; do
+  if ! command -v "$p" >/dev/null 2>&1 && ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends chromium nodejs npm
+    break
+  fi
+done
+
+[ "$BUILD" = 1 ] && "$ROOT/scripts/web.sh"
+[ -f "$ROOT/build/web/zephyrix.wasm" ] || { echo "web-test.sh: no build/web; run scripts/web.sh" >&2; exit 1; }
+
+TEST_DIR="$ROOT/build/web-test"
+PUPPETEER=24.10.2 # runs on Debian's node; drives the system chromium, downloads no browser
+mkdir -p "$TEST_DIR"
+if [ "$(cat "$TEST_DIR/node_modules/puppeteer-core/package.json" 2>/dev/null | python3 -c 'import json,sys; print(json.load(sys.stdin)["version"])' 2>/dev/null)" != "$PUPPETEER" ]; then
+  (cd "$TEST_DIR" && npm install --no-audit --no-fund --loglevel=error --no-save "puppeteer-core@$PUPPETEER")
+fi
+cp "$ROOT/tests/web/browser_test.mjs" "$TEST_DIR/"
+exec node "$TEST_DIR/browser_test.mjs" "$ROOT/build/web" "$TEST_DIR/out"

@@ -1,0 +1,306 @@
+// The browser build in a real browser: Debian's chromium, headless, against
+// build/web served from this machine. For each screen size it waits for the
+// splash, taps play on the menu, flies by touch, reads the per-frame trace
+// the page writes to the console, takes screenshots, then reloads and checks
+// that the profile kept every record the run wrote.
+//
+//   node tests/web/browser_test.mjs WEB_DIR OUT_DIR
+import http from "node:http";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+import puppeteer from "puppeteer-core";
+
+const webDir = path.resolve(process.argv[2] || "build/web");
+const outDir = path.resolve(process.argv[3] || "build/web-test/out");
+fs.mkdirSync(outDir, { recursive: true });
+
+// --- a static server on the loopback ------------------------------------------
+const types = {
+  ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".ttf": "font/ttf", ".txt": "text/plain",
+};
+const server = http.createServer((req, res) => {
+  const url = new URL(req.url, "http://localhost");
+  const rel = url.pathname === "/" ? "index.html" : decodeURIComponent(url.pathname).replace(/^\/+/, "");
+  const file = path.resolve(webDir, rel);
+  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((r) => server.listen(0, "127.0.0.1", r));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+// --- the browser ------------------------------------------------------------------
+const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), "zx-chromium-"));
+const flags = [
+  "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync", `--user-data-dir=${profileDir}`,
+  "--autoplay-policy=no-user-gesture-required",
+];
+if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, args: flags,
+  ignoreDefaultArgs: ["--enable-automation"], protocolTimeout: 120000,
+});
+
+let passed = 0;
+let failed = 0;
+const figures = {};
+function check(ok, what) {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A page with its console read into trace lines (JSON with "frame") and log lines.
+async function openPage(width, height) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, hasTouch: true, isMobile: width < 1000, deviceScaleFactor: 1 });
+  const state = { trace: [], log: [], errors: [] };
+  page.on("console", (m) => {
+    const text = m.text();
+    if (text.startsWith("{") && text.includes('"frame"')) {
+      try {
+        state.trace.push(JSON.parse(text));
+        return;
+      } catch {
+        state.errors.push("unparsable trace line: " + text.slice(0, 120));
+      }
+    }
+    state.log.push(text);
+  });
+  page.on("pageerror", (e) => state.errors.push(e.message));
+  return { page, state };
+}
+
+async function waitFor(fn, what, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    const v = await fn();
+    if (v) return v;
+    await sleep(50);
+  }
+  throw new Error("timed out waiting for " + what);
+}
+
+// Resident memory of this browser's renderer processes (the page's own share).
+function rendererRssKiB() {
+  const rows = execFileSync("ps", ["-eo", "pid=,ppid=,rss=,args="], { encoding: "utf8" })
+    .split("\n").filter(Boolean).map((l) => {
+      const m = l.trim().match(/^(\d+)\s+(\d+)\s+(\d+)\s+(.*)$/);
+      return m && { pid: +m[1], ppid: +m[2], rss: +m[3], args: m[4] };
+    }).filter(Boolean);
+  const mine = new Set([browser.process().pid]);
+  for (let grew = true; grew; ) {
+    grew = false;
+    for (const r of rows) if (mine.has(r.ppid) && !mine.has(r.pid)) { mine.add(r.pid); grew = true; }
+  }
+  return rows.filter((r) => mine.has(r.pid) && r.args.includes("--type=renderer")).reduce((a, r) => a + r.rss, 0);
+}
+
+const last = (s) => s.trace[s.trace.length - 1] || {};
+
+// The canvas's place on the page, so touches land on design fractions.
+async function canvasRect(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height };
+  });
+}
+// fx, fy: fractions of the canvas from its lower-left corner, as in input scripts.
+function at(rect, fx, fy) {
+  return { x: rect.x + fx * rect.w, y: rect.y + (1 - fy) * rect.h };
+}
+
+async function touch(page, type, p) {
+  if (type === "touchStart") await page.touchscreen.touchStart(p.x, p.y);
+  else await page.touchscreen.touchEnd();
+}
+
+async function runAt(width, height, tag) {
+  console.log(`--- ${width}x${height}`);
+  const { page, state } = await openPage(width, height);
+  const t0 = Date.now();
+  await page.goto(base + "?trace=1&seed=1", { waitUntil: "load" });
+  await waitFor(() => state.trace.some((t) => t.scene === "SplashScreen"), "the splash");
+  check(true, "the splash shows");
+  const loadMs = await page.evaluate(() => Module.zxLoadMs);
+  check(typeof loadMs === "number" && loadMs > 0, `first frame ${Math.round(loadMs)} ms after the page started loading`);
+  figures[`${tag} load to first frame ms`] = Math.round(loadMs);
+
+  await waitFor(() => last(state).scene === "MainMenuScene", "the main menu", 40000);
+  await sleep(1500);  // the menu's entrance settles
+  await page.screenshot({ path: path.join(outDir, `menu-${tag}.png`) });
+  check(true, `menu screenshot menu-${tag}.png`);
+
+  // Play sits at the bottom centre, one button height up.
+  const rect = await canvasRect(page);
+  const play = at(rect, 0.5, PLAY_FY);
+  await touch(page, "touchStart", play);
+  await sleep(80);
+  await touch(page, "touchEnd", play);
+  await waitFor(() => last(state).scene === "GameLayer", "the play scene after tapping play", 15000);
+  check(true, "a touch on play starts a run");
+
+  await waitFor(() => (last(state).phase || "") === "flight", "flight", 20000);
+  // Fly: hold climb (the bottom-right button), then dive (bottom left);
+  // short holds, so the copter meets no rock on the way.
+  const climb = at(rect, 0.97, 0.04);
+  const dive = at(rect, 0.03, 0.04);
+  const copter = () => last(state).copter || {};
+  await touch(page, "touchStart", climb);
+  await sleep(400);
+  const up = copter();
+  await touch(page, "touchEnd", climb);
+  check(up.vy > 0 && up.name !== "exploded", `holding climb lifts the copter (vy ${up.vy.toFixed(2)})`);
+  await page.screenshot({ path: path.join(outDir, `flight-${tag}.png`) });
+  check(true, `flight screenshot flight-${tag}.png`);
+
+  const steps = state.trace.filter((t) => t.copter).length;
+  check(steps > 0, "the trace follows the copter");
+
+  await touch(page, "touchStart", dive);
+  await sleep(400);
+  const down = copter();
+  await touch(page, "touchEnd", dive);
+  check(down.vy < 0, `holding dive brings it down (vy ${down.vy.toFixed(2)})`);
+
+  // Frame time while flying: the browser's own animation-frame clock.
+  const frameMs = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const times = [];
+        function tick(t) {
+          times.push(t);
+          if (times.length < 61) requestAnimationFrame(tick);
+          else {
+            const d = times.slice(1).map((x, i) => x - times[i]).sort((a, b) => a - b);
+            resolve({ mean: (times[60] - times[0]) / 60, p50: d[30], p95: d[56], max: d[59] });
+          }
+        }
+        requestAnimationFrame(tick);
+      }),
+  );
+  figures[`${tag} frame ms (mean/p50/p95/max)`] = [frameMs.mean, frameMs.p50, frameMs.p95, frameMs.max]
+    .map((v) => v.toFixed(1)).join(" / ");
+  figures[`${tag} phase after the frame-time sample`] = last(state).phase;
+
+  // Dive into the ground: the run ends and its records are written.
+  await touch(page, "touchStart", dive);
+  await waitFor(() => ["runend"].includes(last(state).phase) || (last(state).gameover || {}).visible, "the run's end", 30000);
+  await touch(page, "touchEnd", dive);
+  await waitFor(() => (last(state).gameover || {}).visible, "the results panel", 15000);
+  check(true, "the run ends and the results panel shows");
+
+  const memory = await page.evaluate(() => ({
+    wasmHeap: Module.HEAPU8 ? Module.HEAPU8.length : 0,
+    jsHeap: performance.memory ? performance.memory.usedJSHeapSize : 0,
+  }));
+  figures[`${tag} wasm heap MiB`] = (memory.wasmHeap / 1048576).toFixed(1);
+  figures[`${tag} JS heap MiB`] = (memory.jsHeap / 1048576).toFixed(1);
+  figures[`${tag} renderer processes RSS MiB`] = (rendererRssKiB() / 1024).toFixed(0);
+
+  // Every key the run wrote, with its last value.
+  const written = {};
+  for (const t of state.trace) Object.assign(written, t.profile || {});
+  check(Object.keys(written).length > 0, `the run wrote ${Object.keys(written).length} profile keys (${Object.keys(written).join(", ")})`);
+  check("NOGAMES" in written, "the run's count of games is among them");
+  await page.evaluate(() => Module.zxProfileSaved());
+  const frameBefore = last(state).frame;
+
+  // Reload: the same page, a new module; the store reads what the browser kept.
+  state.trace = [];
+  await page.reload({ waitUntil: "load" });
+  await waitFor(() => state.trace.some((t) => t.frame <= 30), "the reloaded game's first frames");
+  check(frameBefore > 30, "the reload started the game afresh");
+  // What the new session wrote itself (the splash marks every launch) is not
+  // the old run's to keep; every other key must read back as the run left it.
+  const rewritten = new Set();
+  for (const t of state.trace) for (const k of Object.keys(t.profile || {})) rewritten.add(k);
+  const keys = Object.keys(written).filter((k) => !rewritten.has(k));
+  check(["NOGAMES", "TOTALSCORE", "TOTALTIME"].every((k) => keys.includes(k)), "the run's records are checked after the reload");
+  const kept = await page.evaluate(
+    (ks) => ks.map((k) => Module.ccall("zx_profile_integer", "number", ["string", "number"], [k, -999999])),
+    keys,
+  );
+  const lost = keys.filter((k, i) => Number(written[k]) !== kept[i]);
+  check(lost.length === 0, `after the reload the profile holds every record the run wrote (${keys.map((k, i) => k + "=" + kept[i]).join(", ")})${lost.length ? "; lost: " + lost.join(", ") : ""}`);
+
+  // Hiding the page pauses the game at once and saves the profile; showing it resumes.
+  await waitFor(() => last(state).frame > 60, "a running game after the reload");
+  const flushesBefore = await page.evaluate(() => Module.zxProfileFlushes || 0);
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+  await setHidden(true);
+  const frozenAt = last(state).frame;
+  await sleep(600);
+  check(last(state).frame === frozenAt, `a hidden page runs no game frames (stopped at ${frozenAt})`);
+  await page.evaluate(() => Module.zxProfileSaved());
+  const flushesAfter = await page.evaluate(() => Module.zxProfileFlushes || 0);
+  check(flushesAfter > flushesBefore, "hiding the page saves the profile");
+  await setHidden(false);
+  await waitFor(() => last(state).frame > frozenAt + 10, "frames after the page shows again", 10000);
+  check(true, "the game goes on when the page shows again");
+
+  check(state.errors.length === 0, "no page errors" + (state.errors.length ? ": " + state.errors.join(" | ") : ""));
+  figures[`${tag} seconds`] = ((Date.now() - t0) / 1000).toFixed(1);
+  await page.close();
+}
+
+// Held upright, the phone shows the hint; turned, the game fills the screen.
+async function turnThePhone() {
+  console.log("--- 390x844, then turned");
+  const { page, state } = await openPage(390, 844);
+  await page.goto(base, { waitUntil: "load" });
+  await waitFor(() => page.evaluate(() => typeof Module.zxLoadMs === "number"), "the first frame");
+  const upright = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return { hint: getComputedStyle(document.getElementById("turn")).display, w: c.width, h: c.height };
+  });
+  check(upright.hint !== "none", "upright, the turn-your-phone hint shows");
+  check(upright.w > upright.h, `the game's surface is landscape all the same (${upright.w}x${upright.h})`);
+  await page.screenshot({ path: path.join(outDir, "upright-390x844.png") });
+  await page.setViewport({ width: 844, height: 390, hasTouch: true, isMobile: true });
+  await sleep(300);
+  const turned = await page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { hint: getComputedStyle(document.getElementById("turn")).display, w: r.width, h: r.height };
+  });
+  check(turned.hint === "none", "turned, the hint is gone");
+  check(Math.max(844 - turned.w, 390 - turned.h) <= 1, `turned, the canvas fills the window (${turned.w}x${turned.h})`);
+  check(state.errors.length === 0, "no page errors" + (state.errors.length ? ": " + state.errors.join(" | ") : ""));
+  await page.close();
+}
+
+const PLAY_FY = 0.115;  // the play button, both sizes (its centre: 0.106 and 0.128 of the height)
+try {
+  await runAt(1920, 1080, "1920x1080");
+  await runAt(844, 390, "844x390");
+  await turnThePhone();
+} catch (e) {
+  check(false, String(e && e.stack ? e.stack : e));
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profileDir, { recursive: true, force: true });
+}
+
+const size = (f) => fs.statSync(path.join(webDir, f)).size;
+figures["download wasm KiB"] = (size("zephyrix.wasm") / 1024).toFixed(0);
+figures["download js KiB"] = (size("zephyrix.js") / 1024).toFixed(0);
+figures["download assets (data) KiB"] = (size("zephyrix.data") / 1024).toFixed(0);
+console.log("--- figures");
+for (const [k, v] of Object.entries(figures)) console.log(`${k}: ${v}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -185,8 +185,10 @@ bool readSnapshot(const std::string& name, int flags, std::unordered_map<std::st
 // A free name for a moved-aside copy: never one an earlier copy (or its log
 // files) holds.
 bool renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE  // glibc; the browser build's C library has no such call
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
   if (exists(to)) {  // a file system without the no-replace flag
     errno = EEXIST;
     return false;

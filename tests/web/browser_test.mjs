@@ -172,6 +172,13 @@ async function runAt(width, height, tag) {
   await touch(page, "touchEnd", dive);
   check(down.vy < 0, `holding dive brings it down (vy ${down.vy.toFixed(2)})`);
 
+  // Keys as on the desktop: the left arrow climbs.
+  await page.keyboard.down("ArrowLeft");
+  await sleep(300);
+  const keyed = copter();
+  await page.keyboard.up("ArrowLeft");
+  check(keyed.vy > 0, `the left arrow climbs (vy ${keyed.vy.toFixed(2)})`);
+
   // Frame time while flying: the browser's own animation-frame clock.
   const frameMs = await page.evaluate(
     () =>

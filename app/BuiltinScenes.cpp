@@ -1,13 +1,19 @@
 // The scenes --start can open and the splash hands over to.
 #include "app/SceneRegistry.h"
 #include "app/SplashScreen.h"
+#include "menus/Credits.h"
 #include "menus/MainMenuScene.h"
-#include "menus/PlaceholderScreen.h"
+#include "menus/Settings.h"
+#include "menus/Stats.h"
+#include "menus/Store.h"
 #include "overlays/ParentScene.h"
 
 void registerBuiltinScenes() {
   SceneRegistry::add("splash", [] { return SplashScreen::createScene(); });
   SceneRegistry::add("menu", [] { return MainMenuScene::createScene(); });
   SceneRegistry::add("play", [] { return ParentScene::createScene(); });
-  PlaceholderScreen::registerScenes();  // store, settings, stats, credits until they exist
+  SceneRegistry::add("store", [] { return Store::createScene(); });
+  SceneRegistry::add("settings", [] { return Settings::createScene(); });
+  SceneRegistry::add("stats", [] { return Stats::createScene(); });
+  SceneRegistry::add("credits", [] { return Credits::createScene(); });
 }

@@ -4,7 +4,11 @@
 
 namespace {
 GameServices* g_override = nullptr;
+std::vector<int>& sentThisFrame() {
+  static std::vector<int> sent;
+  return sent;
 }
+}  // namespace
 
 GameServices* GameServices::getInstance() {
   if (g_override) return g_override;
@@ -56,4 +60,17 @@ const std::vector<std::string>& achievementTitles() {
                                                   "Survivor",          // the game completed once
                                                   "Triple Survivor"};  // and three times
   return titles;
+}
+
+void sendAchievementUnlock(int number) {
+  const auto& ids = achievementIds();
+  if (number < 1 || number > static_cast<int>(ids.size())) return;
+  sentThisFrame().push_back(number);
+  GameServices::getInstance()->unlockAchievement(ids[number - 1]);
+}
+
+std::vector<int> takeAchievementsSent() {
+  std::vector<int> out;
+  out.swap(sentThisFrame());
+  return out;
 }

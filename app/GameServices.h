@@ -32,3 +32,9 @@ class GameServices {
 const std::vector<std::string>& achievementIds();
 // Display titles for the desktop achievements overlay, same order.
 const std::vector<std::string>& achievementTitles();
+
+// Asks the bridge to unlock achievement 1..25 (others are ignored) and notes
+// the number for the frame's trace. Every unlock of the game goes through here.
+void sendAchievementUnlock(int number);
+// The numbers sent since the last call, in the order sent.
+std::vector<int> takeAchievementsSent();

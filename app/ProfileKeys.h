@@ -39,6 +39,8 @@ constexpr const char* TUTORIALCOMPLETED = "TUTORIALCOMPLETED";
 constexpr const char* FIRSTGS = "FIRSTGS";
 constexpr const char* GAMESERVICES = "GAMESERVICES";
 constexpr const char* SCNUM = "SCNUM";
+// Our own: fewer and softer full-screen flashes in the story scenes.
+constexpr const char* REDUCEFLASHING = "REDUCEFLASHING";
 
 constexpr int kCopterCount = 5;
 constexpr bool isCopterIndex(int index) {
@@ -85,6 +87,7 @@ constexpr bool TUTORIALCOMPLETED = false;
 constexpr bool FIRSTGS = true;
 constexpr bool GAMESERVICES = true;
 constexpr int SCNUM = 1;
+constexpr bool REDUCEFLASHING = false;
 // Only the first copter is owned on a fresh install.
 constexpr bool copOwned(int index) {
   return index == 0;
@@ -133,6 +136,7 @@ constexpr BoolKey TUTORIALCOMPLETED{keys::TUTORIALCOMPLETED, defaults::TUTORIALC
 constexpr BoolKey FIRSTGS{keys::FIRSTGS, defaults::FIRSTGS};
 constexpr BoolKey GAMESERVICES{keys::GAMESERVICES, defaults::GAMESERVICES};
 constexpr IntKey SCNUM{keys::SCNUM, defaults::SCNUM};
+constexpr BoolKey REDUCEFLASHING{keys::REDUCEFLASHING, defaults::REDUCEFLASHING};
 
 // The ownership key of catalogue index 0..4 (COP1..COP5).
 constexpr BoolKey copOwned(int index) {
@@ -161,6 +165,9 @@ inline void set(IntKey k, int value) {
 inline void set(BoolKey k, bool value) {
   store().setBoolForKey(k.name, value);
 }
+// Writes inside one scope reach the profile together or not at all.
+using Transaction = zx::SettingsStore::Transaction;
+
 // a + b, held at the ends of the int range instead of wrapping.
 inline int saturatingAdd(int a, int b) {
   return static_cast<int>(std::clamp<int64_t>(int64_t(a) + b, INT_MIN, INT_MAX));

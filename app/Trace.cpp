@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/GameServices.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 
@@ -36,6 +37,7 @@ void Trace::removeSource(const void* owner) {
 void Trace::writeFrame(uint64_t frame, const std::string& sceneName) {
   zx::SettingsStore& store = zx::SettingsStore::getInstance();
   std::vector<std::string> written = store.takeWrittenKeys();
+  const std::vector<int> unlocks = takeAchievementsSent();
   if (!file_) return;
 
   buffer_.Clear();
@@ -48,6 +50,11 @@ void Trace::writeFrame(uint64_t frame, const std::string& sceneName) {
   // A source may remove itself or others while writing: walk a copy.
   const auto sources = sources_;
   for (const auto& [owner, source] : sources) source(w);
+  // Achievement numbers sent to the game-services bridge this frame.
+  w.Key("achievements");
+  w.StartArray();
+  for (int n : unlocks) w.Int(n);
+  w.EndArray();
   // Keys written this frame with the value they now hold (bools as 0/1).
   w.Key("profile");
   w.StartObject();

@@ -9,6 +9,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/GameServices.h"
 #include "app/SceneRegistry.h"
 #include "app/Trace.h"
 #include "engine/Director.h"
@@ -121,10 +122,12 @@ int main(int argc, char** argv) {
   // written keys, which would otherwise grow for the whole session.
   zx::Director::getInstance().addFrameHook([](uint64_t frame) {
     Trace& trace = Trace::getInstance();
-    if (trace.enabled())
+    if (trace.enabled()) {
       trace.writeFrame(frame, sceneName());
-    else
+    } else {
       zx::SettingsStore::getInstance().clearWrittenKeys();
+      takeAchievementsSent();
+    }
   });
 
   AppDelegate app(opt.startScene);

@@ -575,9 +575,11 @@ bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
 
 void SettingsStore::setIntegerForKey(const std::string& key, int value) {
   writeValue(key, value);
+  if (writeHook_) writeHook_(key);
 }
 void SettingsStore::setBoolForKey(const std::string& key, bool value) {
   writeValue(key, value ? 1 : 0);
+  if (writeHook_) writeHook_(key);
 }
 
 std::vector<std::string> SettingsStore::takeWrittenKeys() {

@@ -67,6 +67,10 @@ class SettingsStore {
   void beginTransaction();
   void commitTransaction();
 
+  // Called after every write with its key; lets a test stop the process
+  // between two writes. Empty by default.
+  void setWriteHook(std::function<void(const std::string& key)> hook) { writeHook_ = std::move(hook); }
+
   // Keys written since the last call (for the per-frame trace).
   std::vector<std::string> takeWrittenKeys();
   // Drops that record without handing it out; keeps its room, so an untraced
@@ -118,6 +122,7 @@ class SettingsStore {
   std::chrono::steady_clock::time_point nextRetry_{};
   std::vector<std::string> written_;
   std::function<void()> flushed_;
+  std::function<void(const std::string&)> writeHook_;
 };
 
 }  // namespace zx

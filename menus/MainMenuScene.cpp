@@ -13,7 +13,6 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Transition.h"
-#include "menus/PlaceholderScreen.h"
 
 namespace {
 constexpr float kSlideSeconds = 0.25f;
@@ -67,8 +66,6 @@ const char* iconFor(MainMenuScene::Button b) {
 
 void openScreen(const char* name, zx::TransitionKind slide) {
   zx::Ptr<zx::Scene> scene = SceneRegistry::create(name);
-  // Until a screen is built its plain stand-in opens, so no button is dead.
-  if (!scene) scene = PlaceholderScreen::createFor(name);
   if (!scene) {
     zx::log("menu: no scene \"%s\"", name);
     return;

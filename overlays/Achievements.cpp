@@ -1,5 +1,54 @@
 #include "overlays/Achievements.h"
 
-// The 22 run-end checks arrive with the achievements; until then a run end
-// unlocks nothing.
-void GameOverLayer::checkAch() {}
+#include "app/GameServices.h"
+#include "app/ProfileKeys.h"
+
+std::vector<int> runEndAchievements(const RunFigures& f) {
+  const bool noCoins = f.runCoins == 0;
+  const bool ownDistance = f.copterDistance >= 3000;
+  const bool rows[22] = {
+      f.gamesPlayed == 1,
+      f.runDistance >= 500,
+      f.runDistance >= 1000,
+      f.runDistance >= 2000,
+      f.runDistance >= 3000,
+      f.gamesPlayed >= 25 && f.totalScore >= 15000,
+      f.gamesPlayed >= 50 && f.totalScore >= 40000,
+      f.gamesPlayed >= 100 && f.totalScore >= 100000,
+      f.gamesPlayed >= 125 && f.totalScore >= 150000,
+      f.runDistance >= 1000 && noCoins,
+      f.runDistance >= 2000 && noCoins,
+      f.runsOver2000 >= 10,
+      f.runsOver3000 >= 5,
+      f.runCoins >= 100,
+      f.runCoins >= 200,
+      f.copterIndex == 0 && ownDistance,
+      f.copterIndex == 1 && ownDistance,
+      f.copterIndex == 2 && ownDistance,
+      f.copterIndex == 3 && ownDistance,
+      f.copterIndex == 4 && ownDistance,
+      f.gravityContacts >= 50,
+      f.coinBalance >= 4000,
+  };
+  std::vector<int> out;
+  for (int i = 0; i < 22; ++i)
+    if (rows[i]) out.push_back(i + 1);
+  return out;
+}
+
+void GameOverLayer::checkAch() {
+  // Signed out, nothing is tested and nothing is kept for later.
+  if (!GameServices::getInstance()->isSignedIn()) return;
+  RunFigures f;
+  f.gamesPlayed = gamesPlayed;
+  f.runDistance = runDistance;
+  f.totalScore = totalScore;
+  f.runCoins = runCoins;
+  f.runsOver2000 = runsOver2000;
+  f.runsOver3000 = runsOver3000;
+  f.copterIndex = copterIndex;
+  f.copterDistance = keys::isCopterIndex(copterIndex) ? copterDistances[copterIndex] : 0;
+  f.gravityContacts = gravityContacts;
+  f.coinBalance = coinBalance;
+  for (int number : runEndAchievements(f)) sendAchievementUnlock(number);
+}

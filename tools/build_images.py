@@ -53,7 +53,7 @@ GROUPS = {
              "boost.png", "shooting.png", "warning.png"],
     "ui": ["buttonbg.png", "pause.png", "up.png", "play.png", "store.png", "settings.png", "ach.png",
            "credits.png", "stats.png", "home.png", "retry.png", "cost.png", "music.png", "soundon.png", "off.png",
-           "swap.png", "side.png", "nameboard.png"],
+           "swap.png", "flash.png", "side.png", "nameboard.png"],
     "title": ["zephyrix.png", "tarnwild.png"],
 }
 

@@ -87,7 +87,7 @@ const std::vector<std::string>& namedFrames() {
           "boostcoin.png", "shootcoin.png", "coinsx2.png", "shield.png",   "boost.png",     "shooting.png",
           "warning.png",   "buttonbg.png",  "pause.png",   "up.png",       "play.png",      "store.png",
           "settings.png",  "ach.png",       "credits.png", "stats.png",    "home.png",      "retry.png",
-          "cost.png",      "music.png",     "soundon.png", "off.png",      "swap.png",      "side.png",
+          "cost.png",      "music.png",     "soundon.png", "off.png",      "swap.png",      "flash.png",     "side.png",
           "nameboard.png", "zephyrix.png",  "tarnwild.png"})
       n.push_back(s);
     return n;

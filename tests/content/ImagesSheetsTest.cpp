@@ -116,7 +116,7 @@ TEST_P(ClassImages, InterfaceLayoutsFitTheScreen) {
   // icons are centred on (or anchored with) their background, so they share its size
   for (const char* icon :
        {"pause.png", "play.png", "store.png", "settings.png", "ach.png", "credits.png", "stats.png",
-        "home.png", "retry.png", "music.png", "soundon.png", "off.png", "swap.png"}) {
+        "home.png", "retry.png", "music.png", "soundon.png", "off.png", "swap.png", "flash.png"}) {
     EXPECT_EQ(size(icon), size("buttonbg.png")) << icon;
   }
   // main menu: the title words sit above the three button rows on a 16:9 view
@@ -143,7 +143,7 @@ TEST(ImageScale, WorldKeepsMetresAndInterfaceKeepsScreenHeights) {
   const std::set<std::string> interface = {
       "buttonbg.png", "pause.png", "play.png",  "store.png",     "settings.png", "ach.png",     "credits.png",
       "stats.png",    "home.png",  "retry.png", "music.png",     "soundon.png",  "off.png",     "swap.png",
-      "up.png",       "side.png",  "cost.png",  "nameboard.png", "zephyrix.png", "tarnwild.png"};
+      "flash.png",    "up.png",       "side.png",  "cost.png",  "nameboard.png", "zephyrix.png", "tarnwild.png"};
   const auto& ref = layoutOf(1);
   ClassFrames refFrames = loadClassFrames(ref);
   std::vector<std::string> names = namedFrames();

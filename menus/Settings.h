@@ -1,0 +1,36 @@
+// Music and sound effects on or off, which side of the screen climbs in
+// flight, and our own "Reduce flashing" switch for the story scenes. Music,
+// sound and flashing take effect at once; the control layout is written only
+// when the player leaves through home (or the back key).
+#pragma once
+
+#include "engine/SettingsStore.h"
+#include "menus/MenuScreen.h"
+
+class Settings : public MenuScreen {
+ public:
+  static zx::Ptr<zx::Scene> createScene();
+  Settings() = default;
+  ~Settings() override;
+  bool init();
+
+  // Reads "SOUND", "MUSIC" and "REDUCEFLASHING" and shows them; starts and
+  // stops no sound.
+  void checkSound();
+  // Shows `layout`: 0 climbs on the right, 1 on the left.
+  void showLayout();
+
+  zx::Ptr<zx::Sprite> musicButton, soundButton, swapButton, flashButton;
+  zx::Ptr<zx::Sprite> leftSign, rightSign;
+  zx::Ptr<zx::Sprite> musicIcon, soundIcon, swapIcon, flashIcon;
+  zx::Ptr<zx::Sprite> musicOff, soundOff, flashOff;
+  zx::Ptr<zx::Label> flashCaption;
+  zx::SettingsStore* store = nullptr;
+  int layout = 0;
+  bool soundOn = true, musicOn = true, reduceFlashing = false;
+  bool soundPressed = false, musicPressed = false, swapPressed = false, flashPressed = false;
+
+  bool onTouchBegan(zx::Touch& touch) override;
+  void onTouchEnded(zx::Touch& touch) override;
+  void goHome() override;
+};

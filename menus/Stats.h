@@ -1,0 +1,32 @@
+// The five lifetime figures of the profile: runs played, total flight time
+// (days, hours, minutes, seconds), best and total distance, coin balance.
+// It only reads.
+#pragma once
+
+#include <array>
+
+#include "menus/MenuScreen.h"
+
+class Stats : public MenuScreen {
+ public:
+  struct TimeSplit {
+    int days = 0, hours = 0, minutes = 0, seconds = 0;
+  };
+  // Whole seconds into days (no upper limit), hours, minutes and seconds;
+  // a negative total (a damaged profile) shows as zero.
+  static TimeSplit splitTime(int totalSeconds);
+  // "01d::01h::01m::01s"
+  static std::string formatTime(const TimeSplit& t);
+
+  static zx::Ptr<zx::Scene> createScene();
+  Stats() = default;
+  ~Stats() override;
+  bool init();
+
+  int games = 0, coins = 0, bestScore = 0, totalScore = 0, totalTime = 0;
+  TimeSplit time;
+  std::array<zx::Ptr<zx::Label>, 5> captions;
+  std::array<zx::Ptr<zx::Label>, 5> values;
+
+  bool onTouchBegan(zx::Touch& touch) override;
+};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "app/GameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/Trace.h"
 
@@ -41,6 +42,10 @@ TEST_F(TraceTest, FrameSceneSourcesAndProfileWrites) {
   profile::set(profile::TOTALCOINS, 5);
   profile::set(profile::TOTALCOINS, 7);  // twice in a frame: one entry, the last value
   profile::set(profile::SOUND, false);
+  takeAchievementsSent();
+  sendAchievementUnlock(2);
+  sendAchievementUnlock(26);  // no such achievement: not sent
+  sendAchievementUnlock(14);
   trace.writeFrame(1, "SplashScreen");
   trace.removeSource(&owner);
   trace.writeFrame(2, "Main \"Menu\"");  // names are escaped, not pasted
@@ -60,6 +65,11 @@ TEST_F(TraceTest, FrameSceneSourcesAndProfileWrites) {
   EXPECT_EQ(p["SCNUM"].GetInt(), 1);
   EXPECT_EQ(p["TOTALCOINS"].GetInt(), 7);
   EXPECT_EQ(p["SOUND"].GetInt(), 0);
+  ASSERT_TRUE(a["achievements"].IsArray());
+  ASSERT_EQ(a["achievements"].Size(), 2u);
+  EXPECT_EQ(a["achievements"][0].GetInt(), 2);
+  EXPECT_EQ(a["achievements"][1].GetInt(), 14);
+  EXPECT_EQ(b["achievements"].Size(), 0u) << "only the frame they were sent in";
   EXPECT_STREQ(b["scene"].GetString(), "Main \"Menu\"");
   EXPECT_FALSE(b.HasMember("phase"));
   EXPECT_EQ(b["profile"].MemberCount(), 0u);

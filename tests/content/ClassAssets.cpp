@@ -82,13 +82,13 @@ const std::vector<std::string>& namedFrames() {
     for (int i = 1; i <= 7; ++i) n.push_back("exp" + std::to_string(i) + ".png");
     for (int i = 1; i <= 3; ++i) n.push_back("fireball" + std::to_string(i) + ".png");
     for (const char* s :
-         {"norrock.png",   "spinrock.png",  "volrock.png", "grndrock.png", "gravfield.png", "farnrock.png",
-          "farvrock.png",  "farsrock.png",  "cloud.png",   "planet.png",   "coin.png",      "shieldcoin.png",
-          "boostcoin.png", "shootcoin.png", "coinsx2.png", "shield.png",   "boost.png",     "shooting.png",
-          "warning.png",   "buttonbg.png",  "pause.png",   "up.png",       "play.png",      "store.png",
-          "settings.png",  "ach.png",       "credits.png", "stats.png",    "home.png",      "retry.png",
-          "cost.png",      "music.png",     "soundon.png", "off.png",      "swap.png",      "flash.png",     "side.png",
-          "nameboard.png", "zephyrix.png",  "tarnwild.png"})
+         {"norrock.png",   "spinrock.png",  "volrock.png",  "grndrock.png", "gravfield.png", "farnrock.png",
+          "farvrock.png",  "farsrock.png",  "cloud.png",    "planet.png",   "coin.png",      "shieldcoin.png",
+          "boostcoin.png", "shootcoin.png", "coinsx2.png",  "shield.png",   "boost.png",     "shooting.png",
+          "warning.png",   "buttonbg.png",  "pause.png",    "up.png",       "play.png",      "store.png",
+          "settings.png",  "ach.png",       "credits.png",  "stats.png",    "home.png",      "retry.png",
+          "cost.png",      "music.png",     "soundon.png",  "off.png",      "swap.png",      "flash.png",
+          "side.png",      "nameboard.png", "zephyrix.png", "tarnwild.png"})
       n.push_back(s);
     return n;
   }();

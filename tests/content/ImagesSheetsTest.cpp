@@ -141,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(AllClasses, ClassImages, ::testing::Values(1, 2, 3), de
 // has to stay just under the copter's spawn at half the view's height.
 TEST(ImageScale, WorldKeepsMetresAndInterfaceKeepsScreenHeights) {
   const std::set<std::string> interface = {
-      "buttonbg.png", "pause.png", "play.png",  "store.png",     "settings.png", "ach.png",     "credits.png",
-      "stats.png",    "home.png",  "retry.png", "music.png",     "soundon.png",  "off.png",     "swap.png",
-      "flash.png",    "up.png",       "side.png",  "cost.png",  "nameboard.png", "zephyrix.png", "tarnwild.png"};
+      "buttonbg.png", "pause.png", "play.png",  "store.png", "settings.png",  "ach.png",      "credits.png",
+      "stats.png",    "home.png",  "retry.png", "music.png", "soundon.png",   "off.png",      "swap.png",
+      "flash.png",    "up.png",    "side.png",  "cost.png",  "nameboard.png", "zephyrix.png", "tarnwild.png"};
   const auto& ref = layoutOf(1);
   ClassFrames refFrames = loadClassFrames(ref);
   std::vector<std::string> names = namedFrames();

@@ -1,8 +1,12 @@
 #include "app/AchievementsOverlay.h"
 
+#include <algorithm>
+
+#include "app/AchievementCatalogue.h"
 #include "app/GameServices.h"
 #include "app/LocalGameServices.h"
 #include "app/Toast.h"
+#include "app/UiInput.h"
 #include "engine/Director.h"
 #include "engine/Format.h"
 #include "engine/Input.h"
@@ -25,13 +29,15 @@ AchievementsOverlay* AchievementsOverlay::show() {
   auto touch = zx::TouchListener::create();
   touch->setSwallowTouches(true);
   touch->onTouchBegan = [](zx::Touch&) { return true; };
-  touch->onTouchEnded = [raw](zx::Touch&) { raw->close(); };
+  touch->onTouchEnded = [raw](zx::Touch& t) { raw->onTouchEnded(t.getLocation()); };
   zx::Director::getInstance().getEventDispatcher().addTouchListener(touch, raw);
   // Closing on release: the press never reaches the paused scene, and the
   // release is over before the scene runs again.
   auto keys = zx::KeyboardListener::create();
   keys->onKeyReleased = [raw](zx::KeyCode k) {
     if (k == zx::KeyCode::BACK) raw->close();
+    if (k == zx::KeyCode::LEFT_ARROW) raw->showPage(raw->page - 1);
+    if (k == zx::KeyCode::RIGHT_ARROW) raw->showPage(raw->page + 1);
   };
   zx::Director::getInstance().getEventDispatcher().addKeyboardListener(keys, raw);
   return raw;
@@ -64,64 +70,131 @@ void AchievementsOverlay::close() {
   removeFromParent();
 }
 
+void AchievementsOverlay::onTouchEnded(zx::Vec2 p) {
+  if (prevArrow->isVisible() && ui::insideNode(prevArrow.get(), p)) return showPage(page - 1);
+  if (nextArrow->isVisible() && ui::insideNode(nextArrow.get(), p)) return showPage(page + 1);
+  close();
+}
+
+namespace {
+constexpr zx::Color4B kGold{255, 214, 90, 255};
+constexpr zx::Color4B kGoldText{255, 240, 200, 255};
+constexpr zx::Color4B kLockedText{196, 204, 220, 255};
+constexpr zx::Color4B kDim{150, 160, 182, 255};
+constexpr zx::Color4B kCondition{176, 186, 206, 255};
+constexpr zx::Color4B kProgress{140, 200, 255, 255};
+
+zx::Ptr<zx::Label> text(const std::string& s, const char* font, float size, zx::Vec2 anchor, zx::Vec2 at,
+                        zx::Color4B colour) {
+  auto label = zx::Label::createWithTTF(s, font, size);
+  label->setAnchorPoint(anchor);
+  label->setPosition(at);
+  label->setTextColor(colour);
+  return label;
+}
+}  // namespace
+
 void AchievementsOverlay::build() {
   zx::Director& d = zx::Director::getInstance();
   const zx::Size vs = d.getVisibleSize();
   const zx::Vec2 vo = d.getVisibleOrigin();
   const float H = vs.height, W = vs.width;
 
-  auto dim = zx::LayerColor::create(zx::Color4B(6, 10, 24, 235), W, H);
+  auto dim = zx::LayerColor::create(zx::Color4B(6, 10, 24, 246), W, H);
   dim->setPosition(vo);
   addChild(dim);
 
-  auto title = zx::Label::createWithTTF("Achievements", "fonts/Heading.ttf", H * 0.085f);
-  title->setTextColor(zx::Color4B(255, 214, 90, 255));
-  title->setPosition(vo.x + W * 0.5f, vo.y + H * 0.91f);
+  auto title = text("Achievements", "fonts/Heading.ttf", H * 0.085f, zx::Vec2(0.5f, 0.5f),
+                    zx::Vec2(vo.x + W * 0.5f, vo.y + H * 0.925f), kGold);
   addChild(title);
 
   const auto& ids = achievementIds();
-  const auto& titles = achievementTitles();
-  zx::SettingsStore& store = zx::SettingsStore::getInstance();
   unlockedCount = 0;
   for (const auto& id : ids)
-    if (store.getBoolForKey(LocalGameServices::unlockKey(id), false)) ++unlockedCount;
+    if (zx::SettingsStore::getInstance().getBoolForKey(LocalGameServices::unlockKey(id), false))
+      ++unlockedCount;
+  addChild(text(zx::formatString("%d of %d unlocked", unlockedCount, static_cast<int>(ids.size())),
+                "fonts/SubHeading.ttf", H * 0.04f, zx::Vec2(0.5f, 0.5f),
+                zx::Vec2(vo.x + W * 0.5f, vo.y + H * 0.855f), zx::Color4B(200, 210, 230, 255)));
 
-  auto count = zx::Label::createWithTTF(
-      zx::formatString("%d of %d unlocked", unlockedCount, static_cast<int>(ids.size())),
-      "fonts/SubHeading.ttf", H * 0.045f);
-  count->setTextColor(zx::Color4B(200, 210, 230, 255));
-  count->setPosition(vo.x + W * 0.5f, vo.y + H * 0.835f);
-  addChild(count);
+  prevArrow = zx::Sprite::createWithSpriteFrameName("side.png");
+  nextArrow = zx::Sprite::createWithSpriteFrameName("side.png");
+  prevArrow->setFlippedX(true);
+  const float arrowInset = std::max(0.05f * W, 0.6f * nextArrow->getContentSize().width);
+  prevArrow->setPosition(vo.x + arrowInset, vo.y + 0.47f * H);
+  nextArrow->setPosition(vo.x + W - arrowInset, vo.y + 0.47f * H);
+  addChild(prevArrow);
+  addChild(nextArrow);
 
-  // Two columns, thirteen rows on the left and twelve on the right.
-  const int perColumn = 13;
-  const float rowH = H * 0.6f / perColumn;
-  const float top = vo.y + H * 0.77f;
-  const float mark = rowH * 0.45f;
-  for (size_t i = 0; i < ids.size() && i < titles.size(); ++i) {
-    const bool on = store.getBoolForKey(LocalGameServices::unlockKey(ids[i]), false);
-    const int col = static_cast<int>(i) / perColumn, row = static_cast<int>(i) % perColumn;
-    const float x = vo.x + W * (col == 0 ? 0.1f : 0.55f);
-    const float y = top - row * rowH;
-    auto box = zx::LayerColor::create(on ? zx::Color4B(255, 200, 60, 255) : zx::Color4B(70, 78, 96, 255),
-                                      mark, mark);
-    box->setPosition(x, y - mark * 0.5f);
-    addChild(box);
-    auto number =
-        zx::Label::createWithTTF(zx::formatString("%zu", i + 1), "fonts/SimpleText.ttf", rowH * 0.62f);
-    number->setAnchorPoint(zx::Vec2(1, 0.5f));
-    number->setTextColor(on ? zx::Color4B(255, 214, 90, 255) : zx::Color4B(110, 118, 136, 255));
-    number->setPosition(x + mark * 4.2f, y);
-    addChild(number);
-    auto label = zx::Label::createWithTTF(titles[i], "fonts/SimpleText.ttf", rowH * 0.62f);
-    label->setAnchorPoint(zx::Vec2(0, 0.5f));
-    label->setTextColor(on ? zx::Color4B(255, 240, 200, 255) : zx::Color4B(130, 138, 156, 255));
-    label->setPosition(x + mark * 5.0f, y);
-    addChild(label);
+  pageLabel = text("", "fonts/SimpleText.ttf", H * 0.032f, zx::Vec2(0.5f, 0.5f),
+                   zx::Vec2(vo.x + W * 0.5f, vo.y + H * 0.055f), kDim);
+  addChild(pageLabel);
+  showPage(0);
+}
+
+void AchievementsOverlay::showPage(int index) {
+  if (index < 0 || index >= pageCount()) return;
+  page = index;
+  if (rows) rows->removeFromParent();
+  rows = zx::Node::create();
+  addChild(rows);
+
+  zx::Director& d = zx::Director::getInstance();
+  const zx::Size vs = d.getVisibleSize();
+  const zx::Vec2 vo = d.getVisibleOrigin();
+  const float H = vs.height, W = vs.width;
+  const float rowH = H * 0.71f / kPerPage;
+  const float left = vo.x + 0.12f * W, right = vo.x + 0.88f * W;
+  const float mark = rowH * 0.42f;
+  const auto& ids = achievementIds();
+  const auto& titles = achievementTitles();
+  auto* local = dynamic_cast<LocalGameServices*>(GameServices::getInstance());
+  LocalGameServices fallback;  // reads the same store keys when a test swaps the bridge
+  LocalGameServices& bridge = local ? *local : fallback;
+
+  for (int row = 0; row < kPerPage; ++row) {
+    const int i = page * kPerPage + row;
+    if (i >= static_cast<int>(ids.size()) || i >= static_cast<int>(titles.size())) break;
+    const int number = i + 1;
+    const bool on = bridge.isUnlocked(ids[i]);
+    const float top = vo.y + 0.83f * H - row * rowH;
+    const float line1 = top - rowH * 0.32f, line2 = top - rowH * 0.72f;
+
+    auto box = zx::LayerColor::create(on ? kGold : zx::Color4B(70, 78, 96, 255), mark, mark);
+    box->setPosition(left, (line1 + line2) * 0.5f - mark * 0.5f);
+    rows->addChild(box);
+    const float x = left + mark * 1.6f;
+    rows->addChild(text(zx::formatString("%d.  %s", number, titles[i].c_str()), "fonts/SubHeading.ttf",
+                        rowH * 0.4f, zx::Vec2(0, 0.5f), zx::Vec2(x, line1), on ? kGoldText : kLockedText));
+    auto condition = text(achievementCondition(number), "fonts/SimpleText.ttf", rowH * 0.31f,
+                          zx::Vec2(0, 0.5f), zx::Vec2(x, line2), kCondition);
+    rows->addChild(condition);
+
+    std::string status = "Locked";
+    if (on) {
+      const std::string day = formatDay(bridge.unlockDay(ids[i]));
+      status = day.empty() ? "Unlocked" : "Unlocked " + day;
+    }
+    rows->addChild(text(status, "fonts/SubHeading.ttf", rowH * 0.34f, zx::Vec2(1, 0.5f),
+                        zx::Vec2(right, line1), on ? kGold : kDim));
+    const AchievementProgress progress = achievementProgress(number);
+    if (progress.counts) {
+      auto figure = text(progress.text, "fonts/SimpleText.ttf", rowH * 0.31f, zx::Vec2(1, 0.5f),
+                         zx::Vec2(right, line2), kProgress);
+      rows->addChild(figure);
+      // On squarer screens a long condition and a long figure would meet:
+      // both shrink just enough to leave a gap between them.
+      const float room = right - x - rowH * 0.5f;
+      const float need = condition->getContentSize().width + figure->getContentSize().width;
+      if (need > room) {
+        condition->setScale(room / need);
+        figure->setScale(room / need);
+      }
+    }
   }
 
-  auto hint = zx::Label::createWithTTF("Touch or press Esc to close", "fonts/SimpleText.ttf", H * 0.035f);
-  hint->setTextColor(zx::Color4B(160, 170, 190, 255));
-  hint->setPosition(vo.x + W * 0.5f, vo.y + H * 0.07f);
-  addChild(hint);
+  prevArrow->setVisible(page > 0);
+  nextArrow->setVisible(page + 1 < pageCount());
+  pageLabel->setString(zx::formatString("Page %d of %d   -   arrows turn pages, Esc or a touch closes",
+                                        page + 1, pageCount()));
 }

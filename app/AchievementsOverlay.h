@@ -1,13 +1,18 @@
-// The desktop achievements view: all 25 achievements with the unlocked ones
-// lit, over the running scene. While it is open the scene underneath is
-// paused (as the phone's own view would freeze the game) and every touch is
-// swallowed; a touch or the back key closes it.
+// The desktop achievements view over the running scene: all 25, a page of
+// seven at a time, each with its title, its condition in plain words,
+// whether and on which day it was unlocked, and the player's figure against
+// the target for the ones that count. While it is open the scene underneath
+// is paused (as the phone's own view would freeze the game) and every touch
+// is swallowed; the side arrows (or the arrow keys) turn pages, any other
+// touch or the back key closes it.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "app/ScreenLayer.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
 
 class AchievementsOverlay : public ScreenLayer {
  public:
@@ -20,10 +25,20 @@ class AchievementsOverlay : public ScreenLayer {
   // Closes it and lets the scene run again from the next timer step.
   void close();
 
+  static constexpr int kPerPage = 7;
+  static int pageCount() { return (25 + kPerPage - 1) / kPerPage; }
+  // Shows page 0..pageCount()-1; others are ignored.
+  void showPage(int index);
+
   int unlockedCount = 0;
+  int page = 0;
+  zx::Ptr<zx::Sprite> prevArrow, nextArrow;
+  zx::Ptr<zx::Node> rows;  // the shown page's rows
+  zx::Ptr<zx::Label> pageLabel;
 
  private:
   void build();
+  void onTouchEnded(zx::Vec2 p);
   void pauseScene(zx::Node* node);
   std::vector<std::weak_ptr<zx::Node>> paused_;
   bool closed_ = false;

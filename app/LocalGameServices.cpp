@@ -1,5 +1,7 @@
 #include "app/LocalGameServices.h"
 
+#include <ctime>
+
 #include "app/AchievementsOverlay.h"
 #include "app/Toast.h"
 #include "engine/Log.h"
@@ -37,6 +39,17 @@ bool LocalGameServices::isUnlocked(const std::string& id) {
   return store().getBoolForKey(unlockKey(id), false);
 }
 
+int LocalGameServices::unlockDay(const std::string& id) {
+  return isUnlocked(id) ? store().getIntegerForKey(dateKey(id), 0) : 0;
+}
+
+int LocalGameServices::today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return 0;
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
 void LocalGameServices::unlockAchievement(const std::string& id) {
   if (!isSignedIn()) return;  // the provider drops it; the game asks again later
   const int index = indexOf(id);
@@ -45,7 +58,11 @@ void LocalGameServices::unlockAchievement(const std::string& id) {
     return;
   }
   if (isUnlocked(id)) return;  // unlocks repeat at every run end; only the first counts
-  store().setBoolForKey(unlockKey(id), true);
+  {
+    zx::SettingsStore::Transaction together(store());
+    store().setBoolForKey(unlockKey(id), true);
+    store().setIntegerForKey(dateKey(id), today());
+  }
   zx::log("game services: achievement %d unlocked", index + 1);
   Toast::show("Achievement unlocked: " + achievementTitles()[index]);
 }

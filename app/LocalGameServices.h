@@ -13,6 +13,8 @@ class LocalGameServices : public GameServices {
   // Store keys of the bridge's own, apart from the game's profile keys.
   static constexpr const char* kSignedInKey = "GS_SIGNEDIN";
   static std::string unlockKey(const std::string& id) { return "ACH_" + id; }
+  // The local calendar day of the unlock, as yyyymmdd.
+  static std::string dateKey(const std::string& id) { return "ACHDATE_" + id; }
 
   bool isSignedIn() override;
   void signIn() override;
@@ -29,6 +31,10 @@ class LocalGameServices : public GameServices {
   void setAnalyticsScreenName(const std::string& name) override;
 
   bool isUnlocked(const std::string& id);
+  // yyyymmdd of the unlock, 0 when locked or unlocked before dates were kept.
+  int unlockDay(const std::string& id);
+  // Today's local date as yyyymmdd.
+  static int today();
   // Index 0..24 of a known identifier, -1 otherwise.
   static int indexOf(const std::string& id);
 };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "AppTestSupport.h"
+#include "app/AchievementCatalogue.h"
 #include "app/AchievementsOverlay.h"
 #include "app/GameServices.h"
 #include "app/LocalGameServices.h"
@@ -13,6 +15,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrame.h"
 
 namespace {
 
@@ -170,6 +173,109 @@ TEST_F(LocalBridge, AchievementsViewSwallowsTouchesAndClosesOnTouchOrBack) {
   ev.touchBegan(2, zx::Vec2(5, 5));
   ev.touchEnded(2, zx::Vec2(5, 5));
   EXPECT_EQ(gameTouches, 1);
+}
+
+// Every text on the list's shown page.
+std::vector<std::string> pageTexts(const AchievementsOverlay* view) {
+  std::vector<std::string> out;
+  for (const auto& child : view->rows->getChildren())
+    if (auto* label = dynamic_cast<zx::Label*>(child.get())) out.push_back(label->getString());
+  return out;
+}
+bool has(const std::vector<std::string>& texts, const std::string& s) {
+  return std::find(texts.begin(), texts.end(), s) != texts.end();
+}
+
+TEST_F(LocalBridge, ListShowsConditionsUnlockDaysAndProgressFromTheProfile) {
+  runScene();
+  gs.signIn();
+  gs.unlockAchievement(achievementIds()[1]);  // 500 m, today
+  EXPECT_EQ(gs.unlockDay(achievementIds()[1]), LocalGameServices::today());
+  EXPECT_GT(LocalGameServices::today(), 20240101);
+  EXPECT_LT(LocalGameServices::today(), 21000101);
+  // Unlocked by an older build that kept no day.
+  zx::SettingsStore::getInstance().setBoolForKey(LocalGameServices::unlockKey(achievementIds()[2]), true);
+  auto& store = zx::SettingsStore::getInstance();
+  store.setIntegerForKey("NOGAMES", 37);
+  store.setIntegerForKey("TOTALSCORE", 21000);
+  store.setIntegerForKey("COP3DIS", 1200);
+  store.setIntegerForKey("TOTALCOINS", 1234);
+  store.setBoolForKey("COP2", true);
+
+  AchievementsOverlay* view = AchievementsOverlay::show();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->page, 0);
+  auto texts = pageTexts(view);
+  EXPECT_TRUE(has(texts, "2.  500 Metres"));
+  EXPECT_TRUE(has(texts, "Fly 500 m in one run"));
+  EXPECT_TRUE(has(texts, "Unlocked " + formatDay(LocalGameServices::today())));
+  EXPECT_TRUE(has(texts, "Unlocked")) << "no day kept: no day shown";
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Locked"), 5);
+  EXPECT_TRUE(has(texts, "37 / 25 runs,  21000 / 15000 m"));
+  EXPECT_TRUE(has(texts, "37 / 50 runs,  21000 / 40000 m"));
+
+  view->showPage(2);  // 15-21
+  texts = pageTexts(view);
+  EXPECT_TRUE(has(texts, "1200 / 3000 m")) << "The Bird's distance";
+  EXPECT_TRUE(has(texts, "0 / 50 steps"));
+  view->showPage(3);  // 22-25
+  texts = pageTexts(view);
+  EXPECT_TRUE(has(texts, "1234 / 4000 coins"));
+  EXPECT_TRUE(has(texts, "2 / 5 copters"));
+  EXPECT_TRUE(has(texts, "0 / 3 times"));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Locked"), 4);
+}
+
+TEST_F(LocalBridge, ListTurnsPagesByArrowKeysAndSideArrows) {
+  runScene();
+  auto frame = std::make_shared<zx::SpriteFrame>();
+  frame->rect = zx::Rect(0, 0, 100, 120);
+  frame->originalSize = zx::Size(100, 120);
+  zx::SpriteFrameCache::getInstance().addSpriteFrame("side.png", frame);
+  AchievementsOverlay* view = AchievementsOverlay::show();
+  auto& ev = zx::Director::getInstance().getEventDispatcher();
+  auto press = [&](zx::KeyCode k) {
+    ev.keyPressed(k);
+    ev.keyReleased(k);
+  };
+  press(zx::KeyCode::LEFT_ARROW);
+  EXPECT_EQ(view->page, 0) << "no page before the first";
+  EXPECT_FALSE(view->prevArrow->isVisible());
+  for (int i = 0; i < 5; ++i) press(zx::KeyCode::RIGHT_ARROW);
+  EXPECT_EQ(view->page, AchievementsOverlay::pageCount() - 1);
+  EXPECT_EQ(AchievementsOverlay::pageCount(), 4);
+  EXPECT_FALSE(view->nextArrow->isVisible());
+  EXPECT_EQ(pageTexts(view).front(), "22.  Deep Pockets");
+
+  const zx::Vec2 back = view->prevArrow->getPosition();
+  ev.touchBegan(1, back);
+  ev.touchEnded(1, back);
+  EXPECT_EQ(view->page, 2) << "a side arrow turns the page and keeps the list open";
+  frames(1);
+  EXPECT_NE(zx::Director::getInstance().getRunningScene()->getChildByName(AchievementsOverlay::kName),
+            nullptr);
+  zx::SpriteFrameCache::getInstance().removeAll();
+}
+
+TEST(AchievementText, DaysShowAsDayMonthYear) {
+  struct Case {
+    int day;
+    const char* shown;
+  } cases[] = {{20250614, "14 Jun 2025"},
+               {20240101, "1 Jan 2024"},
+               {20301231, "31 Dec 2030"},
+               {0, ""},
+               {20251301, ""},
+               {20250600, ""}};
+  for (const Case& c : cases) EXPECT_EQ(formatDay(c.day), c.shown) << c.day;
+}
+
+TEST(AchievementText, EveryAchievementHasACondition) {
+  for (int n = 1; n <= 25; ++n) EXPECT_GT(std::string(achievementCondition(n)).size(), 10u) << n;
+  EXPECT_STREQ(achievementCondition(0), "");
+  EXPECT_STREQ(achievementCondition(26), "");
+  // Single-run feats have nothing to count.
+  for (int n : {1, 2, 3, 4, 5, 10, 11, 14, 15}) EXPECT_FALSE(achievementProgress(n).counts) << n;
 }
 
 TEST(AchievementConfig, TwentyFiveDistinctEighteenCharacterIdsWithTitles) {

@@ -104,15 +104,16 @@ bool Store::init() {
   coins = profile::get(profile::TOTALCOINS);
   zx::log("Coins: %i", coins);
 
-  // The balance, top right inside the panel, with its coin just left of it.
-  coinsLabel = subHeading("", 0.1f * H);
+  // The balance, top right inside the panel and above the name board (a
+  // long balance reaches over it on squarer screens), its coin just left of it.
+  coinsLabel = subHeading("", 0.08f * H);
   coinsLabel->enableOutline(zx::Color4B::BLACK, 2);
   coinsLabel->setAnchorPoint(zx::Vec2(1, 0.5f));
-  coinsLabel->setPosition(origin.x + 0.9f * W, origin.y + 0.88f * H);
+  coinsLabel->setPosition(origin.x + 0.9f * W, origin.y + 0.915f * H);
   addChild(coinsLabel, 6);
   balanceCoin = zx::Sprite::createWithSpriteFrameName("coin.png");
   balanceCoin->setAnchorPoint(zx::Vec2(1, 0.5f));
-  balanceCoin->setScale(1.5f);
+  balanceCoin->setScale(1.25f);
   addChild(balanceCoin, 6);
   showBalance();
 

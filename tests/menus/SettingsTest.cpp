@@ -53,7 +53,9 @@ TEST_F(SettingsTest, LayoutIsSavedOnlyOnLeavingThroughHome) {
     if (c.leave == Case::BACK_KEY) key(zx::KeyCode::BACK);
     if (c.leave == Case::CLOSED) zx::Director::getInstance().reset();
     EXPECT_EQ(profile::get(profile::INPUT), c.written);
-    if (c.leave != Case::CLOSED) EXPECT_EQ(nextScene(), "MainMenuScene");
+    if (c.leave != Case::CLOSED) {
+      EXPECT_EQ(nextScene(), "MainMenuScene");
+    }
   }
 }
 

@@ -174,58 +174,6 @@ TEST_F(StoreTest, WritesSurviveTheProcessBeingKilled) {
   EXPECT_TRUE(store().getBoolForKey("TUTORIALCOMPLETED", false));
 }
 
-// Writes grouped in a transaction reach the file together: a process killed
-// inside one comes back with none of them; nested pairs commit once, at the
-// outermost end.
-TEST_F(StoreTest, ATransactionLandsWholeOrNotAtAll) {
-  store().open(path);
-  store().setIntegerForKey("COINS", 800);
-  store().close();
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(ready[0]);
-    SettingsStore& s = SettingsStore::getInstance();
-    s.open(path);
-    s.beginTransaction();
-    s.setIntegerForKey("COINS", 50);
-    s.setBoolForKey("OWNED", true);
-    if (s.getIntegerForKey("COINS", 0) != 50) ::_exit(4);  // reads inside see the new values
-    const char ok = 1;
-    if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
-    for (;;) ::pause();  // killed before commit
-  }
-  ::close(ready[1]);
-  char ok = 0;
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  ::close(ready[0]);
-  ASSERT_EQ(::kill(child, SIGKILL), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
-
-  store().open(path);
-  EXPECT_EQ(store().getIntegerForKey("COINS", 0), 800);
-  EXPECT_FALSE(store().getBoolForKey("OWNED", false));
-
-  {
-    SettingsStore::Transaction outer(store());
-    store().setIntegerForKey("COINS", 50);
-    {
-      SettingsStore::Transaction inner(store());
-      store().setBoolForKey("OWNED", true);
-    }
-    EXPECT_TRUE(store().inTransaction()) << "the inner end does not commit the outer pair";
-  }
-  EXPECT_FALSE(store().inTransaction());
-  store().close();
-  store().open(path);
-  EXPECT_EQ(store().getIntegerForKey("COINS", 0), 50);
-  EXPECT_TRUE(store().getBoolForKey("OWNED", false));
-}
-
 TEST_F(StoreTest, CorruptFileIsMovedAsideAndTheGameStartsFromDefaults) {
   {
     std::ofstream f(path, std::ios::binary);

@@ -220,7 +220,7 @@ TEST_F(StoreTest, APurchaseKilledBetweenItsWritesLeavesTheOldState) {
   if (child == 0) {
     ::close(ready[0]);
     zx::SettingsStore& store = zx::SettingsStore::getInstance();
-    store.open(profilePath);
+    store.open(profile.path);
     Store* s = open<Store>();
     s->current = 2;
     store.setWriteHook([&](const std::string& key) {
@@ -241,7 +241,7 @@ TEST_F(StoreTest, APurchaseKilledBetweenItsWritesLeavesTheOldState) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
 
-  zx::SettingsStore::getInstance().open(profilePath);
+  zx::SettingsStore::getInstance().open(profile.path);
   EXPECT_EQ(profile::get(profile::TOTALCOINS), 800) << "coins spent without the copter";
   EXPECT_FALSE(profile::get(profile::COP3));
 
@@ -250,7 +250,7 @@ TEST_F(StoreTest, APurchaseKilledBetweenItsWritesLeavesTheOldState) {
   s->current = 2;
   ASSERT_TRUE(s->buy());
   zx::SettingsStore::getInstance().close();
-  zx::SettingsStore::getInstance().open(profilePath);
+  zx::SettingsStore::getInstance().open(profile.path);
   EXPECT_EQ(profile::get(profile::TOTALCOINS), 50);
   EXPECT_TRUE(profile::get(profile::COP3));
 }

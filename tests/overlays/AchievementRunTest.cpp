@@ -4,7 +4,7 @@
 // figures from the profile.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 
 #include "app/AchievementCatalogue.h"
 #include "app/AchievementsOverlay.h"
@@ -26,6 +26,7 @@
 #include "flight/GameLayer.h"
 #include "flight/RunOverlays.h"
 #include "overlays/ParentScene.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -43,12 +44,10 @@ int toasts(zx::Node* scene) {
 }
 
 TEST(AchievementRun, APastFiveHundredMetresRunUnlocksWithOneToastAndTheListShowsIt) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("zx_achievement_run_" + std::to_string(::getpid()) + ".db"))
-          .string();
+  zxtest::TempProfile profile;
   zx::setLogSink([](const std::string&) {});
   zx::SettingsStore& store = zx::SettingsStore::getInstance();
-  store.open(path);
+  store.open(profile.path);
   profile::set(profile::TUTORIALCOMPLETED, true);
   profile::set(profile::SOUND, false);
   profile::set(profile::MUSIC, false);
@@ -124,7 +123,6 @@ TEST(AchievementRun, APastFiveHundredMetresRunUnlocksWithOneToastAndTheListShows
 
   d.reset();
   store.close();
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
   zx::setLogSink(nullptr);
 }
 

@@ -51,8 +51,12 @@ const char* refusal(const b2Vec2* pts, int count) {
   }
   if (n < 3) return "its points coincide";
   // Convex hull (monotone chain).
-  std::sort(unique, unique + n,
-            [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  // Sorted by x, then y; an insertion sort, as there are at most
+  // b2_maxPolygonVertices points (std::sort on so small a fixed array trips
+  // a false array-bounds warning in GCC).
+  const auto before = [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && before(unique[j], unique[j - 1]); --j) std::swap(unique[j], unique[j - 1]);
   b2Vec2 hull[2 * b2_maxPolygonVertices];
   int h = 0;
   for (int pass = 0; pass < 2; ++pass) {

@@ -167,7 +167,9 @@ TEST_F(ShapeParserTest, OutlinesBox2DWouldRefuseAreSkippedAndNamed) {
     b2Body* body = world.CreateBody(&bd);
     for (auto& def : defs) body->CreateFixture(&def);
     world.Step(1.0f / 60, 8, 3);
-    if (!defs.empty()) EXPECT_GT(body->GetMass(), 0.0f);
+    if (!defs.empty()) {
+      EXPECT_GT(body->GetMass(), 0.0f);
+    }
   }
 }
 

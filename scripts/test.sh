@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds and runs every test.
 #   scripts/test.sh             the normal build
-#   scripts/test.sh --sanitize  the same under ASan + UBSan
+#   scripts/test.sh --sanitize  the same under ASan + UBSan, leaks reported as failures
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=default
@@ -10,5 +10,5 @@ preset=default
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
-[ "$preset" = sanitize ] && export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+[ "$preset" = sanitize ] && export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 ctest --preset "$preset"

@@ -163,7 +163,8 @@ TEST_F(HeadlessRun, SplashHandsOverAfterFiveSecondsAndLeavesScnum) {
 
 TEST_F(HeadlessRun, StartOpensTheNamedSceneFirst) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"splash", "SplashScreen"}, {"menu", "MainMenuScene"}, {"play", "GameLayer"}};
+      {"splash", "SplashScreen"}, {"menu", "MainMenuScene"}, {"play", "GameLayer"}, {"store", "Store"},
+      {"settings", "Settings"},   {"stats", "Stats"},        {"credits", "Credits"}};
   const std::string trace = (dir / "start.jsonl").string();
   for (const auto& [name, layer] : cases) {
     const RunResult r = run("--headless --frames 3 --start " + name + " --trace '" + trace + "'");
@@ -174,6 +175,46 @@ TEST_F(HeadlessRun, StartOpensTheNamedSceneFirst) {
     ASSERT_FALSE(d.Parse(rows[0].c_str()).HasParseError()) << rows[0];
     EXPECT_STREQ(d["scene"].GetString(), layer.c_str()) << name;
   }
+}
+
+// The store by keys in the real binary: two copters on, Enter buys The
+// Bird with 800 coins, Enter again flies it; the trace follows every step.
+TEST_F(HeadlessRun, StoreBuysAndFliesByKeys) {
+  {
+    zx::SettingsStore& store = zx::SettingsStore::getInstance();
+    store.open(profilePath());
+    store.setIntegerForKey("TOTALCOINS", 800);
+    store.setBoolForKey("TUTORIALCOMPLETED", true);
+    store.close();
+  }
+  const std::string script = (dir / "buy.txt").string();
+  std::ofstream(script) << "10 key down right\n11 key up right\n"
+                           "14 key down right\n15 key up right\n"  // still sliding: waits
+                           "30 key down right\n31 key up right\n"
+                           "50 key down enter\n51 key up enter\n"
+                           "60 key down enter\n61 key up enter\n";
+  const std::string trace = (dir / "buy.jsonl").string();
+  const RunResult r =
+      run("--headless --frames 70 --start store --input '" + script + "' --trace '" + trace + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto rows = lines(slurp(trace));
+  ASSERT_EQ(rows.size(), 70u);
+  rapidjson::Document d;
+  auto frame = [&](int i) -> rapidjson::Document& {
+    d.Parse(rows[i].c_str());
+    return d;
+  };
+  EXPECT_EQ(frame(40)["store"]["shown"].GetInt(), 2);
+  EXPECT_EQ(frame(40)["store"]["balance"].GetInt(), 800);
+  EXPECT_EQ(frame(55)["store"]["balance"].GetInt(), 50);
+  EXPECT_TRUE(frame(55)["store"]["owned"][2].GetBool());
+  EXPECT_STREQ(frame(65)["scene"].GetString(), "GameLayer");
+  zx::SettingsStore& store = zx::SettingsStore::getInstance();
+  store.open(profilePath());
+  EXPECT_EQ(store.getIntegerForKey("TOTALCOINS", -1), 50);
+  EXPECT_TRUE(store.getBoolForKey("COP3", false));
+  EXPECT_EQ(store.getIntegerForKey("COPNUM", -1), 2);
+  store.close();
 }
 
 TEST_F(HeadlessRun, BadCommandLinesExitTwoWithUsage) {

@@ -89,7 +89,7 @@ def all_frames():
     frames = {}
     for f in copters.frames() + rocks.frames() + effects.frames() + ui.frames():
         frames[f.name] = f
-    frames["gigrock.png"] = rocks.gigrock()
+    frames["gigrock.png"] = rocks.sky_rock(rocks.gigrock())
     frames["magCoin.png"] = [t for t in effects.tokens() if t.name == "magCoin.png"][0]
     frames["grnd.png"] = scenes.grnd()
     frames["dummy.png"] = scenes.dummy()

@@ -18,11 +18,13 @@ Rules the table keeps (sizes in class-1 design units, from assets/art/SIZES.md):
   lane above), so the lowest lane is never blocked from outside: whatever the
   other lanes draw, the sky always has a way through;
 - in its own lane, walls at both edges, the largest copter can thread the
-  pattern with a vertical clearance of 3 copter heights (2 on the widest,
-  21:9, screens) climbing or diving at no more than 60 % of its top rate (the
-  top rate, a x 10 m/s against 10 m/s forward, is one lane height per view
-  width on every screen shape); gravity fields count as solid, their pull is
-  too strong to fly through.
+  pattern with its own height plus 352 units (2.75 m) of room to spare (176,
+  1.4 m, on the widest, 21:9, screens, whose lanes are a quarter shorter)
+  climbing or diving at no more than 60 % of its top rate (the top rate,
+  a x 10 m/s against 10 m/s forward, is one lane height per view width on
+  every screen shape); gravity fields count as solid, their pull is too
+  strong to fly through. The room to spare is how closely a player holds a
+  height, so it is in metres, not in copter heights.
 """
 import argparse
 import json
@@ -36,15 +38,16 @@ OUT = os.path.join(HERE, "..", "assets", "data", "obsPattern.json")
 TYPE = {"N": 0, "G": 1, "V": 2, "S": 3, "X": 4}
 
 # Class-1 sizes (px). Circles: the spinner (it turns) and the gravity field.
-SIZE = {"N": (384, 352), "V": (416, 368), "X": (768, 512), "S": (320, 320), "G": (384, 352)}
+SIZE = {"N": (312, 288), "V": (344, 304), "X": (624, 416), "S": (264, 264), "G": (312, 288)}
 FIELD_RADIUS = 480
-SPINNER_RADIUS = 160  # a round rock: its outline stays within its frame's width
-COPTER = (368, 176)  # the largest copter frame
-GET_END = {"N": 192, "V": 208, "X": 384, "S": 160, "G": FIELD_RADIUS}
+SPINNER_RADIUS = 132  # a round rock: its outline stays within its frame's width
+COPTER = (496, 264)  # the largest copter frame (widest and tallest of the five)
+GET_END = {"N": 156, "V": 172, "X": 312, "S": 132, "G": FIELD_RADIUS}
 
-# Screen shapes in class-1 units (W, H) and the clearance in copter heights.
+# Screen shapes in class-1 units (W, H) and the room to spare over the copter's height.
 # 5:4 is class 1 on a squarer screen: the narrowest view, 1800 units wide.
-SHAPES = [("21:9", 2560, 2560 * 9 / 21, 2), ("16:9", 2560, 1440, 3), ("5:4", 1800, 1440, 3), ("4:3", 2560, 1920, 3)]
+SHAPES = [("21:9", 2560, 2560 * 9 / 21, 176), ("16:9", 2560, 1440, 352), ("5:4", 1800, 1440, 352),
+          ("4:3", 2560, 1920, 352)]
 CLIMB_SLOPE = 0.6  # lane heights per view width: 60 % of the copter's top rate
 
 # fmt: off
@@ -56,65 +59,65 @@ PATTERNS = {
         ([("N", 0.45, 0.8)], (0.45, 0.3)),
     ],
     "easynr": [
-        ([("N", 0.3, 0.17), ("N", 0.7, 0.83), ("N", 1.1, 0.17)], (0.7, 0.3)),
-        ([("N", 0.3, 0.8), ("N", 0.5, 0.83), ("N", 0.9, 0.17)], (0.4, 0.3)),
-        ([("N", 0.35, 0.17), ("N", 0.35, 0.83)], (0.75, 0.5)),
-        ([("N", 0.3, 0.2), ("N", 0.5, 0.17), ("N", 0.7, 0.2)], (0.5, 0.7)),
+        ([("N", 0.3, 0.14), ("N", 0.7, 0.86), ("N", 1.1, 0.14)], (0.7, 0.3)),
+        ([("N", 0.3, 0.8), ("N", 0.5, 0.86), ("N", 0.9, 0.14)], (0.4, 0.3)),
+        ([("N", 0.35, 0.14), ("N", 0.35, 0.86)], (0.75, 0.5)),
+        ([("N", 0.3, 0.2), ("N", 0.5, 0.14), ("N", 0.7, 0.2)], (0.5, 0.7)),
     ],
     "easysr": [
-        ([("S", 0.3, 0.2), ("N", 0.7, 0.8)], (0.5, 0.5)),
-        ([("N", 0.3, 0.8), ("S", 0.7, 0.2), ("S", 1.1, 0.8)], (0.5, 0.45)),
+        ([("S", 0.3, 0.15), ("N", 0.75, 0.86)], (0.5, 0.5)),
+        ([("N", 0.3, 0.86), ("S", 0.72, 0.15), ("S", 1.15, 0.85)], (0.5, 0.45)),
         ([("S", 0.35, 0.8), ("S", 0.6, 0.8)], (0.5, 0.3)),
-        ([("S", 0.35, 0.17), ("N", 0.35, 0.83), ("S", 0.8, 0.2)], (0.6, 0.6)),
+        ([("S", 0.35, 0.14), ("N", 0.35, 0.86), ("S", 0.8, 0.2)], (0.6, 0.6)),
     ],
     "easygr": [
         ([("G", 0.4, 0.9)], (0.4, 0.2)),
-        ([("G", 0.35, 0.9), ("N", 0.75, 0.83)], (0.8, 0.35)),
-        ([("N", 0.3, 0.2), ("N", 0.45, 0.17), ("G", 1.2, 0.9)], (0.8, 0.5)),
+        ([("G", 0.35, 0.9), ("N", 0.75, 0.86)], (0.8, 0.35)),
+        ([("N", 0.3, 0.2), ("N", 0.45, 0.14), ("G", 1.2, 0.9)], (0.8, 0.5)),
         ([("N", 0.3, 0.8), ("G", 0.7, 0.9)], (0.5, 0.25)),
     ],
     "hardnr": [
-        ([("N", 0.3, 0.17), ("N", 0.3, 0.83), ("N", 0.7, 0.17), ("N", 0.7, 0.83)], (0.5, 0.5)),
-        ([("N", 0.3, 0.2), ("N", 0.5, 0.17), ("N", 0.9, 0.83), ("N", 1.1, 0.8)], (0.4, 0.7)),
-        ([("X", 0.4, 0.24), ("N", 0.75, 0.17), ("N", 1.15, 0.83)], (0.75, 0.7)),
-        ([("N", 0.3, 0.8), ("N", 0.45, 0.8), ("N", 0.6, 0.83), ("N", 1.0, 0.2)], (0.45, 0.3)),
+        ([("N", 0.3, 0.14), ("N", 0.3, 0.86), ("N", 0.7, 0.14), ("N", 0.7, 0.86)], (0.5, 0.5)),
+        ([("N", 0.3, 0.2), ("N", 0.5, 0.14), ("N", 0.9, 0.86), ("N", 1.1, 0.8)], (0.4, 0.7)),
+        ([("X", 0.4, 0.24), ("N", 0.75, 0.14), ("N", 1.15, 0.86)], (0.75, 0.7)),
+        ([("N", 0.3, 0.8), ("N", 0.45, 0.8), ("N", 0.6, 0.86), ("N", 1.0, 0.2)], (0.45, 0.3)),
     ],
     "hardsr": [
-        ([("S", 0.3, 0.2), ("S", 0.6, 0.8), ("S", 0.9, 0.2), ("S", 1.2, 0.8)], (0.75, 0.5)),
-        ([("N", 0.3, 0.17), ("S", 0.3, 0.83), ("S", 0.65, 0.17), ("N", 0.65, 0.83)], (0.48, 0.5)),
-        ([("S", 0.35, 0.8), ("S", 0.55, 0.8), ("N", 0.9, 0.2), ("S", 1.25, 0.8)], (0.45, 0.3)),
+        ([("S", 0.3, 0.15), ("S", 0.62, 0.85), ("S", 0.94, 0.15), ("S", 1.26, 0.85)], (0.78, 0.5)),
+        ([("N", 0.3, 0.14), ("S", 0.3, 0.86), ("S", 0.65, 0.14), ("N", 0.65, 0.86)], (0.48, 0.5)),
+        ([("S", 0.35, 0.85), ("S", 0.55, 0.85), ("N", 0.92, 0.14), ("S", 1.3, 0.85)], (0.45, 0.3)),
         ([("X", 0.35, 0.76), ("S", 1.0, 0.2), ("S", 1.25, 0.22)], (0.7, 0.5)),
     ],
     "hardgr": [
-        ([("G", 0.35, 0.9), ("G", 0.8, 0.9), ("N", 1.15, 0.83)], (0.58, 0.2)),
-        ([("G", 0.35, 0.9), ("N", 0.7, 0.83), ("N", 1.05, 0.2)], (0.7, 0.3)),
-        ([("N", 0.3, 0.2), ("N", 0.45, 0.17), ("G", 1.2, 0.9)], (0.8, 0.5)),
+        ([("G", 0.35, 0.9), ("G", 0.8, 0.9), ("N", 1.15, 0.86)], (0.58, 0.2)),
+        ([("G", 0.35, 0.9), ("N", 0.7, 0.86), ("N", 1.1, 0.14)], (0.7, 0.3)),
+        ([("N", 0.3, 0.2), ("N", 0.45, 0.14), ("G", 1.2, 0.9)], (0.8, 0.5)),
         ([("G", 0.35, 0.9), ("S", 0.75, 0.8), ("G", 1.15, 0.9)], (0.75, 0.3)),
     ],
     "easyvr": [
         ([("V", 0.4, 0.2)], (0.75, 0.6)),
-        ([("N", 0.3, 0.83), ("V", 0.75, 0.17)], (0.5, 0.5)),
-        ([("V", 0.35, 0.83), ("N", 0.8, 0.17)], (0.55, 0.5)),
-        ([("V", 0.35, 0.17), ("N", 0.35, 0.83)], (0.75, 0.5)),
+        ([("N", 0.3, 0.86), ("V", 0.75, 0.14)], (0.5, 0.5)),
+        ([("V", 0.35, 0.86), ("N", 0.8, 0.14)], (0.55, 0.5)),
+        ([("V", 0.35, 0.14), ("N", 0.35, 0.86)], (0.75, 0.5)),
     ],
     "hardgr2": [
-        ([("G", 0.3, 0.9), ("G", 0.7, 0.9), ("N", 1.05, 0.83)], (0.5, 0.2)),
-        ([("G", 0.35, 0.9), ("N", 0.75, 0.83), ("N", 0.9, 0.8), ("G", 1.3, 0.9)], (0.82, 0.3)),
+        ([("G", 0.3, 0.9), ("G", 0.7, 0.9), ("N", 1.05, 0.86)], (0.5, 0.2)),
+        ([("G", 0.35, 0.9), ("N", 0.75, 0.86), ("N", 0.9, 0.8), ("G", 1.3, 0.9)], (0.82, 0.3)),
         ([("X", 0.35, 0.76), ("G", 0.9, 0.9)], (0.62, 0.2)),
-        ([("S", 0.3, 0.17), ("G", 1.0, 0.9), ("S", 1.35, 0.8)], (0.65, 0.5)),
+        ([("S", 0.3, 0.14), ("G", 1.0, 0.9), ("S", 1.35, 0.8)], (0.65, 0.5)),
     ],
     "hardnr2": [
-        ([("N", 0.3, 0.17), ("N", 0.3, 0.83), ("N", 0.65, 0.17), ("N", 0.65, 0.83), ("N", 1.0, 0.2)], (0.48, 0.5)),
-        ([("X", 0.35, 0.24), ("N", 0.75, 0.17), ("N", 1.15, 0.83), ("N", 1.3, 0.8)], (0.75, 0.7)),
-        ([("N", 0.3, 0.2), ("N", 0.45, 0.17), ("N", 0.6, 0.17), ("N", 1.0, 0.83), ("N", 1.15, 0.8)], (0.45, 0.7)),
-        ([("N", 0.3, 0.8), ("N", 0.45, 0.83), ("N", 0.6, 0.8), ("N", 0.75, 0.83), ("X", 1.45, 0.24)], (0.55, 0.3)),
-        ([("X", 0.35, 0.76), ("N", 0.75, 0.83), ("N", 1.1, 0.2), ("N", 1.25, 0.17)], (0.55, 0.2)),
+        ([("N", 0.3, 0.14), ("N", 0.3, 0.86), ("N", 0.65, 0.14), ("N", 0.65, 0.86), ("N", 1.0, 0.2)], (0.48, 0.5)),
+        ([("X", 0.35, 0.24), ("N", 0.75, 0.14), ("N", 1.15, 0.86), ("N", 1.3, 0.8)], (0.75, 0.7)),
+        ([("N", 0.3, 0.2), ("N", 0.45, 0.14), ("N", 0.6, 0.14), ("N", 1.0, 0.86), ("N", 1.15, 0.8)], (0.45, 0.7)),
+        ([("N", 0.3, 0.8), ("N", 0.45, 0.86), ("N", 0.6, 0.8), ("N", 0.75, 0.86), ("X", 1.45, 0.24)], (0.55, 0.3)),
+        ([("X", 0.35, 0.76), ("N", 0.75, 0.86), ("N", 1.1, 0.2), ("N", 1.25, 0.14)], (0.55, 0.2)),
     ],
     "hardvr": [
-        ([("V", 0.3, 0.17), ("V", 0.75, 0.83), ("N", 1.15, 0.17), ("N", 1.3, 0.2)], (0.52, 0.5)),
-        ([("V", 0.35, 0.83), ("N", 0.35, 0.17), ("V", 0.8, 0.17), ("N", 0.8, 0.83), ("N", 1.2, 0.2)], (0.58, 0.5)),
-        ([("X", 0.35, 0.24), ("V", 1.1, 0.8), ("V", 1.3, 0.83), ("S", 1.65, 0.2)], (0.72, 0.55)),
-        ([("V", 0.3, 0.8), ("G", 0.75, 0.9), ("V", 1.15, 0.8), ("N", 1.3, 0.83)], (0.75, 0.2)),
+        ([("V", 0.3, 0.14), ("V", 0.75, 0.86), ("N", 1.15, 0.14), ("N", 1.3, 0.2)], (0.52, 0.5)),
+        ([("V", 0.35, 0.86), ("N", 0.35, 0.14), ("V", 0.8, 0.14), ("N", 0.8, 0.86), ("N", 1.2, 0.2)], (0.58, 0.5)),
+        ([("X", 0.35, 0.24), ("V", 1.1, 0.8), ("V", 1.3, 0.86), ("S", 1.65, 0.2)], (0.72, 0.55)),
+        ([("V", 0.3, 0.8), ("G", 0.75, 0.9), ("V", 1.15, 0.8), ("N", 1.3, 0.86)], (0.75, 0.2)),
     ],
 }
 # fmt: on
@@ -176,10 +179,10 @@ def intersect(a, b):
     return out
 
 
-def flyable(rocks, w_px, h_px, heights):
+def flyable(rocks, w_px, h_px, spare):
     """Sweeps the lane left to right keeping the copter-centre heights it can
     reach (as intervals); returns True, or the x (design units) where they run out."""
-    hx, hy = COPTER[0] / 2, COPTER[1] * heights / 2
+    hx, hy = COPTER[0] / 2, (COPTER[1] + spare) / 2
     obs = [Obstacle(k, x, y, w_px, h_px) for k, x, y in rocks]
     step = 4.0
     rise = CLIMB_SLOPE * h_px / w_px * step
@@ -209,7 +212,7 @@ def check(patterns):
             if not 1 <= len(rocks) <= 5:
                 problems.append(f"{where}: {len(rocks)} rocks")
             last = max(rocks, key=lambda r: (r[1], r[2]))
-            for name, w, h, heights in SHAPES:
+            for name, w, h, spare in SHAPES:
                 end = max(GET_END.values()) / w
                 if last[1] < end:
                     problems.append(f"{where}: last rock x {last[1]} < {end:.3f} on {name}")
@@ -223,7 +226,7 @@ def check(patterns):
                     b = o.blocked(px, 64, 64)
                     if b and b[0] < py < b[1]:
                         problems.append(f"{where}: power-up inside a {kind} on {name}")
-                stuck = flyable(rocks, w, h, heights)
+                stuck = flyable(rocks, w, h, spare)
                 if stuck is not True:
                     problems.append(f"{where}: no way through on {name} at x {stuck / w:.2f}")
     return problems

@@ -37,7 +37,7 @@ int classFor(const Screen& s) {
 // physics top) is at 0.65 h; the lowest boulders of a cluster rest their bottoms at 0.5 h
 // and the cluster's top is 1.55 boulder heights above that. The copter spawns at half
 // the view's height and the lowest obstacle lane starts at one view height, its lowest
-// rocks centred 0.17 view heights into it.
+// rocks (normal or volcano) centred 0.14 view heights into it.
 TEST(GroundLayout, GroundStandsUnderTheSpawnAndLeavesAFlyableCorridor) {
   const Screen screens[] = {{"16:9", 1920, 1080}, {"16:9 small", 854, 480}, {"16:10", 1920, 1200},
                             {"3:2", 2160, 1440},  {"4:3", 1024, 768},       {"5:4", 1280, 1024},
@@ -49,7 +49,8 @@ TEST(GroundLayout, GroundStandsUnderTheSpawnAndLeavesAFlyableCorridor) {
     auto ground = pngSize(resolve(l, "grnd.png"));
     ASSERT_TRUE(ground);
     const double gh = ground->second, rh = frameHeight(frames, "grndrock.png");
-    const double rockHalf = 0.5 * frameHeight(frames, "norrock.png");
+    const double rockHalf =
+        0.5 * std::max(frameHeight(frames, "norrock.png"), frameHeight(frames, "volrock.png"));
     double ch = 0;
     for (int m = 1; m <= 5; ++m)
       ch = std::max(ch, frameHeight(frames, "copter" + std::to_string(m) + "1.png"));
@@ -67,7 +68,7 @@ TEST(GroundLayout, GroundStandsUnderTheSpawnAndLeavesAFlyableCorridor) {
     EXPECT_NEAR(0.5 * gh + 0.55 * rh, top, 0.2 * rh) << "main boulder floats above or sinks into the ground";
 
     // over a cluster, under the lowest rocks of the first lane, a copter still fits
-    EXPECT_GT(1.17 * H - rockHalf - clusterTop, 1.25 * ch) << "corridor over the ground rocks closed";
+    EXPECT_GT(1.14 * H - rockHalf - clusterTop, 1.25 * ch) << "corridor over the ground rocks closed";
 
     // Where the whole design height shows, the spawned copter clears the ground by less
     // than its own height: no tall safe corridor under the first lane. Wider screens

@@ -1,6 +1,7 @@
 // Content checks for the body-shape files "Cop.json" and "obsshape.json": every body the
 // game asks for is there, each polygon is one Box2D can use as it is, the outlines sit on
-// their pictures, and every copter is light enough to hover on every screen shape.
+// their pictures, and every copter is heavy enough, and light enough, to hover on every
+// screen shape.
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -258,8 +259,11 @@ TEST(BodyShapes, OutlinesSitOnTheirPictures) {
   }
 }
 
-// With no control held a copter hovers only while its weight (density 0.8, g = 10) stays
-// below the hover force 85 x H / W; a narrower view makes the same outline more metres.
+// With no control held the hover force 85 x H / W pushes only while the copter falls, so
+// a copter holds its height only while its weight (density 0.8, g = 10) stays below that
+// force, and not far below it: a body weighing under about a third of the force gains a
+// little height on every bob and climbs away. The outlines are sized to 3.1-4.4 m^2
+// (2.5-3.5 kg) at the design width; a narrower view makes the same outline more metres.
 TEST(BodyShapes, EveryCopterHoversOnEveryScreenShape) {
   struct Screen {
     const char* name;
@@ -282,10 +286,12 @@ TEST(BodyShapes, EveryCopterHoversOnEveryScreenShape) {
       auto [w, h] = imageSize(l, frames, c);
       ASSERT_GT(w, 0);
       const double designArea = bodyArea(body, w, l.designW / 20);
-      EXPECT_LT(designArea, 4.0) << "outline of " << designArea << " m^2";
-      EXPECT_GT(designArea, 0.5) << "outline far smaller than the picture";
+      EXPECT_GE(designArea, 3.1) << "outline of " << designArea << " m^2";
+      EXPECT_LE(designArea, 4.4) << "outline of " << designArea << " m^2";
       const double weight = 8.0 * bodyArea(body, w, ptm);
-      EXPECT_LT(weight, 85.0 / s.ratio) << "too heavy to hover";
+      const double hover = 85.0 / s.ratio;
+      EXPECT_LT(weight, hover / 1.05) << "too heavy to hover";
+      EXPECT_GT(weight, hover / 2.9) << "so light that it climbs away";
     }
   }
 }

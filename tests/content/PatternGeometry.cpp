@@ -148,7 +148,7 @@ std::optional<double> blockedAt(const std::vector<PatternRecord>& rocks, const R
   for (const auto& r : rocks)
     if (r.type >= 0) obstacles.push_back(obstacleFor(r, sizes, screen));
   if (obstacles.empty()) return std::nullopt;
-  const double hx = copter.w / 2, hy = copter.h * screen.copterHeights / 2;
+  const double hx = copter.w / 2, hy = (copter.h + screen.spare) / 2;
   const double step = 4.0;
   const double rise = slope * screen.h / screen.w * step;
   const Intervals walls = {{hy, screen.h - hy}};

@@ -38,7 +38,9 @@ struct RockSizes {
 struct Screen {
   std::string name;
   double w = 0, h = 0;
-  double copterHeights = 3;  // vertical clearance demanded, in copter heights
+  // Vertical room demanded beyond the copter's own height, in design units: how
+  // closely a player holds a height, which does not grow with the copter.
+  double spare = 352;
 };
 
 struct Copter {

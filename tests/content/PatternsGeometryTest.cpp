@@ -5,8 +5,10 @@
 // bottom (the neighbouring lanes hold patterns drawn independently). Rocks
 // block as boxes of their frame size; the spinner as the circle its outline
 // sweeps; the gravity field as its full circle, since its pull is too strong to
-// fly through. The largest copter must keep 3 copter heights of vertical room
-// (2 on 21:9 screens, whose lanes are a quarter shorter) and may climb or dive
+// fly through. The largest copter must find its own height plus 352 units
+// (2.75 m) of vertical room (176 units on 21:9 screens, whose lanes are a
+// quarter shorter) - how closely a player holds a height, in metres whatever
+// the copter's size - and may climb or dive
 // at 60 % of its top rate: the climb limit a x 10 m/s against the forward cap of
 // 10 m/s makes that rate one lane height per view width on every screen shape.
 // Nothing may reach below its lane (gravity fields may reach up into the next),
@@ -31,10 +33,10 @@ constexpr double kSlope = 0.6;
 // The screens patterns must suit, in class-1 design units: the widest phones,
 // the design shape, class 1 on a 5:4 screen (the narrowest view) and class 3's
 // 4:3 (its art is drawn at 0.8 of class 1, so its 1536-unit height is 1920 here).
-const Screen kScreens[] = {{"21:9", 2560, 2560.0 * 9 / 21, 2},
-                           {"16:9", 2560, 1440, 3},
-                           {"5:4", 1800, 1440, 3},
-                           {"4:3", 2560, 1920, 3}};
+const Screen kScreens[] = {{"21:9", 2560, 2560.0 * 9 / 21, 176},
+                           {"16:9", 2560, 1440, 352},
+                           {"5:4", 1800, 1440, 352},
+                           {"4:3", 2560, 1920, 352}};
 
 // Sizes from the sizes used in the game's own layouts, for the model's own test.
 RockSizes referenceSizes() {

@@ -2,14 +2,33 @@
 
 Each model is built from a few primitive parts whose numbers give both the drawing and
 the convex physics pieces (hull, tail boom, skids) written to "Cop.json".
+
+The parts are drawn on a 176-unit-high sketch and the finished frame is scaled up as a
+whole (MODEL_HEIGHT), picture and outline together. The scale sets the copter's mass: the
+game's hover force (85 N x H / W, only while falling, against g = 10 and density 0.8)
+holds a body of about 2.5 kg level on every screen shape from 21:9 to 5:4, so every
+outline is sized to 3.1-3.3 m^2 (at 128 px per metre): lighter bodies bob upward on 4:3,
+heavier ones sink on 5:4 (where class 1's 1800-unit view makes each outline twice the
+square metres) and are slow to catch after a dive.
 """
 import math
 
 from svg import (INK, Frame, Ids, cel, circle_d, ellipse_d, ellipse_pts, fmt, linear_grad, path, poly_d,
-                 rect_d, rounded_d)
+                 rect_d, rounded_d, scaled_frame)
 
-H = 176
-SW = 6.5  # outline width for the copter bodies
+H = 176  # sketch height; every model is scaled from it
+SW = 6.5  # outline width for the copter bodies, in sketch units
+
+# Finished frame heights in design units (class 1), per model: each a multiple of 8 so
+# that class 2 (x 0.375) keeps whole pixels.
+MODEL_HEIGHT = {"copter1": 264, "copter2": 264, "copter3": 248, "copter4": 248, "copter5": 232}
+
+
+def scaled(prefix, frame):
+    """The sketch frame grown to its model's height (svg.scaled_frame)."""
+    h = MODEL_HEIGHT[prefix]
+    return scaled_frame(frame, h / H, h)
+
 
 GLASS = ("#d9f2ff", "#6fb7e6", "#2f6f9f")
 
@@ -95,8 +114,8 @@ def zephyrix(frame):
     ids = Ids()
     w = 288
     defs, out = [], []
-    cx, cy, rx, ry = 176, 104, 80, 54
-    boom = boom_pts(112, 100, 30, 30, 92, 14)
+    cx, cy, rx, ry = 172, 102, 92, 60  # a plump, round cabin
+    boom = boom_pts(100, 100, 32, 30, 92, 14)
     hull = ellipse_pts(cx, cy, rx, ry, 8, math.pi / 8)
     # tail fin
     fin = [(24, 92), (18, 60), (40, 58), (52, 92)]
@@ -107,22 +126,22 @@ def zephyrix(frame):
     defs.append(d_)
     out.append(b_)
     out.append(tail_rotor(30, 80, 22, frame))
-    out.append(skids(118, 228, 166, (146, 206), 150))
-    glint = path(ellipse_d(cx - 30, cy - 28, 30, 12), fill="#8fe9f2", extra='transform="rotate(-20 146 76)"')
+    out.append(skids(112, 232, 166, (142, 208), 150))
+    glint = path(ellipse_d(cx - 34, cy - 32, 34, 13), fill="#8fe9f2", extra='transform="rotate(-20 138 70)"')
     d_, b_ = cel(ids, ellipse_d(cx, cy, rx, ry), "#2ec4d6", "#168597", SW, off=(12, 14), glint=glint)
     defs.append(d_)
     out.append(b_)
     # big friendly bubble window
-    d_, b_ = glass(ids, ellipse_d(cx + 36, cy - 8, 40, 34))
+    d_, b_ = glass(ids, ellipse_d(cx + 42, cy - 8, 44, 38))
     defs.append(d_)
     out.append(b_)
-    out.append(path(f"M{cx + 14},{cy - 28} Q{cx + 30},{cy - 38} {cx + 50},{cy - 32}", stroke="#ffffff", sw=6))
+    out.append(path(f"M{cx + 18},{cy - 32} Q{cx + 36},{cy - 43} {cx + 58},{cy - 36}", stroke="#ffffff", sw=6))
     # belly stripe and a porthole
-    out.append(path(f"M{cx - 72},{cy + 18} Q{cx},{cy + 46} {cx + 72},{cy + 18}", stroke="#ffd23f", sw=8))
-    out.append(path(circle_d(cx - 34, cy - 4, 12), fill="#d9f2ff", stroke=INK, sw=4))
-    out.append(rotor(cx - 4, 24, 106, frame, mast_to=cy - ry + 6))
-    polys = [hull, boom, skid_poly(118, 228, 166), [(24, 85), (18, 60), (40, 58), (50, 85)]]
-    polys += rotor_polys(cx - 4, 24, 106, cy - ry + 4)
+    out.append(path(f"M{cx - 84},{cy + 20} Q{cx},{cy + 52} {cx + 84},{cy + 20}", stroke="#ffd23f", sw=8))
+    out.append(path(circle_d(cx - 38, cy - 4, 13), fill="#d9f2ff", stroke=INK, sw=4))
+    out.append(rotor(cx - 4, 24, 112, frame, mast_to=cy - ry + 6))
+    polys = [hull, boom, skid_poly(112, 232, 166), [(24, 85), (18, 60), (40, 58), (50, 85)]]
+    polys += rotor_polys(cx - 4, 24, 112, cy - ry + 4)
     return Frame(f"copter1{frame + 1}.png", w, H, "".join(out), polys, "".join(defs))
 
 
@@ -347,4 +366,4 @@ MODELS = [zephyrix, classic, the_bird, metal_hawk, rotor_car]
 
 
 def frames():
-    return [m(f) for m in MODELS for f in range(3)]
+    return [scaled(f"copter{i + 1}", m(f)) for i, m in enumerate(MODELS) for f in range(3)]

@@ -7,7 +7,7 @@ import math
 import random
 
 from svg import (INK, Frame, Ids, cel, circle_d, ellipse_d, ellipse_pts, fmt, linear_grad, path, poly_d,
-                 radial_grad, rect_d, rounded_d, scale_about, stroke_for)
+                 radial_grad, rect_d, rounded_d, scale_about, scaled_frame, stroke_for)
 
 BROWN = ("#a8733f", "#6e4424", "#c9925a", "#4e2f1a")
 SLATE = ("#74829a", "#465064", "#a3b1c6", "#2f3747")
@@ -249,6 +249,19 @@ def farsrock():
     return far_rock("farsrock.png", 160, 160, None, ("#a9b8d0", "#7d8eab", "#cfd9e8"), round_=True)
 
 
+# The sky rocks are drawn on larger sketches and shown at this scale (2.1-2.7 m across,
+# the gigantic one 4.9 m): that leaves the largest copter a flyable gap between rocks
+# hugging both edges of a lane on the shortest lanes (21:9). The ground boulder likewise
+# (2.1 x 1.75 m), so the corridor between the ground clusters and the first lane fits it.
+SKY_ROCK_SCALE = 0.8125
+GROUND_BOULDER_SCALE = 0.875
+
+
+def sky_rock(frame):
+    return scaled_frame(frame, SKY_ROCK_SCALE)
+
+
 def frames():
-    return ([norrock(), spinrock(), volrock(), grndrock(), gravfield(), farnrock(), farvrock(), farsrock()]
-            + [fireball(i) for i in range(3)])
+    return ([sky_rock(norrock()), sky_rock(spinrock()), sky_rock(volrock()), scaled_frame(grndrock(), GROUND_BOULDER_SCALE), gravfield(),
+             farnrock(),
+             farvrock(), farsrock()] + [fireball(i) for i in range(3)])

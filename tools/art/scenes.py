@@ -43,8 +43,10 @@ def layerbg(w, h, box_w, box_h):
 
 # The ground strip, in design units of class 1 (128 px to the metre). The game places a
 # piece's centre at 0.15 of its height, so the image top (the physics top) stands at 0.65
-# of it: 572 px, a little under the copter's spawn at half a 16:9 view's height.
-GRND_W, GRND_H = 2560, 880
+# of it: 520 px, a little under the largest copter's underside at its spawn, half a 16:9
+# view's height (720 - 132), and low enough to leave that copter a corridor between the
+# ground-rock clusters and the lowest rocks of the first lane.
+GRND_W, GRND_H = 2560, 800
 GRND_TOP = 34  # mean soil surface under the grass lip
 # The last rows are stretched downward beneath each piece, so the bottom is one plain colour.
 GRND_DEEP = "#2b1d14"
@@ -236,6 +238,7 @@ def splash(w, h, parts, safe=(1.0, 1.0)):
     out.append(embed(t2, (w - t2.w * ts) / 2, ty + t1.h * ts, ts))
     cop = parts["copter11.png"]
     cx, cy = 0.5 * w, ty + (t1.h + t2.h) * ts + 0.5 * (gy - ty - (t1.h + t2.h) * ts)
+    cs = 246 * k / cop.h  # the copter drawn 246 units high on the card, whatever its frame
     out.append(f'<g transform="rotate(-6 {fmt(cx)} {fmt(cy)})">'
-               + embed(cop, cx - cop.w * 0.7 * k, cy - cop.h * 0.7 * k, 1.4 * k) + "</g>")
+               + embed(cop, cx - cop.w * cs / 2, cy - cop.h * cs / 2, cs) + "</g>")
     return Frame("splashscreen.png", w, h, "".join(out), [], defs)

@@ -35,6 +35,20 @@ class Frame:
         )
 
 
+def scaled_frame(frame, k, h=None):
+    """The frame drawn k times as large, picture and outline together, on a frame rounded
+    up to whole multiples of 8 design units (so class 2's x 0.375 keeps whole pixels) with
+    the drawing centred on it, where the body's origin is. `h` fixes the new height."""
+    import math
+
+    w = int(math.ceil(frame.w * k / 8) * 8)
+    h = h if h is not None else int(math.ceil(frame.h * k / 8) * 8)
+    dx, dy = (w - frame.w * k) / 2, (h - frame.h * k) / 2
+    body = f'<g transform="translate({fmt(dx)},{fmt(dy)}) scale({fmt(k)})">{frame.body}</g>'
+    polys = [[(x * k + dx, y * k + dy) for x, y in p] for p in frame.polygons]
+    return Frame(frame.name, w, h, body, polys, frame.defs)
+
+
 class Ids:
     """Unique ids for gradients and clip paths inside one document."""
 

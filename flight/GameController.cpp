@@ -81,6 +81,7 @@ GameController::GameController(GameLayer* layer_) {
   offset = origin;
   layer = layer_;
   gameLayer = layer_;
+  if (layer_) coinMaker.sparkles.build(layer_);
   levelName = "easiestnr";
   patternCount = 4;
   for (auto& slot : slots) slot = PowerUpSlot();

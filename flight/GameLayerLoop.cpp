@@ -35,7 +35,10 @@ void GameLayer::update(float dt) {
   world->scrollBg(cameraOffset);
   camera->moveTo(cameraOffset, t, copter->sprite->getPosition());
   if (obstacleController) obstacleController->update(cameraOffset, t);
-  if (gameController) gameController->update(cameraOffset);
+  if (gameController) {
+    gameController->update(cameraOffset);
+    gameController->coinMaker.sparkles.update(t);
+  }
   if (hudLayer && gameController) {
     hudLayer->updateValues(static_cast<int>(cameraOffset.x), gameController->coinMaker.getCoinCount(), t);
   }

@@ -162,6 +162,7 @@ void CoinMaker::update(zx::Vec2 offset) {
   });
   sweep(rockCoins, [&](Coin* c) {
     if (c->sprite->getName() != marker::COIN) return false;
+    sparkles.burst(c->sprite->getPosition());
     coinCount += coinMultiplier;
     returnToPool(c);
     sound->playSound(SoundManager::COIN, false);
@@ -169,6 +170,7 @@ void CoinMaker::update(zx::Vec2 offset) {
   });
   sweep(gravityCoins, [&](Coin* c) {
     if (c->sprite->getName() != marker::COIN) return false;
+    sparkles.burst(c->sprite->getPosition());
     coinCount += 5 * coinMultiplier;
     c->sprite->stopAllActions();
     sound->playSound(SoundManager::COIN, false);
@@ -183,6 +185,7 @@ void CoinMaker::update(zx::Vec2 offset) {
   });
   sweep(screenCoins, [&](Coin* c) {
     if (c->sprite->getName() != marker::COIN) return false;
+    sparkles.burst(c->sprite->getPosition());
     coinCount += coinMultiplier;
     sound->playSound(SoundManager::COIN, false);
     returnToPool(c);
@@ -218,5 +221,6 @@ void CoinMaker::cleanUp() {
   lastOffset = zx::Vec2(0, 0);
   coinCount = 0;
   coinMultiplier = 1;
+  sparkles.clear();
   coins4screen();
 }

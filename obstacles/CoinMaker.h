@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "obstacles/CoinSparkles.h"
 
 class BaseRock;
 class Coin;
@@ -39,6 +40,8 @@ class CoinMaker {
   float coinHeight = 0;
   float ptm = 1;
   zx::Vec2 lastOffset;
+  // The glint left where a coin is taken; built with the play field's rules.
+  CoinSparkles sparkles;
 
  private:
   Coin* takeCoin(std::vector<Coin*>& list);

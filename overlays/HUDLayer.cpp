@@ -131,11 +131,23 @@ void HUDLayer::updateValues(int travel, int coinCount, float dt) {
   distance = metres;
   coins = coinCount;
   if (coinCount != shownCoins) {
+    // A coin taken makes the counter flash: it swells and glows gold, then
+    // settles back over a third of a second.
+    if (coinCount > shownCoins) coinFlash = kCoinFlashTime;
     shownCoins = coinCount;
     coinLabel->setString(zx::formatString("%i", coinCount));
     // Doubled coins keep coming while the mark shows: it moves aside as the
     // count grows a digit, instead of being written over.
     placeX2();
+  }
+  if (coinFlash > 0 || coinLabel->getScale() != 1.0f) {
+    coinFlash = std::max(0.0f, coinFlash - dt);
+    const float k = coinFlash / kCoinFlashTime;  // 1 at the pick-up, 0 when settled
+    coinLabel->setScale(1.0f + 0.3f * k);
+    coinIcon->setScale(1.0f + 0.35f * k);
+    const auto glow = static_cast<uint8_t>(255.0f - 200.0f * k);  // white to gold
+    coinLabel->setColor(zx::Color3B(255, static_cast<uint8_t>(255.0f - 45.0f * k), glow));
+    placeX2();  // the swollen count pushes the doubling mark aside too
   }
 }
 
@@ -178,9 +190,9 @@ void HUDLayer::coinX2(bool on) {
 
 void HUDLayer::placeX2() {
   if (!x2Icon || !x2Label) return;
-  x2Icon->setPosition(
-      coinLabel->getPositionX() + coinLabel->getContentSize().width + coinIcon->getContentSize().width / 2,
-      coinIcon->getPositionY());
+  x2Icon->setPosition(coinLabel->getPositionX() + coinLabel->getContentSize().width * coinLabel->getScale() +
+                          coinIcon->getContentSize().width / 2,
+                      coinIcon->getPositionY());
   x2Label->setPosition(x2Icon->getPositionX() + x2Icon->getContentSize().width, coinIcon->getPositionY());
 }
 

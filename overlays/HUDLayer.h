@@ -67,10 +67,15 @@ class HUDLayer : public FlightHud {
   // HUD schedules it on the play field when the awaited touch comes.
   std::function<void(float)> tutorialUpdate;
   static constexpr const char* kTutorialTimer = "tUpdate";
+  // How long the coin counter flashes after a coin is taken, in seconds.
+  static constexpr float kCoinFlashTime = 0.3f;
+  // Seconds of flash left; 0 when the counter is at rest.
+  float coinFlash = 0;
 
  private:
   void fadeFlightButtons();
-  // The coin-doubling mark just right of the coin count, however wide it is.
+  // The coin-doubling mark just right of the coin count, however wide it is
+  // shown (a flashing count is swollen).
   void placeX2();
   // The figures the two labels show now ("0m" and "0" at creation).
   int shownDistance = 0;

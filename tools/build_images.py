@@ -49,7 +49,7 @@ GROUPS = {
             "fireball2.png", "fireball3.png", "farnrock.png", "farvrock.png", "farsrock.png", "cloud.png",
             "planet.png"],
     "exp": [f"exp{i}.png" for i in range(1, 8)],
-    "pick": ["coin.png", "shieldcoin.png", "boostcoin.png", "shootcoin.png", "coinsx2.png", "shield.png",
+    "pick": ["coin.png", "sparkle.png", "shieldcoin.png", "boostcoin.png", "shootcoin.png", "coinsx2.png", "shield.png",
              "boost.png", "shooting.png", "warning.png"],
     "ui": ["buttonbg.png", "pause.png", "up.png", "play.png", "store.png", "settings.png", "ach.png",
            "credits.png", "stats.png", "home.png", "retry.png", "cost.png", "music.png", "soundon.png", "off.png",

@@ -88,7 +88,7 @@ const std::vector<std::string>& namedFrames() {
           "warning.png",   "buttonbg.png",  "pause.png",    "up.png",       "play.png",      "store.png",
           "settings.png",  "ach.png",       "credits.png",  "stats.png",    "home.png",      "retry.png",
           "cost.png",      "music.png",     "soundon.png",  "off.png",      "swap.png",      "flash.png",
-          "side.png",      "nameboard.png", "zephyrix.png", "tarnwild.png"})
+          "side.png",      "nameboard.png", "zephyrix.png", "tarnwild.png", "sparkle.png"})
       n.push_back(s);
     return n;
   }();

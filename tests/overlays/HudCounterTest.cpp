@@ -60,3 +60,31 @@ TEST_F(HudCounterTest, CoinDoublingMarkStaysClearOfAGrowingCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// A coin taken makes the counter and its icon swell and glow for a moment,
+// then settle back; a count that drops (a retry) does not flash.
+TEST_F(HudCounterTest, CoinCounterFlashesWhenACoinIsTakenThenSettles) {
+  hud = HUDLayer::create();
+  const float frame = 1.0f / 60;
+  hud->updateValues(0, 3, frame);
+  EXPECT_GT(hud->coinLabel->getScale(), 1.2f) << "flashes on the first frame";
+  EXPECT_GT(hud->coinIcon->getScale(), 1.2f);
+  EXPECT_LT(hud->coinLabel->getColor().b, 100) << "glows gold";
+  float last = hud->coinLabel->getScale();
+  int frames = 1;
+  while (hud->coinLabel->getScale() > 1.0f && frames < 120) {
+    hud->updateValues(0, 3, frame);
+    EXPECT_LE(hud->coinLabel->getScale(), last) << "settles without bouncing";
+    last = hud->coinLabel->getScale();
+    ++frames;
+  }
+  EXPECT_NEAR(frames * frame, HUDLayer::kCoinFlashTime, 2 * frame);
+  EXPECT_EQ(hud->coinIcon->getScale(), 1.0f);
+  EXPECT_EQ(hud->coinLabel->getColor().b, 255) << "white again";
+  hud->updateValues(0, 0, frame);
+  EXPECT_EQ(hud->coinLabel->getScale(), 1.0f) << "a count that drops does not flash";
+}
+
+}  // namespace

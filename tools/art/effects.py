@@ -93,6 +93,28 @@ def coin():
     return Frame("coin.png", 64, 64, "".join(out), [], defs)
 
 
+def sparkle():
+    """The glint a collected coin leaves: a four-point star, white at the heart and gold
+    at the tips, with a soft halo. The game spins, shrinks and fades it in flight, so it is
+    drawn once, upright, and a little larger than a coin."""
+    ids = Ids()
+    gid, hid = ids(), ids()
+    c = 48
+    defs = radial_grad(gid, [(0, "#ffffff", None), (0.45, "#fff3b0", None), (1, "#ffc300", None)], cx=0.5, cy=0.5,
+                       r=0.5)
+    defs += radial_grad(hid, [(0, "#fff6c8", 0.9), (0.6, "#ffd23f", 0.35), (1, "#ffd23f", 0)], cx=0.5, cy=0.5,
+                        r=0.5)
+    out = [path(circle_d(c, c, 30), fill=f"url(#{hid})")]
+    star = []
+    for k in range(8):
+        a = -math.pi / 2 + k * math.pi / 4
+        r = 44 if k % 2 == 0 else 9
+        star.append((c + r * math.cos(a), c + r * math.sin(a)))
+    out.append(path(poly_d(star), fill=f"url(#{gid})", stroke="#b07800", sw=2.5))
+    out.append(path(circle_d(c, c, 7), fill="#ffffff"))
+    return Frame("sparkle.png", 96, 96, "".join(out), [], defs)
+
+
 def token(name, base, dark, pictogram, size=128):
     """A power-up token: a bright disc with a white pictogram and a gold rim."""
     ids = Ids()
@@ -247,5 +269,5 @@ def planet():
 
 
 def frames():
-    return ([explosion(i) for i in range(7)] + [coin()] + [t for t in tokens() if t.name != "magCoin.png"]
+    return ([explosion(i) for i in range(7)] + [coin(), sparkle()] + [t for t in tokens() if t.name != "magCoin.png"]
             + [shield(), boost(), shooting(), warning(), cloud(), planet()])

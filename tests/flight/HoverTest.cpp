@@ -19,7 +19,7 @@
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
 #include "overlays/ParentScene.h"
-#include "tests/flight/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

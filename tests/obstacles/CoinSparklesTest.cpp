@@ -11,7 +11,7 @@
 #include "obstacles/Coin.h"
 #include "obstacles/CoinMaker.h"
 #include "obstacles/CoinSparkles.h"
-#include "tests/obstacles/PlayFieldFixture.h"
+#include "tests/support/PlayFieldFixture.h"
 #include "tests/support/HeapCounter.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "obstacles/Coin.h"
 #include "obstacles/CoinMaker.h"
 #include "obstacles/CoinSparkles.h"
-#include "tests/support/PlayFieldFixture.h"
 #include "tests/support/HeapCounter.h"
+#include "tests/support/PlayFieldFixture.h"
 
 namespace {
 

@@ -25,6 +25,9 @@ Rules the table keeps (sizes in class-1 design units, from assets/art/SIZES.md):
   every screen shape); gravity fields count as solid, their pull is too
   strong to fly through. The room to spare is how closely a player holds a
   height, so it is in metres, not in copter heights.
+- the coin rows the game lays on a normal, volcano or gigantic rock (one or
+  two rows of 3, or 9, coins just above its top) sit clear of the pattern's
+  other rocks, so no coin is buried where it cannot be taken.
 """
 import argparse
 import json
@@ -43,6 +46,8 @@ FIELD_RADIUS = 480
 SPINNER_RADIUS = 132  # a round rock: its outline stays within its frame's width
 COPTER = (496, 264)  # the largest copter frame (widest and tallest of the five)
 GET_END = {"N": 156, "V": 172, "X": 312, "S": 132, "G": FIELD_RADIUS}
+COIN = 64  # coin.png
+COIN_LIFT = 0.0425  # the lowest row's gap over its rock, in view heights
 
 # Screen shapes in class-1 units (W, H) and the room to spare over the copter's height.
 # 5:4 is class 1 on a squarer screen: the narrowest view, 1800 units wide.
@@ -117,7 +122,7 @@ PATTERNS = {
         ([("V", 0.3, 0.14), ("V", 0.75, 0.86), ("N", 1.15, 0.14), ("N", 1.3, 0.2)], (0.52, 0.5)),
         ([("V", 0.35, 0.86), ("N", 0.35, 0.14), ("V", 0.8, 0.14), ("N", 0.8, 0.86), ("N", 1.2, 0.2)], (0.58, 0.5)),
         ([("X", 0.35, 0.24), ("V", 1.1, 0.8), ("V", 1.3, 0.86), ("S", 1.65, 0.2)], (0.72, 0.55)),
-        ([("V", 0.3, 0.8), ("G", 0.75, 0.9), ("V", 1.15, 0.8), ("N", 1.3, 0.86)], (0.75, 0.2)),
+        ([("V", 0.3, 0.8), ("G", 0.75, 0.9), ("V", 1.15, 0.8), ("N", 1.4, 0.86)], (0.75, 0.2)),
     ],
 }
 # fmt: on
@@ -204,6 +209,25 @@ def flyable(rocks, w_px, h_px, spare):
     return True
 
 
+def buried_coins(rocks, w, h):
+    """Indices of rocks whose coin rows (as the game lays them) sit in another rock."""
+    obs = [Obstacle(k, x, y, w, h) for k, x, y in rocks]
+    out = []
+    for i, (kind, x, y) in enumerate(rocks):
+        if kind not in "NVX":
+            continue
+        per, step = (9, 0.1) if kind == "X" else (3, 0.25)
+        rw, rh = SIZE[kind]
+        for row in range(2):
+            for j in range(1, per + 1):
+                cx, cy = x * w - rw / 2 + j * step * rw, y * h + rh / 2 + COIN_LIFT * h + row * COIN
+                for k, o in enumerate(obs):
+                    b = None if k == i else o.blocked(cx, COIN / 2, COIN / 2)
+                    if b and b[0] < cy < b[1] and i not in out:
+                        out.append(i)
+    return out
+
+
 def check(patterns):
     problems = []
     for level, group in patterns.items():
@@ -226,6 +250,8 @@ def check(patterns):
                     b = o.blocked(px, 64, 64)
                     if b and b[0] < py < b[1]:
                         problems.append(f"{where}: power-up inside a {kind} on {name}")
+                for i in buried_coins(rocks, w, h):
+                    problems.append(f"{where}: the coins on rock {i} sit in another rock on {name}")
                 stuck = flyable(rocks, w, h, spare)
                 if stuck is not True:
                     problems.append(f"{where}: no way through on {name} at x {stuck / w:.2f}")

@@ -171,6 +171,32 @@ std::optional<double> blockedAt(const std::vector<PatternRecord>& rocks, const R
   return std::nullopt;
 }
 
+std::vector<size_t> buriedCoins(const std::vector<PatternRecord>& rocks, const RockSizes& sizes,
+                                const Screen& screen) {
+  std::vector<Obstacle> obstacles;
+  for (const auto& r : rocks) obstacles.push_back(obstacleFor(r, sizes, screen));
+  std::vector<size_t> buried;
+  for (size_t i = 0; i < rocks.size(); ++i) {
+    const int type = rocks[i].type;
+    if (type != 0 && type != 2 && type != 4) continue;  // spinners and gravity rocks carry no rows
+    const Obstacle& rock = obstacles[i];
+    const int perRow = type == 4 ? 9 : 3;
+    const double step = type == 4 ? 0.1 : 0.25;
+    bool hit = false;
+    for (int row = 0; row < 2 && !hit; ++row)
+      for (int k = 1; k <= perRow && !hit; ++k) {
+        const double x = rock.cx - rock.halfW + k * step * 2 * rock.halfW;
+        const double y = rock.cy + rock.halfH + 0.0425 * screen.h + row * sizes.coin;
+        for (size_t j = 0; j < obstacles.size() && !hit; ++j) {
+          double lo, hi;
+          hit = j != i && obstacles[j].blocked(x, sizes.coin / 2, sizes.coin / 2, lo, hi) && y > lo && y < hi;
+        }
+      }
+    if (hit) buried.push_back(i);
+  }
+  return buried;
+}
+
 const std::vector<std::pair<std::string, int>>& requiredLevels() {
   static const std::vector<std::pair<std::string, int>> levels = {
       {"easiestnr", 4}, {"easynr", 4}, {"easysr", 4},  {"easygr", 4},  {"hardnr", 4}, {"hardsr", 4},
@@ -257,6 +283,8 @@ std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSiz
           powerUp->y * screen.h > lo && powerUp->y * screen.h < hi)
         problems.push_back(name + ": the power-up sits in a rock" + on);
     }
+    if (!buriedCoins(rocks, sizes, screen).empty())
+      problems.push_back(name + ": coins on a rock sit in another rock" + on);
     if (auto x = blockedAt(rocks, sizes, screen, copter, slope))
       problems.push_back(name + ": no way through at x " + std::to_string(*x) + on);
   });

@@ -31,6 +31,7 @@ struct RockSizes {
   double spinnerRadius = 0;  // reach of its outline as it turns
   double fieldRadius = 0;
   double tokenHalf = 0;           // half a power-up pickup's width
+  double coin = 0;                // a coin's frame height: one row of coins
   double getEnd(int type) const;  // as the rock classes compute it
 };
 
@@ -71,12 +72,19 @@ std::vector<std::string> structureProblems(const PatternBook& book);
 // asks for: rocks start beyond the view's right edge, the last rock is at least
 // the largest getEnd() / W in (so a lane's older pattern leaves the view
 // first), nothing reaches below its lane, the power-up is clear of the rocks,
-// and the copter can fly through (blockedAt).
+// the coin rows on a rock are clear of the other rocks (buriedCoins), and the
+// copter can fly through (blockedAt).
 std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSizes& sizes,
                                           const Screen& screen, const Copter& copter, double slope);
 
 // The level groups the game asks for and their pattern counts.
 const std::vector<std::pair<std::string, int>>& requiredLevels();
+
+// The rocks (indices) whose coin rows, as the game lays them (one or two rows
+// of 3 coins, 9 on a gigantic rock, from 0.0425 view heights over its top),
+// would sit inside another rock of the pattern.
+std::vector<size_t> buriedCoins(const std::vector<PatternRecord>& rocks, const RockSizes& sizes,
+                                const Screen& screen);
 
 // Sweeps the lane left to right, walls at its top and bottom, keeping the
 // copter-centre heights the copter can reach while climbing or diving at no

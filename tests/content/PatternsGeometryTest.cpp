@@ -42,7 +42,7 @@ const Screen kScreens[] = {{"21:9", 2560, 2560.0 * 9 / 21, 176},
 RockSizes referenceSizes() {
   RockSizes s;
   s.normalW = 384, s.normalH = 352, s.volcanoW = 416, s.volcanoH = 368, s.giganticW = 768, s.giganticH = 512;
-  s.spinnerH = 320, s.spinnerRadius = 160, s.fieldRadius = 480, s.tokenHalf = 64;
+  s.spinnerH = 320, s.spinnerRadius = 160, s.fieldRadius = 480, s.tokenHalf = 64, s.coin = 64;
   return s;
 }
 
@@ -96,6 +96,8 @@ const BuiltArt& builtArt() {
     size("spinrock.png", spinW, s.spinnerH);
     size("gravfield.png", fieldW, fieldH);
     size("shieldcoin.png", tokenW, tokenH);
+    double coinW = 0;
+    size("coin.png", coinW, s.coin);
     s.fieldRadius = fieldW / 2;
     s.tokenHalf = std::max(tokenW, tokenH) / 2;
     s.spinnerRadius = std::max(spinW / 2, outlineReach("spinner", spinW));
@@ -155,7 +157,7 @@ TEST(LaneModel, TellsFlyablePatternsFromBlockedOnes) {
   }
 }
 
-TEST(LaneModel, FairnessRulesCatchPopInLastRockAndStrayPowerUps) {
+TEST(LaneModel, FairnessRulesCatchPopInLastRockStrayPowerUpsAndBuriedCoins) {
   const RockSizes sizes = referenceSizes();
   const Copter copter{368, 176};
   struct Case {
@@ -170,6 +172,9 @@ TEST(LaneModel, FairnessRulesCatchPopInLastRockAndStrayPowerUps) {
       {"a rock through the lane floor", {{0.4, 0.05, 0}, {0.6, 0.6, -1}}, "below its lane"},
       {"a power-up inside a rock", {{0.4, 0.2, 0}, {0.4, 0.2, -1}}, "power-up sits in a rock"},
       {"a closed lane", {{0.4, 0.5, 1}, {0.8, 0.2, -1}}, "no way through"},
+      {"coins on a low rock under a high one close by",
+       {{0.3, 0.2, 0}, {0.35, 0.5, 0}, {0.8, 0.8, -1}},
+       "coins on a rock sit in another rock"},
   };
   for (const auto& c : cases) {
     PatternBook book;

@@ -33,6 +33,7 @@ GameLayer* findGameLayer(zx::Node* node) {
 struct Drift {
   float up = 0, down = 0;  // metres above and below the height where the fly-in left it
   bool flown = false;
+  int model = -1;  // the model that flew
 };
 
 // One model on one screen: fly in, then ten seconds with nothing held. The
@@ -43,6 +44,7 @@ Drift handsOff(int model, int width, int height) {
   profile::set(profile::TUTORIALCOMPLETED, true);
   profile::set(profile::SOUND, false);
   profile::set(profile::MUSIC, false);
+  profile::set(profile::copOwned(model), true);  // only an owned model flies
   profile::set(profile::COPNUM, model);
   SoundManager::getInstance()->resetForTests();
   zx::seedRandom(5);
@@ -66,6 +68,7 @@ Drift handsOff(int model, int width, int height) {
   for (int i = 0; i < 900 && !game->isUpdateScheduled(); ++i) d.drawFrame(1.0f / 60, false);
   if (!game->isUpdateScheduled()) return drift;
   Copter& copter = *game->copter;
+  drift.model = copter.copterNumber;
   copter.disableCollision(0);
   const float start = copter.body->GetPosition().y;
   for (int frame = 0; frame < 600 && game->isUpdateScheduled(); ++frame) {
@@ -92,6 +95,7 @@ TEST(Hover, EveryModelHoldsItsHeightHandsOffOnEveryScreenShape) {
       SCOPED_TRACE(testing::Message() << "copter" << model + 1 << " on " << s.w << "x" << s.h);
       const Drift drift = handsOff(model, s.w, s.h);
       ASSERT_TRUE(drift.flown) << "the run did not go on for ten seconds";
+      ASSERT_EQ(drift.model, model) << "another model flew";
       EXPECT_LT(drift.up, 1.0f) << "rises away (too light for the hover force)";
       EXPECT_LT(drift.down, 1.0f) << "sinks away (too heavy for the hover force)";
       std::printf("copter%d %dx%d: +%.2f m / -%.2f m\n", model + 1, s.w, s.h, drift.up, drift.down);

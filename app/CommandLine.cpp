@@ -53,12 +53,13 @@ const char* usageText() {
          "                            FRAME touch down|move|up X Y   (X, Y: 0..1 of the visible area,\n"
          "                                                            from its lower-left corner)\n"
          "  --trace FILE            one JSON object per frame (frame, scene, game state, profile writes)\n"
-         "  --start SCENE           first scene instead of the splash: menu, play, ...\n"
+         "  --start SCENE           first scene instead of the splash: menu, play, store,\n"
+         "                          settings, stats, credits\n"
          "  --assets DIR            asset folder (default <binary dir>/assets, else\n"
          "                          <binary dir>/../share/zephyrix/assets)\n"
          "\n"
-         "Keys: arrows fly (left climbs, right dives), mouse = touch, Escape = back,\n"
-         "F3 physics outlines, F11 fullscreen.\n";
+         "Keys: arrows fly (left climbs, right dives) and browse the store, where Enter buys\n"
+         "or flies; mouse = touch, Escape = back, F3 physics outlines, F11 fullscreen.\n";
 }
 
 bool parseCommandLine(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {

@@ -171,6 +171,18 @@
   }
   for (const type of ["touchend", "pointerup", "mouseup", "keydown"])
     document.addEventListener(type, resumeAudio, { capture: true, passive: true });
+  // A hidden page is silent (the game pauses too); it sounds again when shown.
+  let wasPlaying = false;
+  document.addEventListener("visibilitychange", () => {
+    const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (!ctx) return;
+    if (document.hidden) {
+      wasPlaying = ctx.state === "running";
+      if (wasPlaying) ctx.suspend().catch(() => {});
+    } else if (wasPlaying) {
+      ctx.resume().catch(() => {});
+    }
+  });
 
   // --- the module -----------------------------------------------------------
   const started = performance.now();

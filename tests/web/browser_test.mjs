@@ -40,7 +40,6 @@ const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), "zx-chromium-"));
 const flags = [
   "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", `--user-data-dir=${profileDir}`,
-  "--autoplay-policy=no-user-gesture-required",
 ];
 if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
 const browser = await puppeteer.launch({
@@ -143,9 +142,15 @@ async function runAt(width, height, tag) {
   // Play sits at the bottom centre, one button height up.
   const rect = await canvasRect(page);
   const play = at(rect, 0.5, PLAY_FY);
+  const audioState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  const silentBefore = await audioState();
+  check(silentBefore !== "running", `no sound before the first touch (audio ${silentBefore})`);
   await touch(page, "touchStart", play);
   await sleep(80);
   await touch(page, "touchEnd", play);
+  await sleep(200);
+  const soundAfter = await audioState();
+  check(soundAfter === "running", `the first touch starts the sound (audio ${soundAfter})`);
   await waitFor(() => last(state).scene === "GameLayer", "the play scene after tapping play", 15000);
   check(true, "a touch on play starts a run");
 
@@ -242,6 +247,10 @@ async function runAt(width, height, tag) {
 
   // Hiding the page pauses the game at once and saves the profile; showing it resumes.
   await waitFor(() => last(state).frame > 60, "a running game after the reload");
+  const centre = at(await canvasRect(page), 0.5, 0.5);  // a player's touch lets the new page sound
+  await touch(page, "touchStart", centre);
+  await touch(page, "touchEnd", centre);
+  await sleep(200);
   const flushesBefore = await page.evaluate(() => Module.zxProfileFlushes || 0);
   const setHidden = (hidden) =>
     page.evaluate((h) => {
@@ -253,12 +262,18 @@ async function runAt(width, height, tag) {
   const frozenAt = last(state).frame;
   await sleep(600);
   check(last(state).frame === frozenAt, `a hidden page runs no game frames (stopped at ${frozenAt})`);
+  const audioHidden = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  check(audioHidden !== "running", `a hidden page is silent (audio ${audioHidden})`);
   await page.evaluate(() => Module.zxProfileSaved());
   const flushesAfter = await page.evaluate(() => Module.zxProfileFlushes || 0);
   check(flushesAfter > flushesBefore, "hiding the page saves the profile");
   await setHidden(false);
   await waitFor(() => last(state).frame > frozenAt + 10, "frames after the page shows again", 10000);
   check(true, "the game goes on when the page shows again");
+  const audioShown = await waitFor(
+    () => page.evaluate(() => Module.SDL2.audioContext.state === "running" && "running"), "sound again", 5000,
+  ).catch(() => "not running");
+  check(audioShown === "running", `shown again, it sounds again (audio ${audioShown})`);
 
   check(state.errors.length === 0, "no page errors" + (state.errors.length ? ": " + state.errors.join(" | ") : ""));
   figures[`${tag} seconds`] = ((Date.now() - t0) / 1000).toFixed(1);

@@ -29,4 +29,5 @@ if [ "$(cat "$TEST_DIR/node_modules/puppeteer-core/package.json" 2>/dev/null | p
   (cd "$TEST_DIR" && npm install --no-audit --no-fund --loglevel=error --no-save "puppeteer-core@$PUPPETEER")
 fi
 cp "$ROOT/tests/web/browser_test.mjs" "$TEST_DIR/"
-exec node "$TEST_DIR/browser_test.mjs" "$ROOT/build/web" "$TEST_DIR/out"
+# With a desktop build next to it, one scripted run is compared with the desktop's trace.
+exec node "$TEST_DIR/browser_test.mjs" "$ROOT/build/web" "$TEST_DIR/out" "$ROOT/build/default/zephyrix"

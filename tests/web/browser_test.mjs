@@ -4,7 +4,10 @@
 // the page writes to the console, takes screenshots, then reloads and checks
 // that the profile kept every record the run wrote.
 //
-//   node tests/web/browser_test.mjs WEB_DIR OUT_DIR
+//   node tests/web/browser_test.mjs WEB_DIR OUT_DIR [DESKTOP_BINARY]
+//
+// With the desktop binary it also plays one scripted run in both and
+// compares the traces line by line.
 import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
@@ -14,6 +17,7 @@ import puppeteer from "puppeteer-core";
 
 const webDir = path.resolve(process.argv[2] || "build/web");
 const outDir = path.resolve(process.argv[3] || "build/web-test/out");
+const desktop = process.argv[4] ? path.resolve(process.argv[4]) : "";
 fs.mkdirSync(outDir, { recursive: true });
 
 // --- a static server on the loopback ------------------------------------------
@@ -21,8 +25,15 @@ const types = {
   ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
   ".data": "application/octet-stream", ".ttf": "font/ttf", ".txt": "text/plain",
 };
+// A flight by script: the same file for the page and for the desktop binary.
+const SCRIPT_FRAMES = 420;
+const script = ["# climb, hover, dive", "200 key down left", "240 key up left", "300 key down right", "330 key up right", ""].join("\n");
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, "http://localhost");
+  if (url.pathname === "/flight-script.txt") {
+    res.writeHead(200, { "Content-Type": "text/plain" }).end(script);
+    return;
+  }
   const rel = url.pathname === "/" ? "index.html" : decodeURIComponent(url.pathname).replace(/^\/+/, "");
   const file = path.resolve(webDir, rel);
   if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -59,8 +70,8 @@ function check(ok, what) {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // A page with its console read into trace lines (JSON with "frame") and log lines.
-async function openPage(width, height) {
-  const page = await browser.newPage();
+async function openPage(width, height, context = browser) {
+  const page = await context.newPage();
   await page.setViewport({ width, height, hasTouch: true, isMobile: width < 1000, deviceScaleFactor: 1 });
   const state = { trace: [], log: [], errors: [] };
   page.on("console", (m) => {
@@ -305,11 +316,62 @@ async function turnThePhone() {
   await page.close();
 }
 
+// The same run, scripted, in the page and in the desktop binary: one trace.
+async function sameTraceAsDesktop() {
+  console.log("--- scripted run, page against desktop");
+  // A context of its own: a fresh profile, as the desktop run gets.
+  const context = await browser.createBrowserContext();
+  const { page, state } = await openPage(1280, 720, context);
+  const query = `?trace=1&seed=7&start=play&size=1280x720&frames=${SCRIPT_FRAMES}&input=/flight-script.txt`;
+  await page.goto(base + query, { waitUntil: "load" });
+  await waitFor(() => state.trace.some((t) => t.frame === SCRIPT_FRAMES), "the scripted run's last frame", 60000);
+  await sleep(300);
+  check(last(state).frame === SCRIPT_FRAMES, `the page stops after --frames (${last(state).frame})`);
+  const at = (f) => state.trace.find((t) => t.frame === f) || {};
+  const climbing = (at(235).copter || {}).vy;
+  const diving = (at(325).copter || {}).vy;
+  check(climbing > 0 && diving < 0, `the page flies the script (vy ${climbing} climbing, ${diving} diving)`);
+  check(state.errors.length === 0, "no page errors" + (state.errors.length ? ": " + state.errors.join(" | ") : ""));
+  await context.close();
+
+  if (!desktop || !fs.existsSync(desktop)) {
+    console.log("skip the desktop comparison: no desktop binary given");
+    return;
+  }
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "zx-desktop-"));
+  fs.writeFileSync(path.join(work, "script.txt"), script);
+  execFileSync(desktop, ["--headless", "--seed", "7", "--start", "play", "--size", "1280x720",
+    "--frames", String(SCRIPT_FRAMES), "--input", path.join(work, "script.txt"),
+    "--profile", path.join(work, "profile.db"), "--trace", path.join(work, "trace.jsonl")],
+    { env: { ...process.env, SDL_AUDIODRIVER: "dummy", SDL_VIDEODRIVER: "offscreen" }, stdio: "ignore" });
+  const lines = fs.readFileSync(path.join(work, "trace.jsonl"), "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l));
+  fs.rmSync(work, { recursive: true, force: true });
+  check(lines.length === state.trace.length, `as many trace lines as the desktop (${state.trace.length} and ${lines.length})`);
+  // The same keys in every line, the same scenes and phases, then the same numbers.
+  const shape = (o) => JSON.stringify(o, (k, v) => (typeof v === "number" ? 0 : v));
+  const shapeDiff = lines.findIndex((l, i) => !state.trace[i] || shape(l) !== shape(state.trace[i]));
+  // The first place two values part, as "path: desktop / page".
+  const partAt = (a, b, p = "") => {
+    if (a && b && typeof a === "object" && typeof b === "object") {
+      for (const k of new Set([...Object.keys(a), ...Object.keys(b)])) {
+        const d = partAt(a[k], b[k], p + "." + k);
+        if (d) return d;
+      }
+      return "";
+    }
+    return shape(a) === shape(b) ? "" : `${p}: ${JSON.stringify(a)} / ${JSON.stringify(b)}`;
+  };
+  check(shapeDiff < 0, shapeDiff < 0 ? "every line has the desktop's keys, scenes, phases and names" : `line ${shapeDiff + 1} differs: ${partAt(lines[shapeDiff], state.trace[shapeDiff] || {})}`);
+  const firstInexact = lines.findIndex((l, i) => JSON.stringify(l) !== JSON.stringify(state.trace[i])) + 1;
+  check(firstInexact === 0, `the page's trace is the desktop's, line for line${firstInexact ? " (first difference at line " + firstInexact + ")" : ""}`);
+}
+
 const PLAY_FY = 0.115;  // the play button, both sizes (its centre: 0.106 and 0.128 of the height)
 try {
   await runAt(1920, 1080, "1920x1080");
   await runAt(844, 390, "844x390");
   await turnThePhone();
+  await sameTraceAsDesktop();
 } catch (e) {
   check(false, String(e && e.stack ? e.stack : e));
 } finally {

@@ -195,6 +195,10 @@ int Application::run(AppDelegate& delegate, const AppOptions& options) {
           if (app.done()) {
             emscripten_cancel_main_loop();
             app.shutdown();
+            // The page stays: it offers to start the game again.
+            EM_ASM({
+              if (Module["zxGameEnded"]) Module["zxGameEnded"]();
+            });
             return;
           }
           app.realTimeFrame();

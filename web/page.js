@@ -209,6 +209,13 @@
         canvas.focus();
       });
     },
+    // The game quit (its own quit, or --frames ran out): a touch starts it afresh.
+    zxGameEnded: () => {
+      loading.classList.remove("done");
+      loadingFill.parentElement.style.display = "none";
+      loadingText.textContent = "Tap to play again";
+      loading.addEventListener("click", () => window.location.reload(), { once: true });
+    },
     onAbort: (what) => {
       loading.classList.remove("done");
       loadingText.textContent = "The game stopped: " + what;

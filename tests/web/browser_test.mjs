@@ -327,6 +327,12 @@ async function sameTraceAsDesktop() {
   await waitFor(() => state.trace.some((t) => t.frame === SCRIPT_FRAMES), "the scripted run's last frame", 60000);
   await sleep(300);
   check(last(state).frame === SCRIPT_FRAMES, `the page stops after --frames (${last(state).frame})`);
+  const ended = await waitFor(
+    () => page.evaluate(() => !document.getElementById("loading").classList.contains("done") &&
+      document.getElementById("loading-text").textContent),
+    "the page's word that the game ended", 5000,
+  ).catch(() => "");
+  check(ended === "Tap to play again", `a game that ended offers to start again ("${ended}")`);
   const at = (f) => state.trace.find((t) => t.frame === f) || {};
   const climbing = (at(235).copter || {}).vy;
   const diving = (at(325).copter || {}).vy;

@@ -206,7 +206,7 @@ class Parser {
         skipMisc();
         PlistValue v;
         if (!value(v, depth + 1)) return false;
-        out.dict.emplace_back(std::move(key), std::move(v));
+        out.dict.push_back({std::move(key), std::move(v)});
       }
     }
     if (name == "array") {

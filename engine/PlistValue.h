@@ -9,23 +9,20 @@
 
 namespace zx {
 
+struct PlistEntry;
+
 struct PlistValue {
   enum class Type { NONE, DICT, ARRAY, STRING, INTEGER, REAL, BOOL, DATA, DATE };
   Type type = Type::NONE;
   std::string text;  // scalars: the element's text, entities decoded
   bool boolean = false;
-  std::vector<std::pair<std::string, PlistValue>> dict;
+  std::vector<PlistEntry>
+      dict;  // an entry type of our own: a std::pair of this incomplete type does not compile with clang
   std::vector<PlistValue> array;
 
   bool isDict() const { return type == Type::DICT; }
   // Null when this is not a dictionary or has no such key.
-  const PlistValue* find(const std::string& key) const {
-    if (type != Type::DICT) return nullptr;
-    for (const auto& [k, v] : dict) {
-      if (k == key) return &v;
-    }
-    return nullptr;
-  }
+  const PlistValue* find(const std::string& key) const;
   // Booleans also read from integer and string forms ("1", "true").
   bool asBool() const {
     if (type == Type::BOOL) return boolean;
@@ -33,5 +30,19 @@ struct PlistValue {
   }
   int asInt() const { return type == Type::BOOL ? int(boolean) : std::atoi(text.c_str()); }
 };
+
+// One key of a dictionary with its value.
+struct PlistEntry {
+  std::string key;
+  PlistValue value;
+};
+
+inline const PlistValue* PlistValue::find(const std::string& key) const {
+  if (type != Type::DICT) return nullptr;
+  for (const auto& [k, v] : dict) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
 
 }  // namespace zx

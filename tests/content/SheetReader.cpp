@@ -98,7 +98,7 @@ class Parser {
         if (!readText("key", key, error)) return false;
         Value child;
         if (!parseValue(child, error)) return false;
-        v.dict.emplace_back(key, std::move(child));
+        v.dict.push_back({key, std::move(child)});
       }
     }
     if (name == "array") {

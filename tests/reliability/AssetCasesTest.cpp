@@ -1,0 +1,120 @@
+// Malformed content files never crash or hang the game: each case replaces
+// one file of the real asset tree and plays briefly headless (dive into the
+// ground). The game must exit cleanly within its time and, where the body
+// outlines are intact, the dive must still end the run (broken patterns leave
+// the lanes empty); a bad input script is refused with exit 2.
+#include <gtest/gtest.h>
+
+#include "GameProcess.h"
+
+namespace {
+
+using namespace reliability;
+
+// The real asset tree as links, so one file can be swapped per case.
+void mirrorAssets(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  for (const auto& e : fs::directory_iterator(from)) {
+    if (e.is_directory())
+      mirrorAssets(e.path(), to / e.path().filename());
+    else
+      fs::create_symlink(e.path(), to / e.path().filename());
+  }
+}
+
+std::string nested(int depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+std::string outline(const std::string& body, const std::string& origin, const std::string& points) {
+  return R"({"rigidBodies":[{"name":")" + body + R"(","origin":)" + origin + R"(,"polygons":[[)" + points +
+         "]]}]}";
+}
+
+std::string bigPattern() {
+  std::string s = R"({"obstacles":[{"level":"easiestnr","0":[)";
+  for (int i = 0; i < 5000; ++i)
+    s += std::string(i ? "," : "") + R"({"x":0.)" + std::to_string(i % 10) + R"(,"y":0.5,"type":0})";
+  return s + "]}]}";
+}
+
+struct AssetCase {
+  const char* what;
+  const char* file;     // asset to replace ("" for none)
+  std::string content;  // its new content; "<missing>" removes it
+  bool badScript = false;
+  // The dive ends the run: not when an outline or a sheet is broken, as the
+  // fallback bodies (the copter's box, outline-less ground) touch nothing.
+  bool runEnds = false;
+};
+
+TEST(AssetCases, MalformedFilesGetTheFallbackNeverACrashOrAHang) {
+  const std::string box = R"([{"x":0.1,"y":0.1},{"x":0.9,"y":0.1},{"x":0.9,"y":0.5}])";
+  const AssetCase cases[] = {
+      {"copter outlines missing", "Cop.json", "<missing>"},
+      {"copter outlines not JSON", "Cop.json", "{\"rigidBodies\": [ {"},
+      {"copter outlines empty", "Cop.json", ""},
+      {"copter outlines nested a million deep", "Cop.json", nested(1000000)},
+      {"copter outline at 1e38", "Cop.json",
+       outline("copter1", R"({"x":0.5,"y":0.5})", R"({"x":1e38,"y":0},{"x":0,"y":1e38},{"x":1e38,"y":1e38})"),
+       false, false},
+      {"copter outline at 1e300", "Cop.json",
+       outline("copter1", R"({"x":0.5,"y":0.5})",
+               R"({"x":1e300,"y":0},{"x":0,"y":1e300},{"x":-1e300,"y":1})"),
+       false, false},
+      {"copter origin thousands of metres away", "Cop.json",
+       outline("copter1", R"({"x":4000,"y":-9000})", box)},
+      {"copter outline a sliver", "Cop.json",
+       outline("copter1", R"({"x":0.5,"y":0.5})", R"({"x":0,"y":0},{"x":1,"y":0},{"x":0.5,"y":0.0000001})"),
+       false, false},
+      {"rock outlines not JSON", "obsshape.json", "[1,2,"},
+      {"rock outlines at 1e38", "obsshape.json",
+       outline("rock", R"({"x":0.5,"y":0.5})", R"({"x":1e38,"y":0},{"x":0,"y":1e38},{"x":1e38,"y":1e38})")},
+      {"rock origin far away", "obsshape.json", outline("rock", R"({"x":-5000,"y":0.5})", box)},
+      {"patterns missing", "obsPattern.json", "<missing>", false, true},
+      {"patterns not JSON", "obsPattern.json", "{\"obstacles\":[{\"level\":", false, true},
+      {"patterns nested deep", "obsPattern.json", nested(200000), false, true},
+      {"pattern places far away", "obsPattern.json",
+       R"({"obstacles":[{"level":"easiestnr","0":[{"x":1e300,"y":-1e300,"type":0},{"x":0.5,"y":0.5,"type":-1}]}]})",
+       false, true},
+      {"pattern rock types unknown", "obsPattern.json",
+       R"({"obstacles":[{"level":"easiestnr","0":[{"x":0.5,"y":0.5,"type":99},{"x":0.6,"y":0.5,"type":-7}]}]})",
+       false, true},
+      {"a pattern of 5000 rocks", "obsPattern.json", bigPattern(), false, true},
+      {"a sheet that is not a property list", "firstRes/obsheetfirstres.plist",
+       "<plist><dict><key>frames</key><dict>"},
+      {"a bad input script", "", "", true},
+  };
+  for (const AssetCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir("asset");
+    const fs::path assets = dir.path / "assets";
+    mirrorAssets(ZX_ASSET_DIR, assets);
+    if (c.file[0]) {
+      const fs::path target = assets / c.file;
+      ASSERT_TRUE(fs::exists(target)) << target;
+      fs::remove(target);
+      if (c.content != "<missing>") std::ofstream(target, std::ios::binary) << c.content;
+    }
+    const std::string script = dir.file("dive.txt");
+    std::ofstream(script) << (c.badScript ? "10 key sideways left\n" : "1 key down right\n");
+    const Outcome o =
+        runGame({"--headless", "--start", "play", "--size", "1280x720", "--frames", "700", "--assets",
+                 assets.string(), "--profile", dir.file("profile.db"), "--input", script},
+                dir.file("stderr.txt"), 60);
+    EXPECT_FALSE(o.timedOut) << "a hang";
+    EXPECT_EQ(o.signal, 0) << "a crash\n" << o.err.substr(0, 4000);
+    if (c.badScript) {
+      EXPECT_EQ(o.exitCode, 2);
+      EXPECT_NE(o.err.find("--input"), std::string::npos) << o.err;
+      continue;
+    }
+    EXPECT_EQ(o.exitCode, 0) << o.err.substr(0, 4000);
+    if (c.runEnds) {
+      EXPECT_NE(o.err.find("screen Game Over"), std::string::npos) << "the dive never ended the run\n"
+                                                                   << o.err.substr(0, 4000);
+    }
+  }
+}
+
+}  // namespace

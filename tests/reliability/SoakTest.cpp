@@ -1,0 +1,155 @@
+// One process plays a few hundred runs in a row: crashes, continues, retries,
+// trips home and back, pauses. Its memory must stay flat (resident size at
+// the end within a few MB of what it was after the first runs) and, in the
+// sanitizer build, AddressSanitizer and LeakSanitizer must find nothing.
+//
+// ZX_SOAK_RUNS sets the number of runs (default 300).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "GameProcess.h"
+
+namespace {
+
+using namespace reliability;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr const char* kPlay = "0.5 0.107";  // the main menu's play button
+
+struct Script {
+  std::string text;
+  int frames = 1;
+  int runEnds = 0;
+  void at(int frame, const std::string& event) {
+    text += std::to_string(frame) + " " + event + "\n";
+    frames = std::max(frames, frame + 1);
+  }
+  void touch(int frame, const char* where) {
+    at(frame, std::string("touch down ") + where);
+    at(frame + 3, std::string("touch up ") + where);
+  }
+  void dive(int frame) {
+    at(frame, "key up right");
+    at(frame + 1, "key down right");
+  }
+};
+
+// Each run dives into the ground; the results panel is up 450 frames after
+// the run starts. The runs take turns ending in a retry, a pause on the way
+// down and a retry, a continue (a climb, a second crash) and a retry, and a
+// trip home and back through the main menu.
+Script soakScript(int runs) {
+  Script s;
+  int start = 1;
+  s.dive(start);
+  for (int k = 0; k < runs; ++k) {
+    switch (k % 4) {
+      case 0:
+        s.runEnds += 1;
+        s.touch(start + 450, kRetry);
+        start += 453;
+        break;
+      case 1:
+        s.at(start + 100, "key down escape");
+        s.at(start + 101, "key up escape");
+        s.at(start + 140, "key down escape");
+        s.at(start + 141, "key up escape");
+        s.runEnds += 1;
+        s.touch(start + 490, kRetry);
+        start += 493;
+        break;
+      case 2:
+        s.touch(start + 450, kContinue);
+        s.at(start + 454, "key up right");
+        s.at(start + 455, "key down left");
+        s.at(start + 495, "key up left");
+        s.at(start + 650, "key down right");
+        s.runEnds += 2;
+        s.touch(start + 1000, kRetry);
+        start += 1003;
+        break;
+      case 3:
+        s.runEnds += 1;
+        s.touch(start + 450, kHome);
+        s.touch(start + 500, kPlay);
+        start += 503;
+        s.dive(start + 5);
+        start += 250;  // the fly-in from the menu takes longer
+        break;
+    }
+    s.dive(start + 1);
+  }
+  s.frames = start + 20000;  // an idle tail on the last panel, to measure in
+  return s;
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Soak, HundredsOfRunsInOneProcessKeepMemoryFlat) {
+  const int runs = envInt("ZX_SOAK_RUNS", 300);
+  ScratchDir dir("soak");
+  const std::string profile = dir.file("profile.db"), script = dir.file("soak.txt"),
+                    err = dir.file("stderr.txt");
+  writeProfile(profile, {{"TOTALCOINS", 100000000}, {"TUTORIALCOMPLETED", 1}});
+  const Script play = soakScript(runs);
+  std::ofstream(script) << play.text;
+
+  GameProcess game({"--headless", "--start", "play", "--size", "1280x720", "--profile", profile, "--input",
+                    script, "--frames", std::to_string(play.frames)},
+                   err, {"ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"});
+  // Resident size once the first runs have warmed every cache, and the last
+  // one seen before the process ends.
+  const size_t warm = std::max(4, runs / 10);
+  long startKb = 0, endKb = 0;
+  Outcome o;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(game.pid(), &status, WNOHANG) != 0) {
+      o = game.wait(0);  // reaped; collects stderr
+      if (WIFEXITED(status)) o.exitCode = WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      o = game.wait(0);
+      o.timedOut = true;
+      break;
+    }
+    // The highest size seen a little after the warm-up and in the idle
+    // tail after the last run end (the end of the process only shrinks it).
+    const long kb = game.residentKb();
+    const size_t seen = count(slurp(err), "screen Game Over");
+    if (kb > 0 && seen >= warm && seen < warm + 10) startKb = std::max(startKb, kb);
+    if (kb > 0 && seen >= size_t(play.runEnds)) endKb = std::max(endKb, kb);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const std::string log = slurp(err);
+  const size_t ends = count(log, "screen Game Over");
+  EXPECT_FALSE(o.timedOut);
+  EXPECT_EQ(o.signal, 0) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+  EXPECT_EQ(o.exitCode, 0) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+  EXPECT_EQ(log.find("ERROR: AddressSanitizer"), std::string::npos);
+  EXPECT_EQ(log.find("ERROR: LeakSanitizer"), std::string::npos);
+  EXPECT_GE(ends, size_t(play.runEnds)) << "the script's runs did not all end";
+  EXPECT_GE(count(log, "screen Main Menu"), size_t(runs / 4)) << "the trips home did not happen";
+  ASSERT_GT(startKb, 0);
+  std::printf(
+      "[ figures  ] %zu run ends in one process (%d runs scripted, %d frames); resident %ld kB after %zu "
+      "run ends, %ld kB at the end (%+ld kB)%s\n",
+      ends, runs, play.frames, startKb, warm, endKb, endKb - startKb,
+      kSanitized ? "; sanitizer build: size not judged" : "");
+  if (!kSanitized) EXPECT_LT(endKb - startKb, 4 * 1024) << "memory grows with the runs played";
+}
+
+}  // namespace

@@ -177,7 +177,9 @@ TEST(ProfileCases, EveryKindOfFileGetsItsSoundOutcome) {
         EXPECT_EQ(o.exitCode, 0) << o.err;
         EXPECT_EQ(asideCopies(folder), 0u) << o.err;
         ASSERT_TRUE(stillThere);
-        if (c.uid >= 0) EXPECT_TRUE(slurp(path) == content) << "left as it was";
+        if (c.uid >= 0) {
+          EXPECT_TRUE(slurp(path) == content) << "left as it was";
+        }
         if (std::string(c.what) == "a healthy profile") {
           const ProfileSnapshot s = readProfile(path);
           EXPECT_EQ(s["TOTALCOINS"], 700);

@@ -149,7 +149,9 @@ TEST(Soak, HundredsOfRunsInOneProcessKeepMemoryFlat) {
       "run ends, %ld kB at the end (%+ld kB)%s\n",
       ends, runs, play.frames, startKb, warm, endKb, endKb - startKb,
       kSanitized ? "; sanitizer build: size not judged" : "");
-  if (!kSanitized) EXPECT_LT(endKb - startKb, 4 * 1024) << "memory grows with the runs played";
+  if (!kSanitized) {
+    EXPECT_LT(endKb - startKb, 4 * 1024) << "memory grows with the runs played";
+  }
 }
 
 }  // namespace

@@ -260,6 +260,11 @@ void Copter::reInit() {
   maxForwardSpeed = 10.0f;
   climbLimit = normalClimbLimit;
   savedName.clear();
+  // A new run flies as the first did, whatever the last one ended in (a
+  // shield's filter, a boost's locked thrust, a held control).
+  enableCollision();
+  climbHeld = diveHeld = thrustLocked = false;
+  sprite->setOpacity(255);
   auto* sm = SoundManager::getInstance();
   if (sm->isPlaying(SoundManager::COPTERSOUND1)) sm->stopSound(SoundManager::COPTERSOUND1);
   if (sm->isPlaying(SoundManager::COPTERSOUND2)) sm->stopSound(SoundManager::COPTERSOUND2);

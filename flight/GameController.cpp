@@ -93,6 +93,7 @@ GameController::GameController(GameLayer* layer_) {
   warningSprite->setVisible(false);
   if (layer) layer->addChild(warningSprite, 200);
   warningSprite->runAction(warningBlink);
+  buildPowerUpPieces();
 
   if (gameLayer && gameLayer->contactListener) lastGrcoll_ = gameLayer->contactListener->gravityContacts;
   Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
@@ -143,6 +144,7 @@ GameController::GameController(GameLayer* layer_) {
       w.Key("GRCOLL");
       w.Int(lastGrcoll_);
     }
+    writePowerUpTrace(w);
   });
 }
 
@@ -162,6 +164,11 @@ void GameController::update(zx::Vec2 offset_) {
   checkLevel();
   checkPowerUps();
   coinMaker.update(offset);
+  if (shieldActive) updateShield();
+  if (boostActive) updateBoost();
+  if (shootReady) updateBullet();
+  if (coinX2Active) updateCoinx2();
+  if (magnetActive) updateCoinMag();
   checkGameComplete();
   shownOffsetX_ = offset.x;
 }
@@ -254,7 +261,9 @@ void GameController::checkGameComplete() {
   }
   if (gl.hudLayer) gl.hudLayer->setVisible(false);
   warningSprite->setVisible(false);
-  if (boostActive && boostSprite) boostSprite->setVisible(false);
+  // A boost ends here: the ending plays at normal speed, without its roar.
+  if (boostActive) endBoost();
+  if (boostSprite) boostSprite->setVisible(false);
   if (shieldActive && shieldSprite) shieldSprite->setVisible(false);
   if (bulletFlying && bulletSprite) bulletSprite->setVisible(false);
   if (magnetActive && magnetSprite) magnetSprite->setVisible(false);
@@ -270,70 +279,8 @@ void GameController::reInit() {
   levelName = "easiestnr";
   patternCount = 4;
   goalReached = false;
-  for (int i = 0; i < kSlots; ++i) {
-    if (slots[i].sprite) removePowerUps(i);
-    slots[i].distance = 0;
-  }
-  if (shootReady) {
-    if (gameLayer && gameLayer->hudLayer) gameLayer->hudLayer->removeBulletButton();
-    shootReady = bulletFlying = false;
-  }
-  if (coinX2Active) {
-    coinX2Start = 0;
-    coinMaker.coinMultiplier = 1;
-    coinX2Active = false;
-    if (gameLayer && gameLayer->hudLayer) gameLayer->hudLayer->coinX2(false);
-  }
-  if (shieldActive) {
-    shieldActive = false;
-    shieldEndStart = 0;
-  }
-  if (magnetActive) {
-    magnetStart = 0;
-    magnetActive = false;
-    if (magnetSprite) magnetSprite->removeFromParent();
-    magnetSprite = nullptr;
-    if (magnetBody && gameLayer && gameLayer->physicsWorld) gameLayer->physicsWorld->DestroyBody(magnetBody);
-    magnetBody = nullptr;
-  }
-  boostStart = 0;
+  clearPowerUps();
   warningStart = 0;
-  boostCount = 0;
   warningSprite->setVisible(false);
   coinMaker.cleanUp();
-}
-
-void GameController::cleanUp() {
-  if (shieldActive && shieldSprite) shieldSprite->setVisible(false);
-  if (magnetActive && magnetSprite) magnetSprite->setVisible(false);
-}
-
-void GameController::placePowerUps(zx::Vec2 point, int lane) {
-  if (point.x == 0 || point.y == 0) return;  // the batch has no pickup place
-  if (lane < 0 || lane >= kSlots) return;
-  if (distance - slots[lane].distance <= 149) return;  // one per lane every 150 m
-  // The pickups themselves are not in the game yet: nothing is placed.
-}
-
-void GameController::removePowerUps(int slot) {
-  if (slot < 0 || slot >= kSlots) return;
-  PowerUpSlot& s = slots[slot];
-  if (s.sprite) s.sprite->removeFromParent();
-  if (s.body && gameLayer && gameLayer->physicsWorld) {
-    if (s.fixture) s.body->DestroyFixture(s.fixture);
-    gameLayer->physicsWorld->DestroyBody(s.body);
-  }
-  s.sprite = nullptr;
-  s.body = nullptr;
-  s.fixture = nullptr;
-}
-
-void GameController::checkPowerUps() {
-  for (int i = 0; i < kSlots; ++i) {
-    if (!slots[i].sprite) continue;
-    // Granting a touched pickup arrives with the power-ups; until then a
-    // touched one just goes.
-    if (slots[i].sprite->getName() == marker::POWERUP) removePowerUps(i);
-    if (slots[i].sprite && slots[i].sprite->getPositionX() < offset.x) removePowerUps(i);
-  }
 }

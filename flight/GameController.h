@@ -7,9 +7,11 @@
 
 #include <string>
 
+#include "app/Trace.h"
 #include "engine/Action.h"
 #include "engine/Geometry.h"
 #include "engine/Sprite.h"
+#include "flight/PowerUpKind.h"
 #include "obstacles/CoinMaker.h"
 #include "obstacles/PatternSource.h"
 
@@ -41,10 +43,25 @@ class GameController final : public PatternSource {
   void checkGameComplete();
   void reInit();
   void cleanUp();
+  // A continue: the shield and magnet hidden at the run end come back.
+  void resumePowerUps();
 
   void placePowerUps(zx::Vec2 point, int lane);
+  // The pickup of `kind` at `point` in `lane`'s slot, without the spacing
+  // rule or the draw (placePowerUps decides both).
+  void placePowerUp(zx::Vec2 point, int lane, powerup::Kind kind);
   void removePowerUps(int slot);
   void checkPowerUps();
+  void setShield();
+  void updateShield();
+  void updateBoost();
+  void setBullet();
+  void updateBullet();
+  void updateCoinx2();
+  void setCoinMag();
+  void updateCoinMag();
+  // The running effects and the lanes' pickups for the headless trace.
+  void writePowerUpTrace(Trace::Writer& w) const;
 
   // The level table as a pure function (first matching row).
   static const char* levelFor(int distance);
@@ -79,6 +96,33 @@ class GameController final : public PatternSource {
   bool goalReached = false;
 
  private:
+  // A pickup of one kind for one lane, made once per play scene and shown,
+  // enabled and placed whenever that lane gets a pickup of that kind.
+  struct Pickup {
+    zx::Ptr<zx::Sprite> sprite;
+    b2Body* body = nullptr;
+    b2Fixture* fixture = nullptr;
+  };
+  void buildPowerUpPieces();
+  void grantPowerUp(powerup::Kind kind);
+  void startBoost();
+  // Puts back everything a boost changed (speed, gravity, controls, camera,
+  // collisions, the paused effects).
+  void endBoost();
+  void restoreBoostedWorld();
+  // The copter's filter for the effects running now.
+  void restoreCopterFilter();
+  void endShield();
+  void stopBullet();
+  void endMagnet();
+  // A retry: every effect off and everything it left behind undone.
+  void clearPowerUps();
+  b2World* physicsWorld() const;
+
+  Pickup pickups_[kSlots][powerup::kKinds];
+  zx::Ptr<zx::Action> boostStretch_;
+  int shieldStart_ = 0;  // distances at the shield's and the shot's pickup (trace only)
+  int shotStart_ = 0;
   int lastGrcoll_ = 0;
   float shownOffsetX_ = 0;  // the offset the HUD last showed, when there is no HUD
 };

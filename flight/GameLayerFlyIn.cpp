@@ -117,6 +117,7 @@ void GameLayer::retry() {
     hudLayer->restoreFlightButtons();
     hudLayer->setVisible(false);
   }
+  timeScale = 1.0f;
   copter->reInit();
   world->setPos();
   world->setScrollVec(true);
@@ -136,12 +137,7 @@ void GameLayer::continueGame() {
   if (profile::get(profile::MUSIC)) SoundManager::getInstance()->playBg();
   blinking = true;
   continuePoint = copter->sprite->getPosition();
-  if (gameController) {
-    if (gameController->shieldActive && gameController->shieldSprite)
-      gameController->shieldSprite->setVisible(true);
-    if (gameController->magnetActive && gameController->magnetSprite)
-      gameController->magnetSprite->setVisible(true);
-  }
+  if (gameController) gameController->resumePowerUps();
   phase = "flight";
   scheduleUpdate();
 }

@@ -48,14 +48,15 @@ unsigned diveKeyBit(zx::KeyCode key) {
 }  // namespace
 
 // First pressed wins, across every climb and dive key: the other direction
-// is ignored until it is released.
+// is ignored until it is released. A boost flies the copter itself: its keys
+// are ignored as its buttons are.
 void GameLayer::onKeyPressed(zx::KeyCode key) {
   if (const unsigned bit = climbKeyBit(key)) {
     climbKeysHeld_ |= bit;
-    if (!copter->diveHeld) copter->climbHeld = true;
+    if (!copter->diveHeld && !copter->thrustLocked) copter->climbHeld = true;
   } else if (const unsigned bit = diveKeyBit(key)) {
     diveKeysHeld_ |= bit;
-    if (!copter->climbHeld) copter->diveHeld = true;
+    if (!copter->climbHeld && !copter->thrustLocked) copter->diveHeld = true;
   }
 }
 

@@ -14,18 +14,21 @@ void GameLayer::update(float dt) {
   physicsWorld->Step(t, 8, 3);
 
   if (blinking) {
-    // Untouchable but for pickups until one screen past the continue point.
-    copter->disableCollision(Copter::kHarmful);
+    // Untouchable but for pickups until one screen past the continue point;
+    // a boost's filter (nothing at all) is stricter and stays.
+    const bool boosting = gameController && gameController->boostActive;
+    if (!boosting) copter->disableCollision(Copter::kHarmful);
     copter->sprite->setOpacity(static_cast<uint8_t>(static_cast<int>(zx::random01() * 256.0f) & 0xFF));
     if (copter->sprite->getPositionX() - continuePoint.x >= visibleSize.width) {
       const bool shield = gameController && gameController->shieldActive;
-      const bool boost = gameController && gameController->boostActive;
-      if (shield) {
+      if (boosting) {
+        // The boost's end restores the filter and the opacity.
+      } else if (shield) {
         copter->disableCollision(Copter::kFields);
-      } else if (!boost) {
+      } else {
         copter->enableCollision();
       }
-      copter->sprite->setOpacity(255);
+      if (!boosting) copter->sprite->setOpacity(255);
       blinking = false;
     }
   }

@@ -5,6 +5,8 @@
 // the other.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Layer.h"
 
 // The run's heads-up display, as the play field feeds it.
@@ -12,8 +14,15 @@ class FlightHud : public zx::Layer {
  public:
   // Text and metres from the play field, every frame of flight.
   virtual void updateValues(int travel, int coins, float dt) = 0;
+  // The shoot button of a ready shot: shown (at kShootOpacity), dimmed or
+  // lit again, removed.
+  static constexpr uint8_t kShootOpacity = 127;
+  virtual void setBulletButton() = 0;
+  virtual void setShootButtonOpacity(uint8_t opacity) = 0;
   virtual void removeBulletButton() = 0;
   virtual void coinX2(bool on) = 0;
+  // The up and down buttons' opacity (dimmed during a boost).
+  virtual void setFlightButtonsOpacity(uint8_t opacity) = 0;
   // The counters, pause button and its background (the practice flight hides them).
   virtual void setRunElementsVisible(bool on) = 0;
   // Back to full opacity after the fading presses (retry, end of a boost).
@@ -23,6 +32,11 @@ class FlightHud : public zx::Layer {
   int distance = 0;
   int coins = 0;
   float flightTime = 0;
+  // Set by the power-up rules: a boost ignores the flight buttons; a ready
+  // shot accepts taps; a tap waits here until the rules fire.
+  bool controlsLocked = false;
+  bool shootEnabled = false;
+  bool shootRequested = false;
 };
 
 // The end of a run. The rules (height limit) and the contact listener (crash)

@@ -155,10 +155,14 @@ void HUDLayer::setBulletButton() {
   if (shootButton) removeChild(shootButton.get());
   shootButton = zx::Sprite::createWithSpriteFrameName("shooting.png");
   addChild(shootButton);
-  shootButton->setOpacity(127);
+  shootButton->setOpacity(kShootOpacity);
   const zx::Size ss = shootButton->getContentSize();
   shootButton->setPosition(origin.x + visibleSize.width / 2, origin.y + 1.1f * ss.height);
   shootEnabled = true;
+}
+
+void HUDLayer::setShootButtonOpacity(uint8_t opacity) {
+  if (shootButton) shootButton->setOpacity(opacity);
 }
 
 void HUDLayer::removeBulletButton() {
@@ -341,6 +345,10 @@ void HUDLayer::setRunElementsVisible(bool on) {
 }
 
 void HUDLayer::restoreFlightButtons() {
-  upButton->setOpacity(255);
-  downButton->setOpacity(255);
+  setFlightButtonsOpacity(255);
+}
+
+void HUDLayer::setFlightButtonsOpacity(uint8_t opacity) {
+  upButton->setOpacity(opacity);
+  downButton->setOpacity(opacity);
 }

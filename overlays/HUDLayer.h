@@ -23,9 +23,11 @@ class HUDLayer : public FlightHud {
   bool init();
 
   void updateValues(int travel, int coins, float dt) override;
-  void setBulletButton();
+  void setBulletButton() override;
+  void setShootButtonOpacity(uint8_t opacity) override;
   void removeBulletButton() override;
   void coinX2(bool on) override;
+  void setFlightButtonsOpacity(uint8_t opacity) override;
 
   bool onTouchBegan(zx::Touch& touch);
   void onTouchEnded(zx::Touch& touch);
@@ -59,9 +61,6 @@ class HUDLayer : public FlightHud {
   zx::Ptr<zx::Sprite> shootButton;
   zx::Ptr<zx::Sprite> x2Icon;
   zx::Ptr<zx::Label> x2Label;
-  bool controlsLocked = false;
-  bool shootEnabled = false;
-  bool shootRequested = false;
 
   // The tutorial's per-frame step, set by the tutorial while it runs; the
   // HUD schedules it on the play field when the awaited touch comes.

@@ -12,6 +12,7 @@
 #include "engine/HeadlessPlatform.h"
 #include "engine/ImageIO.h"
 #include "engine/Renderer.h"
+#include "engine/Texture.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
@@ -39,6 +40,13 @@ class PowerUpFlight : public UiFixture {
       ASSERT_TRUE(platform->init(w, h));
       renderer = std::make_unique<zx::Renderer>(&platform->renderDevice());
       zx::Director::getInstance().setRenderer(renderer.get());
+      // The sheets again, now that there is a device to hold their pictures.
+      zx::SpriteFrameCache::getInstance().removeAll();
+      zx::TextureCache::getInstance().removeAll();
+      const ResolutionClass rc = pickResolutionClass(w, h);
+      zx::FileUtils::getInstance().setSearchPaths(rc.searchPaths);
+      for (const std::string& sheet : rc.sheets)
+        zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
     }
     profile::set(profile::TUTORIALCOMPLETED, true);
     scene = ParentScene::createScene();
@@ -208,6 +216,33 @@ TEST_F(PowerUpFlight, BoostRunsAboutFiveTimesFasterThroughArmedRocks) {
   EXPECT_EQ(copterMask(), 0x00A6);
   EXPECT_FALSE(hud->controlsLocked);
   EXPECT_EQ(game->physicsWorld->GetGravity().y, -10);
+}
+
+}  // namespace
+
+namespace {
+
+// A long flight: every lane's pickups come at least 150 m apart, none before
+// 150 m, and all five kinds turn up.
+TEST_F(PowerUpFlight, BatchesBringAllFiveKindsSpacedPerLane) {
+  bool seen[powerup::kKinds] = {};
+  int last[GameController::kSlots] = {};
+  int placements = 0;
+  for (int frame = 0; frame < 12000 && rules->distance < 1600; ++frame) {
+    fly(1);
+    ASSERT_FALSE(over->isVisible()) << "the run goes on at " << rules->distance << " m";
+    for (int lane = 0; lane < GameController::kSlots; ++lane) {
+      const int placed = rules->slots[lane].distance;
+      if (placed == last[lane]) continue;
+      EXPECT_GE(placed, 150);
+      EXPECT_GE(placed - last[lane], 150) << "lane " << lane;
+      last[lane] = placed;
+      seen[rules->powerUpTypes[lane]] = true;
+      ++placements;
+    }
+  }
+  EXPECT_GE(placements, 10);
+  for (int k = 0; k < powerup::kKinds; ++k) EXPECT_TRUE(seen[k]) << powerup::traceName(powerup::Kind(k));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ void applyFilter(const std::vector<b2Fixture*>& fixtures, const b2Filter& f) {
 
 }  // namespace
 
-Copter::Copter(zx::Node* layer, b2World* world) : layer_(layer) {
+Copter::Copter(zx::Node* layer, b2World* world) {
   bodyDef.type = b2_dynamicBody;
   bodyDef.position.Set(0, 0);
   bodyDef.angle = 0;

@@ -82,6 +82,5 @@ class Copter {
   // The box body used when the outline file gives no usable polygon.
   void addBoxFixture();
   void explode();
-  zx::Node* layer_ = nullptr;
   zx::Ptr<zx::Sprite> explosionBlank_;
 };

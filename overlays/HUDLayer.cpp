@@ -188,6 +188,8 @@ void HUDLayer::coinX2(bool on) {
   x2Label = zx::Label::createWithTTF("x2", kFont, xs.height > 0 ? xs.height : 0.09f * visibleSize.height);
   x2Label->setAnchorPoint(zx::Vec2(0, 0.5f));
   x2Label->setTextColor(zx::Color4B::WHITE);
+  // Outlined like the counters, so it reads over a white cloud.
+  x2Label->enableOutline(zx::Color4B::BLACK, 1);
   addChild(x2Label);
   placeX2();
 }

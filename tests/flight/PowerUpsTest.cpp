@@ -14,6 +14,7 @@
 #include "obstacles/ObstacleController.h"
 #include "overlays/GameOverLayer.h"
 #include "tests/support/FlightTestSupport.h"
+#include "tests/support/HeapCounter.h"
 #include "tests/support/PlayFieldFixture.h"
 
 namespace {
@@ -398,6 +399,23 @@ TEST_F(PowerUps, AGravityFieldBendsTheBulletAndTheFirstRockStopsIt) {
   EXPECT_EQ(first->sprite->getName(), marker::EXPLODE);
   EXPECT_EQ(second->sprite->getName(), "") << "one bullet, one hit";
   EXPECT_FALSE(rules->bulletBody->IsEnabled());
+}
+
+TEST_F(PowerUps, RunningEffectsAllocateNothingFrameByFrame) {
+  pickUp(powerup::SHIELD, 300);
+  pickUp(powerup::COIN_X2, 300, 2);
+  pickUp(powerup::MAGNET, 300, 3);
+  pickUp(powerup::SHOOTING, 300);
+  rules->setBullet();
+  pickUp(powerup::BOOST, 301, 2);
+  for (int i = 0; i < 100; ++i) frameAt(302);  // into the dash
+  ASSERT_GT(field->timeScale, 1.0f);
+  const long before = heapAllocations();
+  for (int i = 0; i < 30; ++i) {
+    field->physicsWorld->Step(1.0f / 60, 8, 3);
+    frameAt(303);
+  }
+  EXPECT_EQ(heapAllocations() - before, 0);
 }
 
 // --- meetings ---------------------------------------------------------------

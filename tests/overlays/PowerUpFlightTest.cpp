@@ -97,9 +97,10 @@ class PowerUpFlight : public UiFixture {
   void meet(powerup::Kind kind) {
     const zx::Vec2 c = game->copter->sprite->getPosition();
     rules->placePowerUp(zx::Vec2(c.x + 3 * game->ptm, c.y), 1, kind);
+    shot(std::string("pickup_") + powerup::traceName(kind));
     ASSERT_TRUE(flyUntil([&] { return !rules->slots[1].sprite; }, 120)) << "the copter reaches the pickup";
   }
-  void shot(const char* name) {
+  void shot(const std::string& name) {
     if (shotDir.empty()) return;
     zx::Director::getInstance().drawFrame(1.0f / 60.0f, true);
     zx::Image img;
@@ -135,6 +136,7 @@ TEST_F(PowerUpFlight, CoinDoublingAndMagnetRunTheirHundredMetres) {
   EXPECT_LE(rules->distance - start, 102) << "ends with the first frames past 100 m";
   EXPECT_FALSE(hud->x2Label);
   ASSERT_TRUE(flyUntil([&] { return !rules->magnetActive; }, 300));
+  EXPECT_GT(rules->coinMaker.getCoinCount(), 0) << "the field pulled coins in";
   EXPECT_GT(rules->distance - magnetStart, 100);
   EXPECT_LE(rules->distance - magnetStart, 102);
   EXPECT_FALSE(rules->magnetSprite->isVisible());

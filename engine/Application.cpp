@@ -128,7 +128,14 @@ void Application::runTick(const AppOptions& options, bool render) {
   if (d.isAnimating()) {
     auto* sdl = dynamic_cast<SdlRenderDevice*>(&platform_->renderDevice());
     if (!shots.empty() && sdl) sdl->requestCapture();
-    d.drawFrame(float(kStep), render || !shots.empty());
+    // The first frame is always shown, also headless: it is the moment the
+    // player first sees the game (the start-up benchmark waits for its line).
+    const bool first = !firstShown_;
+    d.drawFrame(float(kStep), render || first || !shots.empty());
+    if (first) {
+      firstShown_ = true;
+      log("first frame presented");
+    }
     if (!shots.empty()) {
       Image img;
       bool ok = capture(img);
@@ -145,6 +152,7 @@ void Application::runTick(const AppOptions& options, bool render) {
 int Application::run(AppDelegate& delegate, const AppOptions& options) {
   tick_ = 0;
   nextScripted_ = 0;
+  firstShown_ = false;
   background_ = false;
   quit_ = false;
   platform_ = createPlatform(options.headless);

@@ -61,6 +61,7 @@ class Application {
   std::chrono::steady_clock::time_point last_;
   double acc_ = 0;
   uint64_t tick_ = 0;
+  bool firstShown_ = false;
   size_t nextScripted_ = 0;
   bool background_ = false;
   bool quit_ = false;

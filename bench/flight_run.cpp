@@ -1,0 +1,297 @@
+// One seeded 4000 m flight of the real play scene at 1920x1080 (class 1),
+// drawn every frame into a counting device, and what a player would feel of
+// it: per level the cost of the update alone and of update plus draw
+// submission (median, p99, max), the five worst frames with what they did,
+// heap allocations per frame (every kind: malloc, calloc, realloc, new),
+// draw calls and texture switches per frame.
+//
+//   bench_flight_run [--software] [goal metres] [seed]
+//
+// --software draws with the software renderer of headless runs (and machines
+// without a GPU) instead of a device that draws nothing: its frames per
+// second are the figure there.
+//
+// Goals (the figures a run must meet): no frame above 4 ms, no allocation in
+// a frame that builds no pattern, draw calls at most 8 median and 10 at most.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ProfileKeys.h"
+#include "app/ResolutionClass.h"
+#include "bench/support/ForcedFlight.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessPlatform.h"
+#include "engine/Log.h"
+#include "engine/NullRenderDevice.h"
+#include "engine/Random.h"
+#include "engine/SettingsStore.h"
+#include "engine/SpriteFrame.h"
+#include "flight/GameController.h"
+#include "flight/ParentScene.h"
+#include "obstacles/ObstacleController.h"
+#include "obstacles/ObstaclePattern.h"
+#include "tests/support/HeapCounter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double us(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+// Counts what the frame submits and hands it on to the device that draws
+// (one that draws nothing, or the software renderer); notes when drawing
+// begins, so a frame's update and its submission are timed apart.
+class CountingDevice : public zx::RenderDevice {
+ public:
+  explicit CountingDevice(zx::RenderDevice& inner) : inner_(inner) { zx::registerRenderDevice(this); }
+  ~CountingDevice() override { zx::unregisterRenderDevice(this); }
+  uint32_t createTexture(const zx::Image& image) override {
+    ++texturesCreated;
+    return inner_.createTexture(image);
+  }
+  void destroyTexture(uint32_t handle) override { inner_.destroyTexture(handle); }
+  void clear(zx::Color4B c) override {
+    drawStart = Clock::now();
+    frameDraws = 0;
+    frameSwitches = 0;
+    current = ~0u;
+    inner_.clear(c);
+  }
+  void submit(uint32_t texture, const zx::Vertex* v, int count) override {
+    ++frameDraws;
+    if (texture != current) ++frameSwitches;
+    current = texture;
+    inner_.submit(texture, v, count);
+  }
+  void present() override { inner_.present(); }
+  bool readPixels(zx::Image& out) override { return inner_.readPixels(out); }
+  int pixelWidth() const override { return inner_.pixelWidth(); }
+  int pixelHeight() const override { return inner_.pixelHeight(); }
+
+  Clock::time_point drawStart;
+  int frameDraws = 0, frameSwitches = 0, texturesCreated = 0;
+  uint32_t current = ~0u;
+
+ private:
+  zx::RenderDevice& inner_;
+};
+
+struct Frame {
+  long index = 0;
+  int metres = 0;
+  int level = 0;
+  double updateUs = 0, totalUs = 0;
+  long allocs = 0;
+  int draws = 0, switches = 0, texturesMade = 0, writes = 0;
+  bool built = false;
+  bool warm = false;  // pools and lists have found their size
+};
+
+double percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = size_t(q * double(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+// What a slot holds, to notice the frames in which a pattern is built.
+struct SlotSig {
+  int selected;
+  const BaseRock* last;
+  bool operator!=(const SlotSig& o) const { return selected != o.selected || last != o.last; }
+};
+
+void signature(const ObstacleController& oc, std::vector<SlotSig>& out) {
+  out.clear();
+  for (int lane = 0; lane < 3; ++lane)
+    for (const ObstaclePattern* p : {&oc.patternsA[lane], &oc.patternsB[lane]})
+      out.push_back({p->selected, p->lastRock});
+}
+
+std::string describe(const Frame& f, const std::vector<std::string>& levels) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "frame %6ld at %4d m (%s): %7.1fus update %7.1fus total, %ld allocs, %d draws%s", f.index,
+                f.metres, levels[size_t(f.level)].c_str(), f.updateUs, f.totalUs, f.allocs, f.draws,
+                f.built ? ", built a pattern" : "");
+  std::string s = buf;
+  if (f.texturesMade) s += ", made " + std::to_string(f.texturesMade) + " texture(s)";
+  if (f.writes) s += ", " + std::to_string(f.writes) + " profile write(s)";
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool software = std::find(args.begin(), args.end(), "--software") != args.end();
+  args.erase(std::remove(args.begin(), args.end(), "--software"), args.end());
+  const int goalMetres = args.size() > 0 ? std::max(200, std::atoi(args[0].c_str())) : 4000;
+  const uint32_t seed = args.size() > 1 ? uint32_t(std::strtoul(args[1].c_str(), nullptr, 10)) : 20261223u;
+  long logLines = 0;
+  zx::setLogSink([&logLines](const std::string& line) {
+    if (++logLines <= 5) std::fprintf(stderr, "log: %s\n", line.c_str());
+  });
+  zx::seedRandom(seed);
+
+  const std::string profileDir = std::filesystem::temp_directory_path() / "zx-bench-flight";
+  std::filesystem::create_directories(profileDir);
+  std::filesystem::remove(profileDir + "/profile.db");
+  std::filesystem::remove(profileDir + "/profile.db-wal");
+  std::filesystem::remove(profileDir + "/profile.db-shm");
+  zx::SettingsStore& store = zx::SettingsStore::getInstance();
+  store.open(profileDir + "/profile.db");
+  profile::set(profile::TUTORIALCOMPLETED, true);
+  profile::set(profile::SOUND, false);
+  profile::set(profile::MUSIC, false);
+
+  zx::NullRenderDevice nullDevice(1920, 1080);
+  zx::HeadlessPlatform platform;
+  if (software && !platform.init(1920, 1080)) {
+    std::fprintf(stderr, "no software renderer\n");
+    return 1;
+  }
+  CountingDevice device(software ? platform.renderDevice() : nullDevice);
+  zx::Renderer renderer(&device);
+  auto& d = zx::Director::getInstance();
+  d.setRenderer(&renderer);
+  d.setFrameSize(1920, 1080);
+  const ResolutionClass rc = pickResolutionClass(1920, 1080);
+  zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
+  zx::FileUtils::getInstance().setSearchPaths(rc.searchPaths);
+  d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
+  for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+
+  d.runWithScene(ParentScene::createScene());
+  d.drawFrame(1.0f / 60, true);  // the scene enters
+  GameLayer* game = bench::findGameLayer(d.getRunningScene());
+  if (!game) {
+    std::fprintf(stderr, "no play field in the scene\n");
+    return 1;
+  }
+  game->playGame();
+  const float dt = 1.0f / 60;
+  int flyIn = 0;
+  while (!game->isUpdateScheduled() && flyIn < 600) d.drawFrame(dt, true), ++flyIn;
+  if (!game->gameController || !game->isUpdateScheduled()) {
+    std::fprintf(stderr, "the run did not start\n");
+    return 1;
+  }
+  store.takeWrittenKeys();
+
+  GameController& rules = *game->gameController;
+  bench::ForcedFlight pilot(*game);
+  std::vector<SlotSig> sig, now;
+  signature(*game->obstacleController, sig);
+  std::vector<std::string> levels;
+  std::vector<Frame> frames;
+  frames.reserve(20000);
+  const int warmup = 120;  // two seconds: pools and contact lists find their size
+  long index = 0;
+  while (rules.distance < goalMetres && game->isUpdateScheduled()) {
+    pilot.steer();
+    const std::string level = rules.levelName;
+    const int texturesBefore = device.texturesCreated;
+    const long allocsBefore = heapAllocations();
+    const auto t0 = Clock::now();
+    d.drawFrame(dt, true);
+    const auto t1 = Clock::now();
+    Frame f;
+    f.allocs = heapAllocations() - allocsBefore;
+    f.index = ++index;
+    f.updateUs = us(t0, device.drawStart);
+    f.totalUs = us(t0, t1);
+    f.draws = device.frameDraws;
+    f.switches = device.frameSwitches;
+    f.texturesMade = device.texturesCreated - texturesBefore;
+    f.writes = int(store.takeWrittenKeys().size());
+    f.metres = rules.distance;
+    signature(*game->obstacleController, now);
+    for (size_t i = 0; i < now.size(); ++i) f.built = f.built || (now[i] != sig[i]);
+    std::swap(sig, now);
+    auto it = std::find(levels.begin(), levels.end(), level);
+    f.level = int(it - levels.begin());
+    if (it == levels.end()) levels.push_back(level);
+    f.warm = index > warmup;
+    frames.push_back(f);
+    if (!game->isUpdateScheduled()) break;
+  }
+
+  std::printf("flight_run: seed %u, %ld frames at 1/60 s, 1920x1080 (class 1), to %d m (run %s)\n", seed,
+              index, rules.distance, game->isUpdateScheduled() ? "alive" : "ended");
+  std::printf("every frame of flight is timed; allocations count after the first %d (warm-up)\n\n", warmup);
+  std::printf("%-10s %6s | %28s | %28s | %11s | %9s\n", "", "", "update (us)", "update + submission (us)",
+              "allocs/frame", "draws");
+  std::printf("%-10s %6s | %8s %8s %10s | %8s %8s %10s | %5s %5s | %4s %4s\n", "level", "frames", "p50",
+              "p99", "max", "p50", "p99", "max", "idle", "build", "p50", "max");
+  auto row = [&](const char* name, auto pick) {
+    std::vector<double> up, tot, draws;
+    long idleAllocs = 0, idleFrames = 0, buildAllocs = 0, buildFrames = 0;
+    for (const Frame& f : frames) {
+      if (!pick(f)) continue;
+      up.push_back(f.updateUs);
+      tot.push_back(f.totalUs);
+      draws.push_back(f.draws);
+      if (!f.warm) continue;
+      (f.built ? buildAllocs : idleAllocs) += f.allocs;
+      ++(f.built ? buildFrames : idleFrames);
+    }
+    if (up.empty()) return;
+    std::printf("%-10s %6zu | %8.1f %8.1f %10.1f | %8.1f %8.1f %10.1f | %5.2f %5.0f | %4.0f %4.0f\n", name,
+                up.size(), percentile(up, 0.5), percentile(up, 0.99), percentile(up, 1), percentile(tot, 0.5),
+                percentile(tot, 0.99), percentile(tot, 1),
+                idleFrames ? double(idleAllocs) / double(idleFrames) : 0.0,
+                buildFrames ? double(buildAllocs) / double(buildFrames) : 0.0, percentile(draws, 0.5),
+                percentile(draws, 1));
+  };
+  for (size_t l = 0; l < levels.size(); ++l)
+    row(levels[l].c_str(), [l](const Frame& f) { return f.level == int(l); });
+  row("all", [](const Frame&) { return true; });
+
+  long idleFrames = 0, idleWithAllocs = 0, idleAllocs = 0, warmupAllocs = 0;
+  std::vector<double> draws, switches;
+  for (const Frame& f : frames) {
+    draws.push_back(f.draws);
+    switches.push_back(f.switches);
+    if (!f.warm) warmupAllocs += f.allocs;
+    if (f.built || !f.warm) continue;
+    ++idleFrames;
+    idleAllocs += f.allocs;
+    idleWithAllocs += f.allocs > 0;
+  }
+  std::printf(
+      "\nallocations (malloc + calloc + realloc + aligned + new) in %ld frames that built no pattern: %ld "
+      "in all, %ld frames with any\n",
+      idleFrames, idleAllocs, idleWithAllocs);
+  std::printf("allocations in the %d warm-up frames: %ld\n", warmup, warmupAllocs);
+  std::printf(
+      "draw calls per frame: median %.0f, max %.0f; texture switches per frame: median %.0f, max %.0f\n",
+      percentile(draws, 0.5), percentile(draws, 1), percentile(switches, 0.5), percentile(switches, 1));
+
+  std::vector<const Frame*> worst;
+  for (const Frame& f : frames) worst.push_back(&f);
+  const size_t n = std::min<size_t>(5, worst.size());
+  std::partial_sort(worst.begin(), worst.begin() + long(n), worst.end(),
+                    [](const Frame* a, const Frame* b) { return a->totalUs > b->totalUs; });
+  std::printf("\nworst five frames (update + submission):\n");
+  for (size_t i = 0; i < n; ++i) std::printf("  %s\n", describe(*worst[i], levels).c_str());
+
+  const double maxTotal = n ? worst[0]->totalUs : 0;
+  std::printf(
+      "\ngoals: worst frame %.2f ms (<= 4: %s), allocations in idle frames %ld (0: %s), draw calls median "
+      "%.0f (<= 8: %s) max %.0f (<= 10: %s)\n",
+      maxTotal / 1000, maxTotal <= 4000 ? "met" : "MISSED", idleAllocs, idleAllocs == 0 ? "met" : "MISSED",
+      percentile(draws, 0.5), percentile(draws, 0.5) <= 8 ? "met" : "MISSED", percentile(draws, 1),
+      percentile(draws, 1) <= 10 ? "met" : "MISSED");
+  std::fflush(stdout);
+  // The scene and its pools go with the process.
+  std::_Exit(0);
+}

@@ -28,13 +28,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
   d.setDesignResolutionSize(resolutionClass.designWidth, resolutionClass.designHeight,
                             zx::ResolutionPolicy::NO_BORDER);
 
-  auto& frames = zx::SpriteFrameCache::getInstance();
-  for (const auto& sheet : resolutionClass.sheets) frames.addSpriteFramesWithFile(sheet);
-
+  // The splash shows at once and loads the sheets while it stands; any
+  // other first scene needs them before it is built.
+  const bool named = !startScene.empty() && startScene != "splash";
+  if (named && !SceneRegistry::has(startScene))
+    zx::log("start: no scene \"%s\", showing the splash", startScene.c_str());
   zx::Ptr<zx::Scene> first;
-  if (!startScene.empty() && startScene != "splash") {
+  if (named && SceneRegistry::has(startScene)) {
+    auto& frames = zx::SpriteFrameCache::getInstance();
+    for (const auto& sheet : resolutionClass.sheets) frames.addSpriteFramesWithFile(sheet);
     first = SceneRegistry::create(startScene);
-    if (!first) zx::log("start: no scene \"%s\", showing the splash", startScene.c_str());
   }
   if (!first) first = SplashScreen::createScene();
   d.runWithScene(first);

@@ -1,8 +1,15 @@
-// The first screen: the splash image on black for five seconds while the
-// sounds preload, then the main menu.
+// The first screen: the splash image on black for five seconds, then the
+// main menu. It is on screen at once; the sprite sheets, the loose images
+// and the sounds load while it shows (the images decode on a thread of
+// their own, the rest a little each frame), so the menu opens on a full cache.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/Geometry.h"
+#include "engine/ImagePreloader.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 
@@ -15,9 +22,23 @@ class SplashScreen : public zx::LayerColor {
   static zx::Ptr<SplashScreen> create() { return zx::createInitialized<SplashScreen>(); }
   void init();
 
-  // Replaces the running scene by the main menu, directly.
+  // Replaces the running scene by the main menu, directly (what has not
+  // loaded yet loads first).
   void goToMainMenu(float dt);
+  // One frame's share of the loading; true once everything is in.
+  bool loadStep();
+  void finishLoading();
+  bool loaded() const { return nextSheet >= sheets.size() && nextSound >= sounds.size() && preloader.done(); }
+
+  // What loads while the splash shows: this class's sheets, then the sounds.
+  std::vector<std::string> sheets;
+  std::vector<std::string> sounds;
+  size_t nextSheet = 0;
+  size_t nextSound = 0;
 
   zx::Size visibleSize;
   zx::Vec2 origin;
+
+ private:
+  zx::ImagePreloader preloader;
 };

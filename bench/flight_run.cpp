@@ -13,6 +13,9 @@
 //
 // Goals (the figures a run must meet): no frame above 4 ms, no allocation in
 // a frame that builds no pattern, draw calls at most 8 median and 10 at most.
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +44,16 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// ZX_TRACE_ALLOCS=FIRST-LAST prints a stack for every allocation made in
+// those frames of flight (resolve the addresses with addr2line).
+void printAllocationStack() {
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  static const char kMark[] = "-- allocation\n";
+  if (write(STDERR_FILENO, kMark, sizeof kMark - 1) < 0) return;
+  backtrace_symbols_fd(frames, n, STDERR_FILENO);
+}
 
 double us(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::micro>(b - a).count();
@@ -195,14 +208,18 @@ int main(int argc, char** argv) {
   std::vector<Frame> frames;
   frames.reserve(20000);
   const int warmup = 120;  // two seconds: pools and contact lists find their size
-  long index = 0;
+  long index = 0, traceFirst = 0, traceLast = -1;
+  if (const char* range = std::getenv("ZX_TRACE_ALLOCS"))
+    std::sscanf(range, "%ld-%ld", &traceFirst, &traceLast);
   while (rules.distance < goalMetres && game->isUpdateScheduled()) {
     pilot.steer();
     const std::string level = rules.levelName;
     const int texturesBefore = device.texturesCreated;
     const long allocsBefore = heapAllocations();
     const auto t0 = Clock::now();
+    if (index + 1 >= traceFirst && index + 1 <= traceLast) watchHeapAllocations(printAllocationStack);
     d.drawFrame(dt, true);
+    watchHeapAllocations(nullptr);
     const auto t1 = Clock::now();
     Frame f;
     f.allocs = heapAllocations() - allocsBefore;

@@ -38,7 +38,10 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+  // Borrows the kept room; a stop hook that comes back here finds it taken
+  // and uses its own.
   std::vector<Ptr<Action>> stopped;
+  stopped.swap(stoppedScratch_);
   for (size_t i = entries_.size(); i-- > 0;) {
     if (entries_[i].target != target || entries_[i].removed) continue;
     stopped.push_back(entries_[i].action);
@@ -50,6 +53,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
   // Stop after unlinking: a stop hook (an animation restoring its frame) must
   // not see half-removed state.
   for (auto it = stopped.rbegin(); it != stopped.rend(); ++it) (*it)->stop();
+  stopped.clear();
+  if (stopped.capacity() > stoppedScratch_.capacity()) stopped.swap(stoppedScratch_);
 }
 
 void ActionManager::forgetTarget(const Node* target) {

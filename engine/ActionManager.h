@@ -34,6 +34,8 @@ class ActionManager {
     bool removed = false;
   };
   std::vector<Entry> entries_;
+  // Room for the actions removeAllActionsFromTarget stops, kept between calls.
+  std::vector<Ptr<Action>> stoppedScratch_;
   bool stepping_ = false;
 };
 

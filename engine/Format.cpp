@@ -2,21 +2,22 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 namespace zx {
 
 std::string formatStringV(const char* format, va_list args) {
+  // Most texts (counters, log lines) fit a stack buffer: formatted there
+  // once, a short result then lives inside the string itself and touches no
+  // heap at all. Only longer ones are formatted a second time at full size.
+  char local[256];
   va_list copy;
   va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  const int n = std::vsnprintf(local, sizeof local, format, copy);
   va_end(copy);
-  std::string out;
-  if (n > 0) {
-    std::vector<char> buf(size_t(n) + 1);
-    std::vsnprintf(buf.data(), buf.size(), format, args);
-    out.assign(buf.data(), size_t(n));
-  }
+  if (n <= 0) return std::string();
+  if (size_t(n) < sizeof local) return std::string(local, size_t(n));
+  std::string out(size_t(n), '\0');
+  std::vsnprintf(out.data(), out.size() + 1, format, args);
   return out;
 }
 

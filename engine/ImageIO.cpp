@@ -11,23 +11,37 @@ namespace zx {
 
 namespace {
 
+// Copies rows of an already RGBA32 surface, or widens a 24-bit RGB one (the
+// opaque pictures: splash, sky) straight into our layout; anything else goes
+// through SDL's conversion first.
 bool fromSurface(SDL_Surface* src, Image& out) {
   if (!src) return false;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(src);
-  if (!rgba) return false;
+  const bool rgba = src->format->format == SDL_PIXELFORMAT_RGBA32;
+  const bool rgb = src->format->format == SDL_PIXELFORMAT_RGB24;
+  SDL_Surface* s = (rgba || rgb) ? src : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+  if (s != src) SDL_FreeSurface(src);
+  if (!s) return false;
   Image img;
-  img.width = rgba->w;
-  img.height = rgba->h;
+  img.width = s->w;
+  img.height = s->h;
   img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
-  SDL_LockSurface(rgba);
+  SDL_LockSurface(s);
   for (int y = 0; y < img.height; ++y) {
-    std::memcpy(&img.rgba[size_t(y) * size_t(img.width) * 4],
-                static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
-                size_t(img.width) * 4);
+    const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+    uint8_t* dst = &img.rgba[size_t(y) * size_t(img.width) * 4];
+    if (!rgb) {
+      std::memcpy(dst, row, size_t(img.width) * 4);
+      continue;
+    }
+    for (int x = 0; x < img.width; ++x, row += 3, dst += 4) {
+      dst[0] = row[0];
+      dst[1] = row[1];
+      dst[2] = row[2];
+      dst[3] = 255;
+    }
   }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
   out = std::move(img);
   return true;
 }

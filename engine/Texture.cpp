@@ -74,7 +74,15 @@ Ptr<Texture> TextureCache::addImage(const std::string& assetName) {
     }
     return nullptr;
   }
-  bleedTransparentEdges(image);
+  // The asset build has already bled the transparent edges of every image.
+  Ptr<Texture> tex = createFromImage(image);
+  if (tex) textures_.emplace_back(path, tex);
+  return tex;
+}
+
+Ptr<Texture> TextureCache::addDecodedImage(const std::string& assetName, const std::string& path,
+                                           const Image& image) {
+  if (auto cached = getTexture(assetName)) return cached;
   Ptr<Texture> tex = createFromImage(image);
   if (tex) textures_.emplace_back(path, tex);
   return tex;

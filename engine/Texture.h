@@ -55,6 +55,9 @@ class TextureCache {
   // Null when the file is missing or undecodable (logged once).
   Ptr<Texture> addImage(const std::string& assetName);
   Ptr<Texture> getTexture(const std::string& assetName) const;
+  // Caches pixels decoded elsewhere (the preloader) under the asset's name and
+  // full path, as addImage would have; an image already cached stays.
+  Ptr<Texture> addDecodedImage(const std::string& assetName, const std::string& path, const Image& image);
   // Creates a texture from pixels (labels); not cached by name. Uploaded to
   // the current renderer's device; without one the handle is 0.
   Ptr<Texture> createFromImage(const Image& image);

@@ -36,6 +36,7 @@ import effects  # noqa: E402
 import rocks  # noqa: E402
 import scenes  # noqa: E402
 import ui  # noqa: E402
+from bleed import bleed_edges, opaque  # noqa: E402
 from pack_sheets import pack  # noqa: E402
 
 # frame groups; the sheets below are made of these
@@ -248,7 +249,11 @@ def main():
             print(f"  class {cls}: {sheet_folder}/{sheet}.plist {len(names)} frames, {size[0]}x{size[1]}")
         od = os.path.join(args.out, folder)
         for name in FILES:
-            images[name].save(os.path.join(od, name))
+            image = images[name]
+            # Opaque pictures (the splash, the sky) are stored without alpha: less to
+            # read and decode at start; the rest have their transparent edges bled.
+            image = image.convert("RGB") if opaque(image) else bleed_edges(image)
+            image.save(os.path.join(od, name))
     print(f"images: {len(jobs)} rasterised in {time.time() - t0:.1f} s")
 
 

@@ -16,6 +16,8 @@ import sys
 import numpy as np
 from PIL import Image
 
+from bleed import bleed_edges
+
 PAD = 2
 MAX_SIDE = 4096
 
@@ -157,6 +159,7 @@ def pack(frames, out_base):
         ox = (x0 + tw / 2) - sw / 2
         oy = -((y0 + th / 2) - sh / 2)
         entries.append((name, x, y, tw, th, rot, int(ox), int(oy), x0, y0, sw, sh))
+    canvas = bleed_edges(canvas)
     canvas.save(out_base + ".png", optimize=False, compress_level=6)
     with open(out_base + ".plist", "w", encoding="utf-8") as f:
         f.write(plist_text(entries, os.path.basename(out_base) + ".png", (w, h)))

@@ -12,6 +12,8 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
 
 namespace {
 
@@ -88,18 +90,43 @@ TEST_F(Launch, UnknownStartSceneFallsBackToSplash) {
   EXPECT_EQ(zx::Director::getInstance().getRunningScene()->getMainLayerName(), "SplashScreen");
 }
 
-TEST_F(Launch, SplashPlaysItsPreloadsInOrder) {
-  zx::RecordingAudio audio;
-  zx::AudioEngine::getInstance().setDevice(&audio);
-  zx::Director::getInstance().setFrameSize(1280, 720);
-  zx::Director::getInstance().setDesignResolutionSize(2560, 1440, zx::ResolutionPolicy::NO_BORDER);
-  auto scene = SplashScreen::createScene();
-  zx::AudioEngine::getInstance().setDevice(nullptr);
-  EXPECT_EQ(audio.calls, (std::vector<std::string>{
-                             "preloadBackgroundMusic bgm.ogg", "preloadEffect coptersound1.ogg",
-                             "preloadEffect coptersound2.ogg", "preloadEffect explosion.ogg",
-                             "preloadEffect click.ogg", "preloadEffect woosh.ogg", "preloadEffect coin.ogg",
-                             "preloadEffect boost.ogg", "preloadEffect warning.ogg"}));
+// The splash is up before anything else loads; the sheets and sounds come
+// in while it shows, in order, and all are in before the menu opens.
+TEST_F(Launch, SplashLoadsSheetsAndSoundsWhileItShows) {
+  const std::vector<std::string> sounds = {
+      "preloadBackgroundMusic bgm.ogg", "preloadEffect coptersound1.ogg", "preloadEffect coptersound2.ogg",
+      "preloadEffect explosion.ogg",    "preloadEffect click.ogg",        "preloadEffect woosh.ogg",
+      "preloadEffect coin.ogg",         "preloadEffect boost.ogg",        "preloadEffect warning.ogg"};
+  zx::Director& d = zx::Director::getInstance();
+  d.setFrameSize(1280, 720);
+  d.setDesignResolutionSize(2560, 1440, zx::ResolutionPolicy::NO_BORDER);
+  zx::FileUtils::getInstance().setSearchPaths({"firstRes", "common"});
+  zx::SpriteFrameCache::getInstance().removeAll();
+  zx::TextureCache::getInstance().removeAll();
+  for (bool earlyHandOver : {false, true}) {
+    SCOPED_TRACE(earlyHandOver ? "menu asked for at once" : "splash left to load");
+    zx::SpriteFrameCache::getInstance().removeAll();
+    zx::RecordingAudio audio;
+    zx::AudioEngine::getInstance().setDevice(&audio);
+    auto splash = SplashScreen::create();
+    EXPECT_TRUE(audio.calls.empty()) << "the splash waited for the sounds";
+    EXPECT_FALSE(zx::SpriteFrameCache::getInstance().hasFrame("coin.png"))
+        << "the splash waited for the sheets";
+    if (earlyHandOver) {
+      splash->finishLoading();
+    } else {
+      auto scene = zx::Scene::create();
+      scene->addChild(splash);
+      d.runWithScene(scene);
+      frames(120);  // two seconds of the five
+    }
+    EXPECT_TRUE(splash->loaded());
+    EXPECT_EQ(audio.calls, sounds);
+    for (const char* frame : {"coin.png", "pause.png", "buttonbg.png"})
+      EXPECT_TRUE(zx::SpriteFrameCache::getInstance().hasFrame(frame)) << frame;
+    d.reset();
+    zx::AudioEngine::getInstance().setDevice(nullptr);
+  }
 }
 
 }  // namespace

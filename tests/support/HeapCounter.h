@@ -26,8 +26,15 @@ enum class HeapKind { MALLOC, CALLOC, REALLOC, ALIGNED, NEW, COUNT };
 
 namespace heap_counter_detail {
 inline std::atomic<long> gByKind[int(HeapKind::COUNT)];
+inline void (*gWatcher)() = nullptr;
+inline thread_local bool gInWatcher = false;
 inline void note(HeapKind k) {
   gByKind[int(k)].fetch_add(1, std::memory_order_relaxed);
+  if (gWatcher && !gInWatcher) {
+    gInWatcher = true;  // what the watcher allocates itself is counted, not watched
+    gWatcher();
+    gInWatcher = false;
+  }
 }
 }  // namespace heap_counter_detail
 
@@ -36,6 +43,12 @@ inline long heapAllocations() {
   long n = 0;
   for (const auto& k : heap_counter_detail::gByKind) n += k.load(std::memory_order_relaxed);
   return n;
+}
+
+// Called at every allocation while set (null: none), e.g. to print where
+// allocations come from.
+inline void watchHeapAllocations(void (*watcher)()) {
+  heap_counter_detail::gWatcher = watcher;
 }
 
 // Allocations of one kind so far (under AddressSanitizer all count as MALLOC).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <tuple>
@@ -115,9 +116,10 @@ bool render(TTF_Font* font, const std::string& s, Coverage& out) {
   out.a.resize(size_t(out.w) * size_t(out.h));
   SDL_LockSurface(argb);
   for (int y = 0; y < out.h; ++y) {
-    auto* row =
+    const uint32_t* __restrict row =
         reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-    for (int x = 0; x < out.w; ++x) out.a[size_t(y) * size_t(out.w) + size_t(x)] = uint8_t(row[x] >> 24);
+    uint8_t* __restrict dst = out.a.data() + size_t(y) * size_t(out.w);
+    for (int x = 0; x < out.w; ++x) dst[x] = uint8_t(row[x] >> 24);
   }
   SDL_UnlockSurface(argb);
   if (argb != surf) SDL_FreeSurface(argb);
@@ -166,26 +168,43 @@ Coverage halo(const Coverage& src, int radius) {
   return out;
 }
 
-// Source-over of coverage tinted `col`, placed at (px, py), into a straight-alpha image.
+// Source-over of coverage tinted `col`, placed at (px, py), into a
+// straight-alpha image, in integer arithmetic. Most pixels are either clear
+// underneath or fully covered; only those where two layers overlap
+// partially need the divisions of the general case.
 void composite(Image& img, const Coverage& c, int px, int py, Color4B col) {
-  for (int y = 0; y < c.h; ++y) {
-    int iy = py + y;
-    if (iy < 0 || iy >= img.height) continue;
-    for (int x = 0; x < c.w; ++x) {
-      int ix = px + x;
-      if (ix < 0 || ix >= img.width) continue;
-      float sa = float(c.a[size_t(y) * size_t(c.w) + size_t(x)]) * float(col.a) / (255.0f * 255.0f);
-      if (sa <= 0) continue;
-      uint8_t* d = &img.rgba[(size_t(iy) * size_t(img.width) + size_t(ix)) * 4];
-      float da = float(d[3]) / 255.0f;
-      float oa = sa + da * (1 - sa);
-      auto mix = [&](uint8_t dc, uint8_t sc) {
-        return uint8_t(std::lround((float(sc) * sa + float(dc) * da * (1 - sa)) / oa));
-      };
+  const int x0 = std::max(0, -px), x1 = std::min(c.w, img.width - px);
+  const int y0 = std::max(0, -py), y1 = std::min(c.h, img.height - py);
+  const bool opaque = col.a == 255;
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* src = &c.a[size_t(y) * size_t(c.w)];
+    uint8_t* row = &img.rgba[(size_t(py + y) * size_t(img.width) + size_t(px)) * 4];
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t sa = opaque ? src[x] : (uint32_t(src[x]) * col.a + 127) / 255;  // 0..255
+      if (sa == 0) continue;
+      uint8_t* d = row + size_t(x) * 4;
+      const uint32_t da = d[3];
+      if (sa == 255 || da == 0) {
+        d[0] = col.r;
+        d[1] = col.g;
+        d[2] = col.b;
+        d[3] = uint8_t(sa);
+        continue;
+      }
+      if (da == 255) {  // over solid ink (a fill over its outline): stays solid
+        const uint32_t rest = 255 - sa;
+        d[0] = uint8_t((col.r * sa + d[0] * rest + 127) / 255);
+        d[1] = uint8_t((col.g * sa + d[1] * rest + 127) / 255);
+        d[2] = uint8_t((col.b * sa + d[2] * rest + 127) / 255);
+        continue;
+      }
+      // Weights in 1/65025: the source's and what shows of the destination.
+      const uint32_t ws = sa * 255, wd = da * (255 - sa), wo = ws + wd;
+      auto mix = [&](uint8_t dc, uint8_t sc) { return uint8_t((sc * ws + dc * wd + wo / 2) / wo); };
       d[0] = mix(d[0], col.r);
       d[1] = mix(d[1], col.g);
       d[2] = mix(d[2], col.b);
-      d[3] = uint8_t(std::lround(oa * 255.0f));
+      d[3] = uint8_t((wo + 127) / 255);
     }
   }
 }
@@ -323,12 +342,10 @@ void Label::rebuildIfDirty() const {
   }
   // Clear pixels carry the text colour so filtering at glyph edges stays clean.
   img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
-  for (size_t i = 0; i < img.rgba.size(); i += 4) {
-    img.rgba[i] = textColor_.r;
-    img.rgba[i + 1] = textColor_.g;
-    img.rgba[i + 2] = textColor_.b;
-    img.rgba[i + 3] = 0;
-  }
+  const uint8_t clear[4] = {textColor_.r, textColor_.g, textColor_.b, 0};
+  for (size_t i = 0; i < size_t(img.width) * 4; i += 4) std::memcpy(&img.rgba[i], clear, 4);
+  for (int y = 1; y < img.height; ++y)
+    std::memcpy(&img.rgba[size_t(y) * size_t(img.width) * 4], img.rgba.data(), size_t(img.width) * 4);
 
   int top = pad;
   if (boxH > 0) {

@@ -39,6 +39,7 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int widthPx, int height
 SdlRenderDevice::~SdlRenderDevice() {
   unregisterRenderDevice(this);
   for (auto& [handle, entry] : textures_) SDL_DestroyTexture(entry.texture);
+  if (ramp_) SDL_DestroyTexture(ramp_);
 }
 
 uint32_t SdlRenderDevice::createTexture(const Image& image) {
@@ -83,12 +84,15 @@ void SdlRenderDevice::submit(uint32_t texture, const Vertex* vertices, int count
   count -= count % 3;
   scratch_.clear();
   for (int i = 0; i < count;) {
-    if (tex && software_) {
-      if (i + 6 <= count && copyQuad(*entry, vertices + i)) {
+    if (software_) {
+      if (i + 6 <= count && (tex ? copyQuad(*entry, vertices + i) : fillQuad(vertices + i))) {
         i += 6;
         continue;
       }
-      split(vertices[i], vertices[i + 1], vertices[i + 2], 0);
+      // The rasteriser walks every pixel of a triangle's box: pieces wholly
+      // outside the view are dropped before they cost anything.
+      if (visible(vertices[i], vertices[i + 1], vertices[i + 2]))
+        split(vertices[i], vertices[i + 1], vertices[i + 2], 0, tex != nullptr);
     } else {
       for (int k = 0; k < 3; ++k) put(vertices[i + k]);
     }
@@ -173,6 +177,9 @@ bool SdlRenderDevice::copyQuad(const TextureEntry& entry, const Vertex* v) {
   double angle = std::atan2(double(ex.y), double(ex.x)) * 180.0 / std::numbers::pi;
   const double quarter = std::round(angle / 90.0) * 90.0;
   if (std::fabs(angle - quarter) < 1e-3) angle = quarter;
+  // Any other turn goes to the rasteriser, which draws only what is in view;
+  // a turned copy would first turn the whole picture in a scratch surface.
+  if (angle != quarter) return false;
   if (angle < 0) angle += 360.0;
   if (angle >= 360.0) angle -= 360.0;
   // With the turn undone, texture y must run down the screen, else it is mirrored.
@@ -208,6 +215,91 @@ bool SdlRenderDevice::copyQuad(const TextureEntry& entry, const Vertex* v) {
   return true;
 }
 
+bool SdlRenderDevice::visible(const Vertex& a, const Vertex& b, const Vertex& c) const {
+  const float w = float(width_), h = float(height_);
+  return !(std::max({a.pos.x, b.pos.x, c.pos.x}) < 0 || std::min({a.pos.x, b.pos.x, c.pos.x}) > w ||
+           std::max({a.pos.y, b.pos.y, c.pos.y}) < 0 || std::min({a.pos.y, b.pos.y, c.pos.y}) > h);
+}
+
+// Flat-colour boxes (fades, flashes, backgrounds) are filled as rectangles,
+// clipped to the view; upright vertical gradients (the sky) are a filled
+// rectangle of the lower colour under a stretched ramp texture tinted with the
+// upper one, over the visible rows only. False when the six vertices are not
+// such a box.
+bool SdlRenderDevice::fillQuad(const Vertex* v) {
+  auto same = [](const Vertex& a, const Vertex& b) {
+    return a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.color == b.color;
+  };
+  if (!same(v[3], v[0]) || !same(v[4], v[2])) return false;
+  const Vertex* q[4] = {&v[0], &v[1], &v[2], &v[5]};
+  // Corners in drawQuad order; the box must be upright (edges along the axes).
+  float x0 = q[0]->pos.x, x1 = x0, y0 = q[0]->pos.y, y1 = y0;
+  for (const Vertex* p : q) {
+    x0 = std::min(x0, p->pos.x);
+    x1 = std::max(x1, p->pos.x);
+    y0 = std::min(y0, p->pos.y);
+    y1 = std::max(y1, p->pos.y);
+  }
+  for (const Vertex* p : q)
+    if ((p->pos.x != x0 && p->pos.x != x1) || (p->pos.y != y0 && p->pos.y != y1)) return false;
+  if (!(x1 > x0 && y1 > y0)) return true;  // covers nothing
+  // The colour of the top row and of the bottom row; any change across a row
+  // is not a vertical gradient.
+  Color4B top, bottom;
+  bool haveTop = false, haveBottom = false;
+  for (const Vertex* p : q) {
+    Color4B& c = p->pos.y == y0 ? top : bottom;
+    bool& have = p->pos.y == y0 ? haveTop : haveBottom;
+    if (have && !(c == p->color)) return false;
+    c = p->color;
+    have = true;
+  }
+  const float vy0 = std::max(y0, 0.0f), vy1 = std::min(y1, float(height_));
+  const float vx0 = std::max(x0, 0.0f), vx1 = std::min(x1, float(width_));
+  if (vy1 <= vy0 || vx1 <= vx0) return true;  // off screen
+  flushScratch(nullptr);                      // keep the drawing order
+  if (top == bottom) {
+    SDL_SetRenderDrawColor(renderer_, top.r, top.g, top.b, top.a);
+    const SDL_FRect r{vx0, vy0, vx1 - vx0, vy1 - vy0};
+    SDL_RenderFillRectF(renderer_, &r);
+    return true;
+  }
+  // Blending the ramp over the lower colour is exact only over an opaque base.
+  if (top.a != 255 || bottom.a != 255 || !ramp()) return false;
+  auto lerp = [](Color4B a, Color4B b, float t) {
+    auto ch = [t](uint8_t p, uint8_t q) {
+      return uint8_t(std::lround(float(p) + (float(q) - float(p)) * t));
+    };
+    return Color4B(ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a));
+  };
+  const Color4B visTop = lerp(top, bottom, (vy0 - y0) / (y1 - y0));
+  const Color4B visBottom = lerp(top, bottom, (vy1 - y0) / (y1 - y0));
+  const SDL_FRect r{vx0, vy0, vx1 - vx0, vy1 - vy0};
+  SDL_SetRenderDrawColor(renderer_, visBottom.r, visBottom.g, visBottom.b, 255);
+  SDL_RenderFillRectF(renderer_, &r);
+  SDL_SetTextureColorMod(ramp_, visTop.r, visTop.g, visTop.b);
+  SDL_SetTextureAlphaMod(ramp_, 255);
+  SDL_RenderCopyF(renderer_, ramp_, nullptr, &r);
+  return true;
+}
+
+SDL_Texture* SdlRenderDevice::ramp() {
+  if (ramp_) return ramp_;
+  // White, opaque at the top row fading to clear at the bottom one.
+  constexpr int kRows = 256;
+  uint8_t pixels[kRows * 4];
+  for (int y = 0; y < kRows; ++y) {
+    pixels[y * 4] = pixels[y * 4 + 1] = pixels[y * 4 + 2] = 255;
+    pixels[y * 4 + 3] = uint8_t(255 - y);
+  }
+  ramp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, kRows);
+  if (!ramp_) return nullptr;
+  SDL_UpdateTexture(ramp_, nullptr, pixels, 4);
+  SDL_SetTextureBlendMode(ramp_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(ramp_, SDL_ScaleModeLinear);
+  return ramp_;
+}
+
 void SdlRenderDevice::put(const Vertex& v) {
   SDL_Vertex o;
   o.position = SDL_FPoint{v.pos.x, v.pos.y};
@@ -219,8 +311,11 @@ void SdlRenderDevice::put(const Vertex& v) {
 // Textured triangles that are not a plain quad (rare) still go through the
 // rasteriser, which loses precision in its texture mapping on large
 // triangles; they are cut into pieces no longer than kMaxEdge pixels.
-void SdlRenderDevice::split(const Vertex& a, const Vertex& b, const Vertex& c, int depth) {
-  constexpr float kMaxEdge = 96.0f;
+void SdlRenderDevice::split(const Vertex& a, const Vertex& b, const Vertex& c, int depth, bool textured) {
+  // Flat colour keeps no texture mapping to lose; large pieces are only cut
+  // so the parts off screen can be dropped.
+  const float kMaxEdge = textured ? 96.0f : 512.0f;
+  if (depth > 0 && !visible(a, b, c)) return;
   auto len2 = [](const Vertex& p, const Vertex& q) {
     float dx = p.pos.x - q.pos.x, dy = p.pos.y - q.pos.y;
     return dx * dx + dy * dy;
@@ -244,16 +339,16 @@ void SdlRenderDevice::split(const Vertex& a, const Vertex& b, const Vertex& c, i
   // Halve the longest edge; shared edges are cut the same way on both sides.
   if (longest == ab) {
     Vertex m = mid(a, b);
-    split(a, m, c, depth + 1);
-    split(m, b, c, depth + 1);
+    split(a, m, c, depth + 1, textured);
+    split(m, b, c, depth + 1, textured);
   } else if (longest == bc) {
     Vertex m = mid(b, c);
-    split(a, b, m, depth + 1);
-    split(a, m, c, depth + 1);
+    split(a, b, m, depth + 1, textured);
+    split(a, m, c, depth + 1, textured);
   } else {
     Vertex m = mid(c, a);
-    split(a, b, m, depth + 1);
-    split(m, b, c, depth + 1);
+    split(a, b, m, depth + 1, textured);
+    split(m, b, c, depth + 1, textured);
   }
 }
 

@@ -1,8 +1,10 @@
 // The SDL_Renderer behind our RenderDevice: textures as SDL textures (alpha
 // blended, linear filtering). On an accelerated renderer each submitted batch
 // is one SDL_RenderGeometry call. On the software renderer (headless runs and
-// windows without a GPU) textured quads are drawn as rectangle copies, which
-// it handles exactly. Engine-internal: game code never sees SDL.
+// windows without a GPU) upright and quarter-turned textured quads are drawn
+// as rectangle copies, which it handles exactly, flat boxes and vertical
+// gradients as rectangle fills, and everything else as triangles clipped to
+// the view. Engine-internal: game code never sees SDL.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +54,13 @@ class SdlRenderDevice : public RenderDevice {
   };
   std::unordered_map<uint32_t, TextureEntry> textures_;
   void put(const Vertex& v);
-  void split(const Vertex& a, const Vertex& b, const Vertex& c, int depth);
+  void split(const Vertex& a, const Vertex& b, const Vertex& c, int depth, bool textured);
+  bool visible(const Vertex& a, const Vertex& b, const Vertex& c) const;
+  // Draws six untextured vertices that form an upright box of one colour or
+  // of a vertical gradient as rectangle fills; false when they are not one.
+  bool fillQuad(const Vertex* v);
+  SDL_Texture* ramp();  // the gradient ramp, made on first use
+  SDL_Texture* ramp_ = nullptr;
   void flushScratch(SDL_Texture* tex);
   // Draws six vertices laid out as Renderer::drawQuad does as one copy of a
   // texture rectangle; false when they are not such a quad.

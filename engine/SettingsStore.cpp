@@ -293,6 +293,33 @@ std::string SettingsStore::defaultPath() {
   return "zephyrix-profile.db";
 }
 
+void SettingsStore::holdCheckpoints(bool hold) {
+  if (hold == checkpointsHeld_) return;
+  checkpointsHeld_ = hold;
+  if (!db_) return;
+  // 1000 pages is SQLite's own default for the automatic checkpoint.
+  sqlite3_wal_autocheckpoint(db_, hold ? 0 : 1000);
+  if (!hold) checkpoint();
+}
+
+void SettingsStore::checkpoint() {
+  if (!db_) return;
+  waitForCheckpoint();
+  checkpointer_ = std::thread([path = path_] {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      // A fresh connection knows the file is in WAL mode only once it has read it.
+      if (sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK)
+        sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    sqlite3_close(h);
+  });
+}
+
+void SettingsStore::waitForCheckpoint() {
+  if (checkpointer_.joinable()) checkpointer_.join();
+}
+
 void SettingsStore::close() {
   if (transactionDepth_ > 0) {
     transactionDepth_ = 1;
@@ -301,6 +328,10 @@ void SettingsStore::close() {
   flushPending();
   if (db_ && !pending_.empty())
     log("SettingsStore: %zu changes could not be saved to \"%s\"", pending_.size(), path_.c_str());
+
+  // Closing the last connection copies the log over itself.
+  checkpointsHeld_ = false;
+  waitForCheckpoint();
   cache_.clear();
   snapshot_.clear();
   if (get_) sqlite3_finalize(get_);

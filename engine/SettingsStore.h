@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -70,6 +71,18 @@ class SettingsStore {
   // Called after every write with its key; lets a test stop the process
   // between two writes. Empty by default.
   void setWriteHook(std::function<void(const std::string& key)> hook) { writeHook_ = std::move(hook); }
+
+  // While held, SQLite never copies its write-ahead log back into the file
+  // on its own: that copy can take tens of milliseconds inside a frame of
+  // flight. Every write still reaches the log file at once, so a process
+  // killed while holding loses nothing. Releasing starts checkpoint().
+  void holdCheckpoints(bool hold);
+  bool checkpointsHeld() const { return checkpointsHeld_; }
+  // Copies the log into the file, through a second connection on a thread
+  // of its own, so the frame that asks does not wait for the disk.
+  void checkpoint();
+  // Waits for a checkpoint still running.
+  void waitForCheckpoint();
 
   // Keys written since the last call (for the per-frame trace).
   std::vector<std::string> takeWrittenKeys();
@@ -123,6 +136,9 @@ class SettingsStore {
   std::vector<std::string> written_;
   std::function<void()> flushed_;
   std::function<void(const std::string&)> writeHook_;
+
+  bool checkpointsHeld_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace zx

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/SettingsStore.h"
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
@@ -237,6 +238,7 @@ void GameController::checkGameComplete() {
   if (!gameLayer) return;
   GameLayer& gl = *gameLayer;
   gl.unscheduleUpdate();
+  zx::SettingsStore::getInstance().holdCheckpoints(false);  // the run is over: copy the log back
   gl.sequenceTimer = 0;
   gl.flashLayer = zx::LayerColor::create(zx::Color4B(255, 253, 230, 255), 1.5f * visibleSize.width,
                                          1.5f * visibleSize.height);

@@ -4,6 +4,7 @@
 #include "app/Trace.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/SettingsStore.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/MCamera.h"
@@ -94,6 +95,8 @@ bool GameLayer::init() {
 
 GameLayer::~GameLayer() {
   Trace::getInstance().removeSource(this);
+  // Off to the menus: the profile's log is copied back if a run left it held.
+  zx::SettingsStore::getInstance().holdCheckpoints(false);
   if (physicsWorld) {
     physicsWorld->SetDebugDraw(nullptr);
     physicsWorld->SetContactListener(nullptr);

@@ -3,6 +3,7 @@
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
 #include "engine/Action.h"
+#include "engine/SettingsStore.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
@@ -94,6 +95,8 @@ void GameLayer::initMove(float dt) {
   auto* sm = SoundManager::getInstance();
   if (sm->isPlaying(SoundManager::COPTERSOUND1)) sm->stopSound(SoundManager::COPTERSOUND1);
   if (profile::get(profile::MUSIC)) sm->playBg();
+  // No log copy of the profile store inside a frame of flight.
+  zx::SettingsStore::getInstance().holdCheckpoints(true);
   scheduleUpdate();
   phase = "flight";
   if (hudLayer) {
@@ -139,5 +142,7 @@ void GameLayer::continueGame() {
   continuePoint = copter->sprite->getPosition();
   if (gameController) gameController->resumePowerUps();
   phase = "flight";
+  // No log copy of the profile store inside a frame of flight.
+  zx::SettingsStore::getInstance().holdCheckpoints(true);
   scheduleUpdate();
 }

@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/SettingsStore.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
@@ -265,6 +266,7 @@ void GameOverLayer::gameOver(float) {
   if (gameLayer) {
     gameLayer->stopAllActions();
     gameLayer->unscheduleUpdate();
+    zx::SettingsStore::getInstance().holdCheckpoints(false);  // the run is over: copy the log back
     if (gameLayer->camera) {
       gameLayer->camera->shaking = false;
       gameLayer->camera->shakeDuration = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -118,7 +120,12 @@ TEST_F(Launch, SplashLoadsSheetsAndSoundsWhileItShows) {
       auto scene = zx::Scene::create();
       scene->addChild(splash);
       d.runWithScene(scene);
-      frames(120);  // two seconds of the five
+      // Frames of a test follow each other at once; the decoding thread
+      // takes real time, so the frames are spaced out until it is done.
+      for (int i = 0; i < 4000 && !splash->loaded(); ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     }
     EXPECT_TRUE(splash->loaded());
     EXPECT_EQ(audio.calls, sounds);

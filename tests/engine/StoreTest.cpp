@@ -144,34 +144,78 @@ TEST_F(StoreTest, ValuesSurviveAReopen) {
   EXPECT_EQ(store().getIntegerForKey("TOTALCOINS", 0), 1250);
 }
 
+// Also while checkpoints are held (a run in flight): then everything lives
+// only in the write-ahead log when the process dies.
 TEST_F(StoreTest, WritesSurviveTheProcessBeingKilled) {
-  store().close();
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "checkpoints held" : "checkpoints automatic");
+    store().close();
+    for (const char* ext : {"", "-wal", "-shm"}) fs::remove(path + ext);
+    const int count = held ? 1200 : 200;  // held: past the automatic checkpoint's 1000 pages
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      SettingsStore& s = SettingsStore::getInstance();
+      s.open(path);
+      s.holdCheckpoints(held);
+      for (int i = 0; i < count; ++i) s.setIntegerForKey("K" + std::to_string(i), i * 3);
+      s.setBoolForKey("TUTORIALCOMPLETED", true);
+      const char ok = 1;
+      if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
+      for (;;) ::pause();  // never closes the store: only SIGKILL ends it
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
     ::close(ready[0]);
-    SettingsStore& s = SettingsStore::getInstance();
-    s.open(path);
-    for (int i = 0; i < 200; ++i) s.setIntegerForKey("K" + std::to_string(i), i * 3);
-    s.setBoolForKey("TUTORIALCOMPLETED", true);
-    const char ok = 1;
-    if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
-    for (;;) ::pause();  // never closes the store: only SIGKILL ends it
-  }
-  ::close(ready[1]);
-  char ok = 0;
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  ::close(ready[0]);
-  ASSERT_EQ(::kill(child, SIGKILL), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
 
+    store().open(path);
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(store().getIntegerForKey("K" + std::to_string(i), -1), i * 3) << i;
+    EXPECT_TRUE(store().getBoolForKey("TUTORIALCOMPLETED", false));
+  }
+}
+
+// Held, the log only grows (SQLite would have copied it back and started
+// over after 1000 pages); released, it is copied into the file at once.
+TEST_F(StoreTest, HeldCheckpointsWaitForTheRelease) {
   store().open(path);
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(store().getIntegerForKey("K" + std::to_string(i), -1), i * 3) << i;
-  EXPECT_TRUE(store().getBoolForKey("TUTORIALCOMPLETED", false));
+  // What the database file holds on its own, without its log: a copy of
+  // the file alone, read by a second connection.
+  auto fileValue = [this] {
+    const std::string copy = (dir / "alone.db").string();
+    fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    int value = -1;
+    if (sqlite3_open(copy.c_str(), &db) == SQLITE_OK) {
+      sqlite3_stmt* q = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'K'", -1, &q, nullptr) ==
+              SQLITE_OK &&
+          sqlite3_step(q) == SQLITE_ROW)
+        value = sqlite3_column_int(q, 0);
+      sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    fs::remove(copy);
+    return value;
+  };
+  store().holdCheckpoints(true);
+  EXPECT_TRUE(store().checkpointsHeld());
+  for (int i = 0; i < 1500; ++i) store().setIntegerForKey("K", i);
+  EXPECT_GT(fs::file_size(path + "-wal"), 1400u * 4096u) << "the log was started over while held";
+  EXPECT_NE(fileValue(), 1499) << "the log was copied into the file while held";
+  store().holdCheckpoints(false);
+  EXPECT_FALSE(store().checkpointsHeld());
+  store().waitForCheckpoint();
+  EXPECT_EQ(fileValue(), 1499) << "the release did not copy the log into the file";
+  EXPECT_EQ(store().getIntegerForKey("K", -1), 1499);
 }
 
 TEST_F(StoreTest, CorruptFileIsMovedAsideAndTheGameStartsFromDefaults) {

@@ -12,6 +12,7 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/GlyphStrip.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
@@ -398,6 +399,49 @@ void Label::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
   uvs[3] = Vec2(flipX_ ? 1.f : 0.f, flipY_ ? 1.f : 0.f);
   Color4B tint(color_.r, color_.g, color_.b, uint8_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255.0f)));
   renderer.drawQuad(texture_.get(), corners, uvs, tint);
+}
+
+bool renderGlyphStrip(const std::string& fontFile, int px, int outlinePx, Color4B text, Color4B outline,
+                      const std::string& glyphs, GlyphStripImage& out) {
+  out = GlyphStripImage();
+  TTF_Font* font = openFont(fontFile, px, 0);
+  if (!font) return false;
+  TTF_Font* outlineFont = outlinePx > 0 ? openFont(fontFile, px, outlinePx) : nullptr;
+  const int pad = outlineFont ? outlinePx : 0;
+  const int height = std::max(1, TTF_FontLineSkip(font)) + 2 * pad;
+  constexpr int kGap = 2;  // clear pixels between cells, so filtering never mixes two
+  std::vector<Coverage> fills(glyphs.size());
+  int width = 0;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const std::string one(1, glyphs[i]);
+    GlyphStripImage::Cell cell;
+    cell.ch = glyphs[i];
+    cell.advance = textWidth(font, one);
+    if (!render(font, one, fills[i])) fills[i] = Coverage();
+    cell.x = width;
+    cell.width = std::max(cell.advance, fills[i].w) + 2 * pad;
+    width += cell.width + kGap;
+    out.cells.push_back(cell);
+  }
+  if (width <= 0) return false;
+  Image& img = out.image;
+  img.width = width;
+  img.height = height;
+  img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, 0);
+  for (size_t i = 0; i < img.rgba.size(); i += 4) {
+    img.rgba[i] = text.r;
+    img.rgba[i + 1] = text.g;
+    img.rgba[i + 2] = text.b;
+  }
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const GlyphStripImage::Cell& cell = out.cells[i];
+    Coverage c;
+    if (outlineFont && render(outlineFont, std::string(1, glyphs[i]), c))
+      composite(img, c, cell.x, 0, outline);
+    if (fills[i].w > 0) composite(img, fills[i], cell.x + pad, pad, text);
+  }
+  out.pad = pad;
+  return true;
 }
 
 }  // namespace zx

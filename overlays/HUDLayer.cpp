@@ -10,7 +10,6 @@
 #include "app/UiInput.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
-#include "engine/Format.h"
 #include "engine/Log.h"
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
@@ -20,6 +19,7 @@
 namespace {
 constexpr const char* kFont = "fonts/SubHeading.ttf";
 constexpr uint8_t kFadeStep = 5;
+constexpr const char* kCounterGlyphs = "0123456789m";
 }  // namespace
 
 HUDLayer::~HUDLayer() {
@@ -68,7 +68,8 @@ bool HUDLayer::init() {
     downButton->setPosition(ox + W - ds.width / 2, oy + ds.height / 2);
   }
 
-  distanceLabel = zx::Label::createWithTTF("0m", kFont, 0.09f * H);
+  distanceLabel = zx::GlyphStripLabel::create(kCounterGlyphs, kFont, 0.09f * H);
+  distanceLabel->setString("0m");
   distanceLabel->setAnchorPoint(zx::Vec2(0, 0));
   distanceLabel->setTextColor(zx::Color4B::WHITE);
   distanceLabel->enableOutline(zx::Color4B::BLACK, 1);
@@ -79,7 +80,8 @@ bool HUDLayer::init() {
   distanceLabel->setPosition(ox, std::min(oy + 0.9f * H, labelTop));
   addChild(distanceLabel);
 
-  coinLabel = zx::Label::createWithTTF("0", kFont, 0.09f * H);
+  coinLabel = zx::GlyphStripLabel::create(kCounterGlyphs, kFont, 0.09f * H);
+  coinLabel->setString("0");
   coinLabel->setAnchorPoint(zx::Vec2(0, 0));
   coinLabel->setPosition(pauseButton->getPositionX() - 2 * ps.width, distanceLabel->getPositionY());
   coinLabel->setTextColor(zx::Color4B::WHITE);
@@ -122,11 +124,11 @@ bool HUDLayer::init() {
 void HUDLayer::updateValues(int travel, int coinCount, float dt) {
   const int metres = static_cast<int>(20.0f * static_cast<float>(travel) / visibleSize.width);
   flightTime += dt;
-  // Called every frame of flight: the texts are formatted only when the
-  // figure on screen changes, so steady flight costs no allocation.
+  // Called every frame of flight: the texts change only when the figure on
+  // screen does, and then only move glyph quads, so flight allocates nothing.
   if (metres != shownDistance) {
     shownDistance = metres;
-    distanceLabel->setString(zx::formatString("%im", metres));
+    distanceLabel->setNumber(metres, "m");
   }
   distance = metres;
   coins = coinCount;
@@ -135,7 +137,7 @@ void HUDLayer::updateValues(int travel, int coinCount, float dt) {
     // settles back over a third of a second.
     if (coinCount > shownCoins) coinFlash = kCoinFlashTime;
     shownCoins = coinCount;
-    coinLabel->setString(zx::formatString("%i", coinCount));
+    coinLabel->setNumber(coinCount);
     // Doubled coins keep coming while the mark shows: it moves aside as the
     // count grows a digit, instead of being written over.
     placeX2();

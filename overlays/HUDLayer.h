@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "engine/GlyphStrip.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -55,8 +56,10 @@ class HUDLayer : public FlightHud {
   zx::Ptr<zx::Sprite> pauseButton;
   zx::Ptr<zx::Sprite> upButton;
   zx::Ptr<zx::Sprite> downButton;
-  zx::Ptr<zx::Label> distanceLabel;
-  zx::Ptr<zx::Label> coinLabel;
+  // The two counters draw from one glyph strip each: a changing figure
+  // rebuilds no texture.
+  zx::Ptr<zx::GlyphStripLabel> distanceLabel;
+  zx::Ptr<zx::GlyphStripLabel> coinLabel;
   zx::Ptr<zx::Sprite> coinIcon;
   zx::Ptr<zx::Sprite> shootButton;
   zx::Ptr<zx::Sprite> x2Icon;

@@ -77,7 +77,8 @@ TEST_F(HudControlsTest, ButtonsSitInTheCornersOfTheirLayout) {
       EXPECT_EQ(hud->pauseButton->getPosition(), zx::Vec2(o.x + v.width - 132, o.y + v.height - 132));
       // The counters sit at nine tenths of the height unless their box would
       // then reach past the top edge and cut the digits off.
-      for (const zx::Label* label : {hud->distanceLabel.get(), hud->coinLabel.get()}) {
+      for (const zx::Node* label :
+           {static_cast<zx::Node*>(hud->distanceLabel.get()), static_cast<zx::Node*>(hud->coinLabel.get())}) {
         const zx::Rect box = label->getBoundingBox();
         EXPECT_LE(box.getMaxY(), o.y + v.height + 0.01f);
         EXPECT_GE(box.getMinX(), o.x);

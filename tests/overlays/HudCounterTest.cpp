@@ -5,6 +5,9 @@
 
 #include "UiFixture.h"
 #include "engine/Director.h"
+#include "engine/NullRenderDevice.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
 #include "overlays/HUDLayer.h"
 #include "tests/support/HeapCounter.h"
 
@@ -42,6 +45,38 @@ TEST_F(HudCounterTest, CountersFormatOnlyWhenTheShownFigureChanges) {
     for (int frame = 0; frame < 120; ++frame) hud->updateValues(s.travel + (frame % 3), s.coins, 1.0f / 60);
     EXPECT_EQ(heapAllocations() - before, 0) << "steady flight at " << s.distanceText;
   }
+}
+
+// Drawn, a changing figure only moves glyphs of the strip the counter made
+// at its first draw: no texture is made again and nothing is allocated.
+TEST_F(HudCounterTest, ChangingFiguresDrawWithoutNewTexturesOrAllocations) {
+  zx::Director& d = zx::Director::getInstance();
+  zx::NullRenderDevice device(1920, 1080);
+  zx::Renderer renderer(&device);
+  d.setRenderer(&renderer);
+  auto scene = zx::Scene::create();
+  hud = HUDLayer::create();
+  scene->addChild(hud);
+  d.runWithScene(scene);
+  ASSERT_EQ(d.getVisibleSize().width, 2560);
+  const int metre = 128;  // a twentieth of the width: exactly one metre
+  // The widest figures first: the renderer's batch finds its size.
+  hud->updateValues(8888 * metre, 8888, 1.0f / 60);
+  d.drawFrame(1.0f / 60, true);
+  const int textures = device.texturesCreated;
+  const int stripBuilds = hud->distanceLabel->stripRebuilds() + hud->coinLabel->stripRebuilds();
+  const long before = heapAllocations();
+  for (int m = 0; m < 400; ++m) {
+    hud->updateValues(m * metre, m / 3, 1.0f / 60);
+    d.drawFrame(1.0f / 60, true);
+  }
+  EXPECT_EQ(heapAllocations() - before, 0);
+  EXPECT_EQ(device.texturesCreated, textures);
+  EXPECT_EQ(hud->distanceLabel->stripRebuilds() + hud->coinLabel->stripRebuilds(), stripBuilds);
+  EXPECT_EQ(hud->distanceLabel->getString(), "399m");
+  EXPECT_EQ(hud->coinLabel->getString(), "133");
+  d.reset();
+  d.setRenderer(nullptr);
 }
 
 TEST_F(HudCounterTest, CoinDoublingMarkStaysClearOfAGrowingCount) {

@@ -1,0 +1,123 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Director.h"
+#include "engine/GlyphStrip.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+
+namespace zx {
+
+Ptr<GlyphStripLabel> GlyphStripLabel::create(const std::string& glyphs, const std::string& fontFile,
+                                             float fontSize) {
+  auto l = std::make_shared<GlyphStripLabel>();
+  l->glyphs_ = glyphs;
+  l->fontFile_ = fontFile;
+  l->fontSize_ = fontSize;
+  return l;
+}
+
+GlyphStripLabel::GlyphStripLabel() {
+  anchor_ = Vec2(0.5f, 0.5f);
+  text_.reserve(kMaxChars);
+}
+
+void GlyphStripLabel::setTextColor(Color4B c) {
+  if (c == textColor_) return;
+  textColor_ = c;
+  dirty_ = true;
+}
+
+void GlyphStripLabel::enableOutline(Color4B color, int width) {
+  if (outlineColor_ == color && outlineWidth_ == width) return;
+  outlineColor_ = color;
+  outlineWidth_ = std::max(0, width);
+  dirty_ = true;
+}
+
+void GlyphStripLabel::setString(const char* text) {
+  const size_t n = std::min(std::strlen(text), kMaxChars);
+  if (text_.size() == n && std::memcmp(text_.data(), text, n) == 0) return;
+  text_.assign(text, n);  // within the reserved room
+  layout();
+}
+
+void GlyphStripLabel::setNumber(int value, const char* suffix) {
+  char buf[kMaxChars + 1];
+  std::snprintf(buf, sizeof buf, "%d%s", value, suffix);
+  setString(buf);
+}
+
+Size GlyphStripLabel::getContentSize() const {
+  rebuildIfNeeded();
+  return contentSize_;
+}
+
+void GlyphStripLabel::rebuildIfNeeded() const {
+  const float scale = std::max(0.01f, Director::getInstance().getContentScale());
+  const Renderer* r = Director::getInstance().getRenderer();
+  const bool orphan = texture_ && texture_->handle() == 0 && r && r->device();
+  if (!dirty_ && scale == builtScale_ && !orphan) return;
+  dirty_ = false;
+  builtScale_ = scale;
+  ++rebuilds_;
+  texture_.reset();
+  cellOf_.fill(-1);
+  auto pixels = [scale](float units) { return int(std::lround(std::clamp(units * scale, 0.0f, 100000.0f))); };
+  const int px = std::clamp(pixels(fontSize_), 1, 2048);
+  const int outline = outlineWidth_ > 0 ? std::clamp(pixels(float(outlineWidth_)), 1, 256) : 0;
+  if (fontSize_ > 0 && renderGlyphStrip(fontFile_, px, outline, textColor_, outlineColor_, glyphs_, strip_)) {
+    for (size_t i = 0; i < strip_.cells.size(); ++i) cellOf_[uint8_t(strip_.cells[i].ch)] = int(i);
+    texture_ = TextureCache::getInstance().createFromImage(strip_.image);
+  }
+  layout();
+}
+
+// The size a Label with this text would have: the pen's travel plus the
+// outline on both sides, one line high.
+void GlyphStripLabel::layout() const {
+  Size& size = const_cast<GlyphStripLabel*>(this)->contentSize_;
+  if (!texture_ || text_.empty() || builtScale_ <= 0) {
+    size = Size(0, 0);
+    return;
+  }
+  int pen = 0;
+  for (char ch : text_) {
+    const int cell = cellOf_[uint8_t(ch)];
+    if (cell >= 0) pen += strip_.cells[size_t(cell)].advance;
+  }
+  size = pen > 0 ? Size(float(pen + 2 * strip_.pad) / builtScale_, float(strip_.image.height) / builtScale_)
+                 : Size(0, 0);
+}
+
+void GlyphStripLabel::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {
+  rebuildIfNeeded();  // before the transform uses the content size
+  Node::visit(renderer, parentToWorld, parentOpacity);
+}
+
+void GlyphStripLabel::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
+  rebuildIfNeeded();
+  if (!texture_ || opacity <= 0 || contentSize_.width <= 0) return;
+  const float s = builtScale_;
+  const float tw = float(strip_.image.width), th = float(strip_.image.height);
+  const float h = th / s;
+  const Color4B tint(color_.r, color_.g, color_.b,
+                     uint8_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255.0f)));
+  int pen = 0;
+  for (char ch : text_) {
+    const int index = cellOf_[uint8_t(ch)];
+    if (index < 0) continue;
+    const GlyphStripImage::Cell& cell = strip_.cells[size_t(index)];
+    const float x0 = float(pen) / s, x1 = float(pen + cell.width) / s;
+    const Vec2 corners[4] = {nodeToWorld.apply(Vec2(x0, 0)), nodeToWorld.apply(Vec2(x1, 0)),
+                             nodeToWorld.apply(Vec2(x1, h)), nodeToWorld.apply(Vec2(x0, h))};
+    const float u0 = float(cell.x) / tw, u1 = float(cell.x + cell.width) / tw;
+    const Vec2 uvs[4] = {Vec2(u0, 1), Vec2(u1, 1), Vec2(u1, 0), Vec2(u0, 0)};
+    renderer.drawQuad(texture_.get(), corners, uvs, tint);
+    pen += cell.advance;
+  }
+}
+
+}  // namespace zx

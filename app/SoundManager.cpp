@@ -26,6 +26,11 @@ const char* SoundManager::fileFor(int sound) {
   return inRange(sound) ? kFiles[sound] : "";
 }
 
+void SoundManager::preloadAll() {
+  audio().preloadBackgroundMusic(kMusic);
+  for (const char* file : kFiles) audio().preloadEffect(file);
+}
+
 void SoundManager::playSound(sounds sound, bool loop) {
   // Read at every call so a switch in settings or pause applies at once.
   if (!profile::get(profile::SOUND)) return;

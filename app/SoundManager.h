@@ -19,6 +19,8 @@ class SoundManager {
   void playSound(sounds sound, bool loop);
   void stopSound(sounds sound);
   bool isPlaying(sounds sound) const;
+  // Loads every effect and the music, so nothing is decoded when first played.
+  void preloadAll();
   void playBg();
   void stopBg();
   void pauseAllSounds();

@@ -1,10 +1,12 @@
 // The play field's creation, teardown, trace and physics outlines.
 #include "flight/GameLayer.h"
 
+#include "app/SoundManager.h"
 #include "app/Trace.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "engine/Texture.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/MCamera.h"
@@ -25,6 +27,12 @@ bool GameLayer::init() {
   zx::log("GameLayer: visible %.0fx%.0f, window %.0fx%.0f, pixels %.0fx%.0f, origin (%.1f, %.1f)",
           visibleSize.width, visibleSize.height, win.width, win.height, px.width, px.height, origin.x,
           origin.y);
+
+  // What a run may show or play is loaded now, not in the frame that first
+  // needs it: the gigantic rock's picture, the explosions' blank frame (the
+  // sheets are in already) and every sound.
+  for (const char* image : {"gigrock.png", "dummy.png"}) zx::TextureCache::getInstance().addImage(image);
+  SoundManager::getInstance()->preloadAll();
 
   timeScale = 1.0f;
   physicsWorld = new b2World(b2Vec2(0, -10));

@@ -1,6 +1,8 @@
 #include "obstacles/BaseRock.h"
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/SoundManager.h"
@@ -26,6 +28,7 @@ void BaseRock::measureExplosion() {
   zx::Size s = probe ? probe->getContentSize() : zx::Size();
   explosionWidth = int(s.width);
   explosionHeight = int(s.height);
+  explosionFrames(explosionWidth, explosionHeight, kExplosionDelay);  // made now, not in flight
 }
 
 void BaseRock::createBody() {
@@ -65,10 +68,20 @@ void BaseRock::boxFixture(float restitution, uint16_t categoryBits, uint16_t mas
 zx::Ptr<zx::Animation> BaseRock::explosionFrames(int width, int height, float delay) {
   static const std::vector<std::string> names = {"exp1.png", "exp2.png", "exp3.png", "exp4.png",
                                                  "exp5.png", "exp6.png", "exp7.png"};
+  // One animation per size and pace, made when the rocks are (it only reads
+  // its frames), so an explosion in flight decodes and allocates no frames.
+  // Frames of sheets loaded again since (another class) make it afresh.
+  static auto* made = new std::map<std::tuple<int, int, float>, zx::Ptr<zx::Animation>>();
+  const auto key = std::make_tuple(width, height, delay);
+  const zx::Ptr<zx::SpriteFrame> first = zx::SpriteFrameCache::getInstance().getSpriteFrameByName(names[0]);
+  auto it = made->find(key);
+  if (it != made->end() && !it->second->frames.empty() && it->second->frames.front() == first)
+    return it->second;
   auto animation = zx::Animation::createWithFrameNames(names, delay);
   // The blank last frame leaves the explosion sprite showing nothing.
   auto blank = zx::Sprite::create("dummy.png", zx::Rect(0, 0, float(width), float(height)));
   if (blank && blank->getSpriteFrame()) animation->frames.push_back(blank->getSpriteFrame());
+  (*made)[key] = animation;
   return animation;
 }
 

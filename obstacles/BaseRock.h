@@ -39,6 +39,8 @@ class BaseRock {
 
   // The eight explosion frames: "exp1.png".."exp7.png" then a blank cut of
   // "dummy.png" the size of "exp1.png". Shared by every explosion in the game.
+  // The pace of a rock's explosion, seconds per frame.
+  static constexpr float kExplosionDelay = 0.075f;
   static zx::Ptr<zx::Animation> explosionFrames(int width, int height, float delay);
 
  protected:

@@ -72,7 +72,7 @@ void GravityRock::update(zx::Vec2, float dt) {
     }
   }
   if (sprite->getName() == marker::EXPLODE) {
-    explosionAnimation = explode(explosion.get(), 0.075f);
+    explosionAnimation = explode(explosion.get(), kExplosionDelay);
     fieldSprite->runAction(zx::Spawn::create({zx::ScaleBy::create(0.75f, 5.0f), zx::FadeOut::create(0.75f)}));
     sprite->setName(marker::DESTROYED);
     fieldBody->SetEnabled(false);  // the pull ends at once

@@ -28,7 +28,7 @@ int NormalRock::getEnd() {
 
 void NormalRock::update(zx::Vec2, float) {
   if (sprite->getName() == marker::EXPLODE) {
-    explosionAnimation = explode(explosion.get(), 0.075f);
+    explosionAnimation = explode(explosion.get(), kExplosionDelay);
     sprite->setName(marker::NONE);
   }
 }

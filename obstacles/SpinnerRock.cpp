@@ -30,7 +30,7 @@ void SpinnerRock::update(zx::Vec2, float) {
   // Box2D turns counter-clockwise, the engine clockwise.
   sprite->setRotation(-(body->GetAngle() / 3.14159f * 180.0f));
   if (sprite->getName() == marker::EXPLODE) {
-    explosionAnimation = explode(explosion.get(), 0.075f);
+    explosionAnimation = explode(explosion.get(), kExplosionDelay);
     sprite->setName(marker::NONE);
   }
 }

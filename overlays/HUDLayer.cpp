@@ -93,6 +93,9 @@ bool HUDLayer::init() {
   coinIcon->setPosition(coinLabel->getPositionX() - coinIcon->getContentSize().width,
                         coinLabel->getPositionY() + coinLabel->getContentSize().height / 2);
   addChild(coinIcon);
+  // The coin-doubling mark's text is made with the HUD, not in flight.
+  coinX2(true);
+  coinX2(false);
 
   controlsLocked = false;
   shootEnabled = false;
@@ -187,11 +190,17 @@ void HUDLayer::coinX2(bool on) {
   x2Icon->setAnchorPoint(zx::Vec2(0, 0.5f));
   addChild(x2Icon);
   const zx::Size xs = x2Icon->getContentSize();
-  x2Label = zx::Label::createWithTTF("x2", kFont, xs.height > 0 ? xs.height : 0.09f * visibleSize.height);
-  x2Label->setAnchorPoint(zx::Vec2(0, 0.5f));
-  x2Label->setTextColor(zx::Color4B::WHITE);
-  // Outlined like the counters, so it reads over a white cloud.
-  x2Label->enableOutline(zx::Color4B::BLACK, 1);
+  // Made once and kept: showing the mark again rebuilds no text.
+  if (!x2Text || x2TextHeight != xs.height) {
+    x2TextHeight = xs.height;
+    x2Text = zx::Label::createWithTTF("x2", kFont, xs.height > 0 ? xs.height : 0.09f * visibleSize.height);
+    x2Text->setAnchorPoint(zx::Vec2(0, 0.5f));
+    x2Text->setTextColor(zx::Color4B::WHITE);
+    // Outlined like the counters, so it reads over a white cloud.
+    x2Text->enableOutline(zx::Color4B::BLACK, 1);
+    x2Text->getContentSize();  // drawn now
+  }
+  x2Label = x2Text;
   addChild(x2Label);
   placeX2();
 }

@@ -83,4 +83,6 @@ class HUDLayer : public FlightHud {
   int shownDistance = 0;
   int shownCoins = 0;
   bool insideShootRegion(zx::Vec2 p) const;
+  zx::Ptr<zx::Label> x2Text;  // the mark's text, kept between showings
+  float x2TextHeight = -1;
 };

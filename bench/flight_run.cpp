@@ -135,16 +135,16 @@ struct SlotSig {
 void signature(const ObstacleController& oc, std::vector<SlotSig>& out) {
   out.clear();
   for (int lane = 0; lane < 3; ++lane)
-    for (const ObstaclePattern* p : {&oc.patternsA[lane], &oc.patternsB[lane]})
-      out.push_back({p->selected, p->lastRock});
+    for (const ObstaclePattern& p : oc.lanes[lane].slots) out.push_back({p.selected, p.lastRock});
 }
 
 std::string describe(const Frame& f, const std::vector<std::string>& levels) {
   char buf[256];
-  std::snprintf(buf, sizeof buf,
-                "frame %6ld at %4d m (%s): %7.1fus update %7.1fus total, %ld allocs, %d draws%s", f.index,
-                f.metres, levels[size_t(f.level)].c_str(), f.updateUs, f.totalUs, f.allocs, f.draws,
-                f.built ? ", built a pattern" : "");
+  std::snprintf(
+      buf, sizeof buf,
+      "frame %6ld at %4d m (%s): %7.1fus update %7.1fus total (%7.1fus processor), %ld allocs, %d draws%s",
+      f.index, f.metres, levels[size_t(f.level)].c_str(), f.updateUs, f.totalUs, f.cpuUs, f.allocs, f.draws,
+      f.built ? ", built a pattern" : "");
   std::string s = buf;
   if (f.texturesMade) s += ", made " + std::to_string(f.texturesMade) + " texture(s)";
   if (f.writes) s += ", " + std::to_string(f.writes) + " profile write(s)";

@@ -58,7 +58,10 @@ inline long heapAllocations(HeapKind kind) {
 
 #ifdef ZX_HEAP_COUNTER_ASAN
 
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (its interface header is not always installed).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 
 namespace heap_counter_detail {
 inline void onMalloc(const volatile void*, std::size_t) {

@@ -12,6 +12,7 @@
 #include "engine/Node.h"
 #include "obstacles/B2dShapeParser.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ Copter::Copter(zx::Node* layer, b2World* world) {
   explosionHeight = static_cast<int>(explosionMeasure->getContentSize().height);
 
   visibleSize = zx::Director::getInstance().getVisibleSize();
-  layer->addChild(sprite, 2);
-  layer->addChild(explosion);
+  layer->addChild(sprite, drawOrder::kCopter);
+  layer->addChild(explosion, drawOrder::kExplosions);
 
   climbHeld = diveHeld = thrustLocked = false;
   ptm = visibleSize.width / 20;

@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 
 Coin::Coin(zx::Node* layer_, b2World* world_) : layer(layer_), world(world_) {
   auto& director = zx::Director::getInstance();
@@ -15,7 +16,7 @@ Coin::Coin(zx::Node* layer_, b2World* world_) : layer(layer_), world(world_) {
 
   body = circleBody(world, sprite.get(), b2_kinematicBody, sprite->getContentSize().width * 0.5f / ptm, 0,
                     category::PICKUP, category::COIN_MASK);
-  layer->addChild(sprite);
+  layer->addChild(sprite, drawOrder::kPickups);
 }
 
 void Coin::setPosition(float x, float y) {

@@ -8,6 +8,7 @@
 #include "engine/Random.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 
 FireBall::FireBall(b2World* world_, zx::Node* layer_) : world(world_), layer(layer_) {
   auto& director = zx::Director::getInstance();
@@ -36,7 +37,7 @@ FireBall::FireBall(b2World* world_, zx::Node* layer_) : world(world_), layer(lay
   body->SetTransform(b2Vec2(sprite->getPositionX() / ptm, sprite->getPositionY() / ptm), 0);
 
   layer->addChild(sprite);
-  layer->addChild(explosion);
+  layer->addChild(explosion, drawOrder::kExplosions);
   inFlight = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/SoundManager.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 
 GiganticRock::GiganticRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, world_) {
   readScreen();
@@ -9,8 +10,8 @@ GiganticRock::GiganticRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_,
   explosion = zx::Sprite::create();
   explosion2 = zx::Sprite::create();
   measureExplosion();
-  layer->addChild(explosion);
-  layer->addChild(explosion2);
+  layer->addChild(explosion, drawOrder::kExplosions);
+  layer->addChild(explosion2, drawOrder::kExplosions);
   createBody();
   if (!outlineFromFile("giganticrock")) boxFixture(0.0f, category::ROCK, category::ROCK_MASK);
   layer->addChild(sprite);

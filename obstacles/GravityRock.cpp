@@ -1,6 +1,7 @@
 #include "obstacles/GravityRock.h"
 
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 
 GravityRock::GravityRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, world_) {
   readScreen();
@@ -8,7 +9,7 @@ GravityRock::GravityRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, w
   fieldSprite = sheetSprite("gravfield.png");
   explosion = zx::Sprite::create();
   measureExplosion();
-  layer->addChild(explosion);
+  layer->addChild(explosion, drawOrder::kExplosions);
   createBody();
   outlineFromFile("rock");  // unreadable file: the field still pulls, the rock can't be hit
 

@@ -5,6 +5,7 @@
 #include "obstacles/B2dShapeParser.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 
 void GroundRockCluster::init(zx::Node* layer, b2World* physicsWorld, zx::Vec2 pos) {
   ptm = zx::Director::getInstance().getVisibleSize().width / 20.0f;
@@ -26,7 +27,7 @@ void GroundRockCluster::init(zx::Node* layer, b2World* physicsWorld, zx::Vec2 po
   blasts.resize(def_->boulderCount + 1);
   for (auto& blast : blasts) {
     blast = zx::Sprite::create();
-    layer->addChild(blast);
+    layer->addChild(blast, drawOrder::kExplosions);
   }
   blastActions.resize(blasts.size());
 

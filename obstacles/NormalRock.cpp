@@ -1,13 +1,14 @@
 #include "obstacles/NormalRock.h"
 
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 
 NormalRock::NormalRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, world_) {
   sprite = sheetSprite("norrock.png");
   readScreen();
   explosion = zx::Sprite::create();
   measureExplosion();
-  layer->addChild(explosion);
+  layer->addChild(explosion, drawOrder::kExplosions);
   createBody();
   // Without the outline file the rock still blocks the copter, as a bouncy
   // box that fireballs pass through.

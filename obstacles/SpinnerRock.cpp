@@ -2,13 +2,14 @@
 
 #include "engine/Random.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 
 SpinnerRock::SpinnerRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, world_) {
   sprite = sheetSprite("spinrock.png");
   explosion = zx::Sprite::create();
   readScreen();
   measureExplosion();
-  layer->addChild(explosion);
+  layer->addChild(explosion, drawOrder::kExplosions);
   createBody();
   outlineFromFile("spinner");  // unreadable file: no fixture, nothing hits it
   layer->addChild(sprite);

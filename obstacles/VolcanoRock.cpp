@@ -2,6 +2,7 @@
 
 #include "engine/Random.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 #include "obstacles/FireBall.h"
 #include "obstacles/ObjectPool.h"
 
@@ -15,7 +16,7 @@ VolcanoRock::VolcanoRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, w
   readScreen();
   explosion = zx::Sprite::create();
   measureExplosion();
-  layer->addChild(explosion);
+  layer->addChild(explosion, drawOrder::kExplosions);
   createBody();
   if (!outlineFromFile("volcanorock")) boxFixture(0.0f, category::DEFAULT, category::DEFAULT_MASK);
   layer->addChild(sprite);

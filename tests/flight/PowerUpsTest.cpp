@@ -410,6 +410,12 @@ TEST_F(PowerUps, RunningEffectsAllocateNothingFrameByFrame) {
   pickUp(powerup::BOOST, 301, 2);
   for (int i = 0; i < 100; ++i) frameAt(302);  // into the dash
   ASSERT_GT(field->timeScale, 1.0f);
+  // The same frames once unmeasured: the counter sees malloc too, and this
+  // young world's broad phase still grows its pair buffer in them.
+  for (int i = 0; i < 30; ++i) {
+    field->physicsWorld->Step(1.0f / 60, 8, 3);
+    frameAt(303);
+  }
   const long before = heapAllocations();
   for (int i = 0; i < 30; ++i) {
     field->physicsWorld->Step(1.0f / 60, 8, 3);

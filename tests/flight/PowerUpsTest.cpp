@@ -11,6 +11,8 @@
 #include "flight/RunOverlays.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/FireBall.h"
+#include "obstacles/ObjectPool.h"
 #include "obstacles/ObstacleController.h"
 #include "overlays/GameOverLayer.h"
 #include "tests/support/FlightTestSupport.h"
@@ -114,6 +116,7 @@ class PowerUps : public PlayField {
     copter = field->copter;
   }
   void TearDown() override {
+    resetWorld();  // the rocks a test took go back while their world stands
     field.reset();
     gameOver.reset();
     hud.reset();
@@ -507,6 +510,25 @@ TEST_F(PowerUps, ABoostDuringThePostContinueBlinkKeepsTheCopterUntouchable) {
   frameAt(471);
   EXPECT_FALSE(rules->boostActive);
   EXPECT_EQ(copterMask(), 0x0080);
+}
+
+TEST_F(PowerUps, ARockAndAFireballInOneStepAreOneShieldHit) {
+  pickUp(powerup::SHIELD, 300);
+  const zx::Vec2 c = copter->sprite->getPosition();
+  BaseRock* rock = takeRock(0);
+  rock->setPosition(c.x, c.y);
+  FireBall* ball = ObjectPool::getInstance()->getfireBall();
+  ASSERT_TRUE(ball);
+  ball->sprite->setPosition(c);
+  ball->body->SetTransform(b2Vec2(c.x / PTM, c.y / PTM), 0);
+  field->physicsWorld->Step(1.0f / 60, 8, 3);
+  EXPECT_EQ(rock->sprite->getName(), marker::EXPLODE);
+  EXPECT_EQ(ball->sprite->getName(), marker::DELETE);
+  frameAt(300);
+  EXPECT_EQ(copter->sprite->getName(), marker::SHIELD_COLLIDED) << "hit once, not gone";
+  EXPECT_TRUE(rules->shieldActive);
+  EXPECT_FALSE(gameOver->isScheduled("gameOver")) << "no run end";
+  ObjectPool::getInstance()->returnfireBall(ball);
 }
 
 TEST_F(PowerUps, APickupTouchedInTheCrashStepGrantsNothing) {

@@ -11,12 +11,14 @@
 #include "app/SoundManager.h"
 #include "engine/HeadlessPlatform.h"
 #include "engine/ImageIO.h"
+#include "engine/Random.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/Coin.h"
 #include "obstacles/NormalRock.h"
 #include "obstacles/ObjectPool.h"
 #include "overlays/GameOverLayer.h"
@@ -34,6 +36,7 @@ class PowerUpFlight : public UiFixture {
     int w = 1920, h = 1080;
     if (const char* size = std::getenv("ZX_POWERUP_SHOT_SIZE")) std::sscanf(size, "%dx%d", &w, &h);
     UiFixture::SetUp();
+    zx::seedRandom(5);  // the same batches whatever ran before
     if (!shotDir.empty()) {
       setUpCanvas(float(w), float(h));
       platform = std::make_unique<zx::HeadlessPlatform>();
@@ -129,14 +132,24 @@ TEST_F(PowerUpFlight, CoinDoublingAndMagnetRunTheirHundredMetres) {
   meet(powerup::MAGNET);
   ASSERT_TRUE(rules->magnetActive);
   const int magnetStart = rules->magnetStart;
-  fly(90);
+  // Three coins well off the copter's path, inside the field's reach.
+  const int coinsBefore = rules->coinMaker.getCoinCount();
+  const zx::Vec2 c = game->copter->sprite->getPosition();
+  for (int i = 0; i < 3; ++i) {
+    Coin* coin = ObjectPool::getInstance()->getCoin();
+    ASSERT_TRUE(coin);
+    coin->setPosition(c.x + (4 + float(i)) * game->ptm, c.y + 3 * game->ptm);
+    rules->coinMaker.rockCoins.push_back(coin);
+  }
+  fly(30);
   shot("coinx2_magnet");
+  fly(60);
+  EXPECT_EQ(rules->coinMaker.getCoinCount() - coinsBefore, 6) << "pulled in, each counted twice";
   ASSERT_TRUE(flyUntil([&] { return !rules->coinX2Active; }, 1500));
   EXPECT_GT(rules->distance - start, 100);
   EXPECT_LE(rules->distance - start, 102) << "ends with the first frames past 100 m";
   EXPECT_FALSE(hud->x2Label);
   ASSERT_TRUE(flyUntil([&] { return !rules->magnetActive; }, 300));
-  EXPECT_GT(rules->coinMaker.getCoinCount(), 0) << "the field pulled coins in";
   EXPECT_GT(rules->distance - magnetStart, 100);
   EXPECT_LE(rules->distance - magnetStart, 102);
   EXPECT_FALSE(rules->magnetSprite->isVisible());

@@ -184,8 +184,12 @@ void GameController::checkCopterLimit() {
   Copter* copter = gameLayer ? gameLayer->copter : nullptr;
   if (!copter) return;
   // Once the copter is going down in flames the run is already over: no
-  // second warning, no second run end in the second before the panel.
-  if (runEnding(copter)) return;
+  // second warning, no second run end in the second before the panel, and
+  // no warning left blinking over it.
+  if (runEnding(copter)) {
+    hideWarning();
+    return;
+  }
 
   const double H = visibleSize.height;
   bool above = 4.0 * H < double(offset.y) + 0.6 * H;
@@ -285,4 +289,11 @@ void GameController::reInit() {
   warningStart = 0;
   warningSprite->setVisible(false);
   coinMaker.cleanUp();
+}
+
+void GameController::hideWarning() {
+  warningSprite->setVisible(false);
+  warningStart = 0;
+  auto* sound = SoundManager::getInstance();
+  if (sound->isPlaying(SoundManager::WARNING)) sound->stopSound(SoundManager::WARNING);
 }

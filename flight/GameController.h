@@ -42,7 +42,9 @@ class GameController final : public PatternSource {
   ObstaclePattern* getPattern(ObstaclePattern* pattern) override;
   void checkGameComplete();
   void reInit();
+  // At a run end: the warning and what only shows in flight go.
   void cleanUp();
+  void hideWarning();
   // A continue: the shield and magnet hidden at the run end come back.
   void resumePowerUps();
 

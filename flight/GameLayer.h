@@ -62,6 +62,10 @@ class GameLayer : public zx::Layer {
   void onTouchEnded(zx::Touch& touch);
   void onKeyPressed(zx::KeyCode key);
   void onKeyReleased(zx::KeyCode key);
+  // Lets go of every held climb and dive (keys, on-screen buttons) and the
+  // camera easing they drive: a run that pauses, ends or starts again must
+  // not fly on with a press the player no longer makes.
+  void releaseControls();
 
   // The play-field point shown at the screen's lower-left corner for a
   // copter at `copterPosition`.

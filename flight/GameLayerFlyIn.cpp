@@ -66,6 +66,8 @@ void GameLayer::configureGame() {
 
 void GameLayer::common() {
   phase = "flyin";
+  // Every fly-in eases from rest, the first run's and a retry's alike.
+  camera->easeT = 0;
   camera->moveTo(zx::Vec2(0, 0), 0, copter->sprite->getPosition());
   camera->zoom = 181;
   const float H = visibleSize.height;
@@ -108,6 +110,7 @@ void GameLayer::initMove(float dt) {
 }
 
 void GameLayer::retry() {
+  releaseControls();
   if (blinking) {
     blinking = false;
     copter->sprite->setOpacity(255);
@@ -133,6 +136,7 @@ void GameLayer::retry() {
 }
 
 void GameLayer::continueGame() {
+  releaseControls();
   if (gameOverLayer) gameOverLayer->setVisible(false);
   world->setScrollVec(true);
   if (hudLayer) hudLayer->setVisible(true);

@@ -2,6 +2,7 @@
 // keyboard flight controls; every other touch is the HUD's.
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
+#include "flight/MCamera.h"
 
 bool GameLayer::onTouchBegan(zx::Touch& touch) {
   if (!skipLabel || !skipLabel->isVisible()) return false;
@@ -68,4 +69,10 @@ void GameLayer::onKeyReleased(zx::KeyCode key) {
     diveKeysHeld_ &= ~bit;
     if (diveKeysHeld_ == 0) copter->diveHeld = false;
   }
+}
+
+void GameLayer::releaseControls() {
+  climbKeysHeld_ = diveKeysHeld_ = 0;
+  if (copter) copter->climbHeld = copter->diveHeld = false;
+  if (camera) camera->easing = false;
 }

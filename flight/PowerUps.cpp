@@ -514,6 +514,7 @@ void GameController::endMagnet() {
 // --- run end, continue, retry ----------------------------------------------
 
 void GameController::cleanUp() {
+  hideWarning();
   if (shieldActive && shieldSprite) shieldSprite->setVisible(false);
   if (magnetActive) {
     if (magnetSprite) magnetSprite->setVisible(false);

@@ -25,13 +25,16 @@ constexpr int MAGNET = 10;
 
 namespace category {
 constexpr uint16_t DEFAULT = 0x0001;  // a fixture nobody filters
-constexpr uint16_t ROCK = 0x0002;     // rocks, ground pieces, ground rocks
+constexpr uint16_t ROCK = 0x0002;     // rocks and ground rocks
 constexpr uint16_t FIELD = 0x0004;
 constexpr uint16_t COPTER = 0x0008;
 constexpr uint16_t MAGNET = 0x0010;
 constexpr uint16_t FIREBALL = 0x0020;
 constexpr uint16_t BULLET = 0x0040;
 constexpr uint16_t PICKUP = 0x0080;  // coins and power-ups
+// The ground pieces: harmless, but they hold the copter up even while it
+// blinks after a continue and passes through everything that hurts.
+constexpr uint16_t GROUND = 0x0100;
 constexpr uint16_t ALL = 0xFFFF;
 
 // What each kind's fixtures collide with; two fixtures touch only when each
@@ -41,7 +44,7 @@ constexpr uint16_t ROCK_MASK = COPTER | FIREBALL | BULLET;
 constexpr uint16_t GROUND_MASK = COPTER;
 constexpr uint16_t GROUND_ROCK_MASK = COPTER | BULLET;
 constexpr uint16_t FIELD_MASK = COPTER | BULLET;
-constexpr uint16_t COPTER_MASK = ROCK | FIELD | FIREBALL | PICKUP;
+constexpr uint16_t COPTER_MASK = ROCK | FIELD | FIREBALL | PICKUP | GROUND;
 constexpr uint16_t FIREBALL_MASK = ROCK | COPTER | BULLET;
 constexpr uint16_t BULLET_MASK = ROCK | FIELD | FIREBALL;
 constexpr uint16_t COIN_MASK = COPTER | MAGNET;

@@ -145,7 +145,7 @@ void World::addPhysics() {
     fd.restitution = 0;
     fd.density = 0;
     fd.userData.pointer = spriteUserData(ground[i].get());
-    fd.filter.categoryBits = category::ROCK;
+    fd.filter.categoryBits = category::GROUND;
     fd.filter.maskBits = category::GROUND_MASK;
     groundBodies[i] = physicsWorld->CreateBody(&bd);
     groundBodies[i]->CreateFixture(&fd);

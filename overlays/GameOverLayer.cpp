@@ -170,6 +170,7 @@ void GameOverLayer::Stop() {
   if (runStopped) return;
   runStopped = true;
   GameLayer* gl = gameLayer;
+  if (gl) gl->releaseControls();
   if (gl && gl->world) gl->world->setScrollVec(false);
   if (gl && gl->hudLayer) gl->hudLayer->setVisible(false);
   SoundManager::getInstance()->stopBg();
@@ -345,13 +346,18 @@ void GameOverLayer::onTouchEnded(zx::Touch&) {
     homeButton->setScale(1.0f);
     homeBg->setScale(1.0f);
     homePressed = false;
+    if (gameLayer) gameLayer->releaseControls();
     goHome();
   }
 }
 
 void GameOverLayer::onKeyPressed(zx::KeyCode key) {
   // The back key on the results panel goes home, as its home button does.
-  if (key != zx::KeyCode::BACK || !isVisible() || homePressed || retryPressed) return;
+  // Like the buttons it waits for the panel: in the second after a crash the
+  // layer may already show (the height limit) or not yet (a rock).
+  if (key != zx::KeyCode::BACK || !isVisible() || isScheduled(kGameOverTimer) || homePressed || retryPressed)
+    return;
+  if (gameLayer) gameLayer->releaseControls();
   SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
   GameServices::getInstance()->hideBannerAd();
   goHome();

@@ -238,7 +238,10 @@ void HUDLayer::openPause() {
   SoundManager::getInstance()->pauseAllSounds();
   if (pauseLayer) pauseLayer->setVisible(true);
   GameServices::getInstance()->showBannerAd(0);
-  if (gameLayer) gameLayer->pause();
+  if (gameLayer) {
+    gameLayer->releaseControls();
+    gameLayer->pause();
+  }
   if (pauseLayer) {
     pauseLayer->runAction(
         zx::EaseBackOut::create(zx::MoveBy::create(0.25f, zx::Vec2(0, -visibleSize.height))));

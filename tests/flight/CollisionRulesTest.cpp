@@ -84,7 +84,7 @@ class CollisionRules : public PlayField {
           break;
         case kind::GROUND:
           def.type = b2_staticBody;
-          cat = category::ROCK;
+          cat = category::GROUND;
           mask = category::GROUND_MASK;
           break;
         case kind::FIELD:
@@ -228,7 +228,7 @@ TEST(CollisionCategories, MasksHoldTheFixedBits) {
       {"ground piece", category::GROUND_MASK, 0x0008},
       {"ground rock", category::GROUND_ROCK_MASK, 0x0048},
       {"gravity field", category::FIELD_MASK, 0x0048},
-      {"copter", category::COPTER_MASK, 0x00A6},
+      {"copter", category::COPTER_MASK, 0x01A6},
       {"fireball", category::FIREBALL_MASK, 0x004A},
       {"bullet", category::BULLET_MASK, 0x0026},
       {"coin", category::COIN_MASK, 0x0018},

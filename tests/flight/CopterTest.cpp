@@ -301,7 +301,7 @@ TEST_F(CopterTest, ModelTableAndCollisionFilters) {
   struct {
     int bits;
     uint16_t category, mask;
-  } filters[] = {{Copter::kHarmful, 0x0008, 0x0080}, {Copter::kFields, 0x0008, 0x00A2}, {0, 0x0000, 0xFFFF}};
+  } filters[] = {{Copter::kHarmful, 0x0008, 0x0180}, {Copter::kFields, 0x0008, 0x01A2}, {0, 0x0000, 0xFFFF}};
   for (const auto& f : filters) {
     copter->disableCollision(f.bits);
     for (b2Fixture* fx : copter->fixtures) {
@@ -312,7 +312,7 @@ TEST_F(CopterTest, ModelTableAndCollisionFilters) {
   copter->enableCollision();
   for (b2Fixture* fx : copter->fixtures) {
     EXPECT_EQ(fx->GetFilterData().categoryBits, 0x0008);
-    EXPECT_EQ(fx->GetFilterData().maskBits, 0x00A6);
+    EXPECT_EQ(fx->GetFilterData().maskBits, 0x01A6);
     EXPECT_FLOAT_EQ(fx->GetDensity(), 0.8f);
   }
 }

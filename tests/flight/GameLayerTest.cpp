@@ -199,13 +199,14 @@ TEST_F(GameLayerTest, ContinueFlickersUntilOneScreenOnThenRestoresCollisions) {
     frame();
     ++frames;
     if (game->blinking) {
-      for (b2Fixture* f : game->copter->fixtures) EXPECT_EQ(f->GetFilterData().maskBits, 0x0080);
+      // Pickups and the ground only.
+      for (b2Fixture* f : game->copter->fixtures) EXPECT_EQ(f->GetFilterData().maskBits, 0x0180);
     }
   }
   EXPECT_FALSE(game->blinking);
   EXPECT_GE(game->copter->sprite->getPositionX() - game->continuePoint.x, W);
   EXPECT_EQ(game->copter->sprite->getOpacity(), 255);
-  for (b2Fixture* f : game->copter->fixtures) EXPECT_EQ(f->GetFilterData().maskBits, 0x00A6);
+  for (b2Fixture* f : game->copter->fixtures) EXPECT_EQ(f->GetFilterData().maskBits, 0x01A6);
   // A screen at 10 m/s takes two seconds.
   EXPECT_GT(frames, 110);
 }

@@ -117,7 +117,7 @@ TEST_F(WorldTest, RecyclingEdgesAreStrict) {
   EXPECT_FLOAT_EQ(body->GetPosition().x * world->ptm, pos + 960 + W);
   EXPECT_NEAR((body->GetPosition().y + h / 10 / world->ptm) * world->ptm, 0.65f * h, 1e-2f);
   const b2Filter f = body->GetFixtureList()->GetFilterData();
-  EXPECT_EQ(f.categoryBits, 0x0002);
+  EXPECT_EQ(f.categoryBits, 0x0100);
   EXPECT_EQ(f.maskBits, 0x0008);
 }
 

@@ -42,7 +42,7 @@ struct Script {
 
 // Each run dives into the ground; the results panel is up 450 frames after
 // the run starts. The runs take turns ending in a retry, a pause on the way
-// down and a retry, a continue (a climb, a second crash) and a retry, and a
+// down (the dive pressed again after it) and a retry, a continue (a climb, a second crash) and a retry, and a
 // trip home and back through the main menu.
 Script soakScript(int runs) {
   Script s;
@@ -60,6 +60,7 @@ Script soakScript(int runs) {
         s.at(start + 101, "key up escape");
         s.at(start + 140, "key down escape");
         s.at(start + 141, "key up escape");
+        s.dive(start + 142);  // a pause lets go of the dive: press it again
         s.runEnds += 1;
         s.touch(start + 490, kRetry);
         start += 493;

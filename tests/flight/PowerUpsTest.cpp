@@ -222,7 +222,7 @@ TEST_F(PowerUps, ShieldTurnsRedAfterOneHitAndEndsTwelveMetresAfterTheSecond) {
   pickUp(powerup::SHIELD, 300);
   ASSERT_TRUE(rules->shieldActive);
   EXPECT_EQ(copter->sprite->getName(), marker::NEW_SHIELD);
-  EXPECT_EQ(copterMask(), 0x00A2) << "gravity fields no longer pull";
+  EXPECT_EQ(copterMask(), 0x01A2) << "gravity fields no longer pull";
   EXPECT_TRUE(rules->shieldSprite->isVisible());
   copter->body->SetTransform(b2Vec2(10, 8), 0.3f);
   copter->sprite->setRotation(-17);
@@ -244,7 +244,7 @@ TEST_F(PowerUps, ShieldTurnsRedAfterOneHitAndEndsTwelveMetresAfterTheSecond) {
   EXPECT_FALSE(rules->shieldActive);
   EXPECT_EQ(copter->sprite->getName(), "");
   EXPECT_FALSE(rules->shieldSprite->isVisible());
-  EXPECT_EQ(copterMask(), 0x00A6);
+  EXPECT_EQ(copterMask(), 0x01A6);
 }
 
 TEST_F(PowerUps, ANewShieldRepairsAHitOne) {
@@ -308,7 +308,7 @@ TEST_F(PowerUps, BoostWindsUpDashesFlickersAndPutsEverythingBack) {
   frameAt(671);
   EXPECT_FALSE(rules->boostActive);
   EXPECT_EQ(copterCategory(), 0x0008);
-  EXPECT_EQ(copterMask(), 0x00A6);
+  EXPECT_EQ(copterMask(), 0x01A6);
   EXPECT_EQ(copter->sprite->getOpacity(), 255);
 
   // The magnet, begun at 450, pulls again and lasts 170 m longer.
@@ -489,7 +489,7 @@ TEST_F(PowerUps, PickupsTakenDuringABoostWaitForItsEnd) {
   frameAt(471);
   EXPECT_FALSE(rules->boostActive);
   EXPECT_TRUE(rules->shieldSprite->isVisible());
-  EXPECT_EQ(copterMask(), 0x00A2);
+  EXPECT_EQ(copterMask(), 0x01A2);
   EXPECT_TRUE(rules->magnetBody->IsEnabled());
 }
 
@@ -509,7 +509,7 @@ TEST_F(PowerUps, ABoostDuringThePostContinueBlinkKeepsTheCopterUntouchable) {
   field->continuePoint = copter->sprite->getPosition();
   frameAt(471);
   EXPECT_FALSE(rules->boostActive);
-  EXPECT_EQ(copterMask(), 0x0080);
+  EXPECT_EQ(copterMask(), 0x0180);
 }
 
 TEST_F(PowerUps, ARockAndAFireballInOneStepAreOneShieldHit) {
@@ -564,7 +564,7 @@ TEST_F(PowerUps, RetryAfterAShieldedHeightLimitDeathStartsAsAFirstRun) {
   ASSERT_EQ(copter->sprite->getName(), marker::EXPLODE);
   EXPECT_EQ(copter->savedName, marker::NEW_SHIELD);
   field->retry();
-  EXPECT_EQ(copterMask(), 0x00A6) << "gravity fields pull the next run's copter again";
+  EXPECT_EQ(copterMask(), 0x01A6) << "gravity fields pull the next run's copter again";
   EXPECT_EQ(copterCategory(), 0x0008);
   EXPECT_FALSE(copter->climbHeld || copter->diveHeld || copter->thrustLocked);
   EXPECT_FLOAT_EQ(field->timeScale, 1.0f);
@@ -583,7 +583,7 @@ TEST_F(PowerUps, RetryInTheMiddleOfABoostPutsTheWorldBack) {
   EXPECT_EQ(field->physicsWorld->GetGravity().y, -10);
   EXPECT_FALSE(copter->thrustLocked);
   EXPECT_FALSE(hud->controlsLocked);
-  EXPECT_EQ(copterMask(), 0x00A6);
+  EXPECT_EQ(copterMask(), 0x01A6);
   EXPECT_EQ(copterCategory(), 0x0008);
   EXPECT_EQ(rules->boostCount, 0);
   EXPECT_FALSE(rules->boostSprite->isVisible());

@@ -185,7 +185,7 @@ TEST_F(PowerUpFlight, ShieldTakesTwoRocksAndGoesTwelveMetresLater) {
   EXPECT_FALSE(over->isVisible());
   ASSERT_TRUE(flyUntil([&] { return !rules->shieldActive; }, 300));
   EXPECT_EQ(rules->distance, end + 13);
-  EXPECT_EQ(copterMask(), 0x00A6);
+  EXPECT_EQ(copterMask(), 0x01A6);
 }
 
 TEST_F(PowerUpFlight, OneShotFromTheSpaceKey) {
@@ -228,7 +228,7 @@ TEST_F(PowerUpFlight, BoostRunsAboutFiveTimesFasterThroughArmedRocks) {
   EXPECT_EQ(game->copter->sprite->getName(), "") << "no crash";
   EXPECT_FLOAT_EQ(game->timeScale, 1.0f);
   EXPECT_EQ(copterCategory(), 0x0008);
-  EXPECT_EQ(copterMask(), 0x00A6);
+  EXPECT_EQ(copterMask(), 0x01A6);
   EXPECT_FALSE(hud->controlsLocked);
   EXPECT_EQ(game->physicsWorld->GetGravity().y, -10);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/Node.h"
@@ -66,8 +67,15 @@ class GlyphStripLabel : public Node {
   mutable bool dirty_ = true;
   mutable float builtScale_ = 0;
   mutable int rebuilds_ = 0;
+  // Labels of one font, size and style share one strip, so counters side by
+  // side draw from one texture in one go.
+  struct Shared {
+    GlyphStripImage strip;
+    Ptr<Texture> texture;
+  };
+  mutable std::shared_ptr<const Shared> shared_;
   mutable Ptr<Texture> texture_;
-  mutable GlyphStripImage strip_;
+  mutable const GlyphStripImage* strip_ = nullptr;
   // Per character of text_: its cell, or -1 when the strip lacks it.
   mutable std::array<int, 256> cellOf_{};
 };

@@ -2,6 +2,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "engine/Director.h"
 #include "engine/GlyphStrip.h"
@@ -64,13 +67,36 @@ void GlyphStripLabel::rebuildIfNeeded() const {
   builtScale_ = scale;
   ++rebuilds_;
   texture_.reset();
+  shared_.reset();
+  strip_ = nullptr;
   cellOf_.fill(-1);
   auto pixels = [scale](float units) { return int(std::lround(std::clamp(units * scale, 0.0f, 100000.0f))); };
   const int px = std::clamp(pixels(fontSize_), 1, 2048);
   const int outline = outlineWidth_ > 0 ? std::clamp(pixels(float(outlineWidth_)), 1, 256) : 0;
-  if (fontSize_ > 0 && renderGlyphStrip(fontFile_, px, outline, textColor_, outlineColor_, glyphs_, strip_)) {
-    for (size_t i = 0; i < strip_.cells.size(); ++i) cellOf_[uint8_t(strip_.cells[i].ch)] = int(i);
-    texture_ = TextureCache::getInstance().createFromImage(strip_.image);
+  // Strips in use, by everything that shapes their pixels; a strip goes with
+  // its last label, and one made for a device gone since is made again.
+  static auto* strips = new std::map<std::string, std::weak_ptr<const Shared>>();
+  char style[96];
+  std::snprintf(style, sizeof style, "|%d|%d|%02x%02x%02x%02x|%02x%02x%02x%02x|", px, outline, textColor_.r,
+                textColor_.g, textColor_.b, textColor_.a, outlineColor_.r, outlineColor_.g, outlineColor_.b,
+                outlineColor_.a);
+  const std::string key = fontFile_ + style + glyphs_;
+  std::shared_ptr<const Shared> found = (*strips)[key].lock();
+  const RenderDevice* device = r ? r->device() : nullptr;
+  if (found && found->texture && found->texture->device() != device) found.reset();
+  if (!found && fontSize_ > 0) {
+    auto made = std::make_shared<Shared>();
+    if (renderGlyphStrip(fontFile_, px, outline, textColor_, outlineColor_, glyphs_, made->strip)) {
+      made->texture = TextureCache::getInstance().createFromImage(made->strip.image);
+      found = made;
+      (*strips)[key] = found;
+    }
+  }
+  if (found) {
+    shared_ = found;
+    strip_ = &found->strip;
+    texture_ = found->texture;
+    for (size_t i = 0; i < strip_->cells.size(); ++i) cellOf_[uint8_t(strip_->cells[i].ch)] = int(i);
   }
   layout();
 }
@@ -79,16 +105,16 @@ void GlyphStripLabel::rebuildIfNeeded() const {
 // outline on both sides, one line high.
 void GlyphStripLabel::layout() const {
   Size& size = const_cast<GlyphStripLabel*>(this)->contentSize_;
-  if (!texture_ || text_.empty() || builtScale_ <= 0) {
+  if (!texture_ || !strip_ || text_.empty() || builtScale_ <= 0) {
     size = Size(0, 0);
     return;
   }
   int pen = 0;
   for (char ch : text_) {
     const int cell = cellOf_[uint8_t(ch)];
-    if (cell >= 0) pen += strip_.cells[size_t(cell)].advance;
+    if (cell >= 0) pen += strip_->cells[size_t(cell)].advance;
   }
-  size = pen > 0 ? Size(float(pen + 2 * strip_.pad) / builtScale_, float(strip_.image.height) / builtScale_)
+  size = pen > 0 ? Size(float(pen + 2 * strip_->pad) / builtScale_, float(strip_->image.height) / builtScale_)
                  : Size(0, 0);
 }
 
@@ -99,9 +125,9 @@ void GlyphStripLabel::visit(Renderer& renderer, const Affine& parentToWorld, flo
 
 void GlyphStripLabel::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
   rebuildIfNeeded();
-  if (!texture_ || opacity <= 0 || contentSize_.width <= 0) return;
+  if (!texture_ || !strip_ || opacity <= 0 || contentSize_.width <= 0) return;
   const float s = builtScale_;
-  const float tw = float(strip_.image.width), th = float(strip_.image.height);
+  const float tw = float(strip_->image.width), th = float(strip_->image.height);
   const float h = th / s;
   const Color4B tint(color_.r, color_.g, color_.b,
                      uint8_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255.0f)));
@@ -109,7 +135,7 @@ void GlyphStripLabel::draw(Renderer& renderer, const Affine& nodeToWorld, float 
   for (char ch : text_) {
     const int index = cellOf_[uint8_t(ch)];
     if (index < 0) continue;
-    const GlyphStripImage::Cell& cell = strip_.cells[size_t(index)];
+    const GlyphStripImage::Cell& cell = strip_->cells[size_t(index)];
     const float x0 = float(pen) / s, x1 = float(pen + cell.width) / s;
     const Vec2 corners[4] = {nodeToWorld.apply(Vec2(x0, 0)), nodeToWorld.apply(Vec2(x1, 0)),
                              nodeToWorld.apply(Vec2(x1, h)), nodeToWorld.apply(Vec2(x0, h))};

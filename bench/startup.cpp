@@ -3,7 +3,7 @@
 // logs "first frame presented" right after it), and the peak resident memory
 // of a session that runs through the splash into the main menu.
 //
-//   bench_startup [runs per class]
+//   bench_startup [runs per class] [game binary]   (default: the one built alongside)
 //
 // Goal: the first frame within 150 ms of the process start at class 1.
 #include <fcntl.h>
@@ -31,7 +31,7 @@ struct Launch {
 };
 
 // Runs the game once; stderr is read line by line while it runs.
-Launch launch(const std::string& size, int frames, const std::string& profile) {
+Launch launch(const char* binary, const std::string& size, int frames, const std::string& profile) {
   Launch out;
   int pipeFd[2];
   if (pipe(pipeFd) != 0) return out;
@@ -44,8 +44,8 @@ Launch launch(const std::string& size, int frames, const std::string& profile) {
     if (devnull >= 0) dup2(devnull, STDOUT_FILENO);
     close(pipeFd[0]);
     close(pipeFd[1]);
-    execl(ZX_GAME_BINARY, ZX_GAME_BINARY, "--headless", "--size", size.c_str(), "--frames", framesArg.c_str(),
-          "--profile", profile.c_str(), static_cast<char*>(nullptr));
+    execl(binary, binary, "--headless", "--size", size.c_str(), "--frames", framesArg.c_str(), "--profile",
+          profile.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipeFd[1]);
@@ -76,6 +76,7 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const char* binary = argc > 2 ? argv[2] : ZX_GAME_BINARY;
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::string dir = std::filesystem::temp_directory_path() / "zx-bench-startup";
   std::filesystem::create_directories(dir);
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     const char* size;
   };
   const Class classes[] = {{"class 1", "1920x1080"}, {"class 2", "960x540"}, {"class 3", "1024x768"}};
-  std::printf("startup: %s, headless, median of %d runs per class\n", ZX_GAME_BINARY, runs);
+  std::printf("startup: %s, headless, median of %d runs per class\n", binary, runs);
   std::printf("%-8s %10s | %12s %12s %12s | %14s %14s\n", "class", "size", "first p50", "first min",
               "first max", "peak RSS (MB)", "to menu (ms)");
   double class1 = 0;
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
       const std::string profile = dir + "/profile.db";
       for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(profile + ext);
       // 360 frames: the five seconds of splash, then the main menu for one more.
-      const Launch l = launch(c.size, 360, profile);
+      const Launch l = launch(binary, c.size, 360, profile);
       if (l.firstFrameMs < 0 || !WIFEXITED(l.status) || WEXITSTATUS(l.status) != 0) {
         std::printf("%-8s %10s | the game failed (status %d)\n", c.name, c.size, l.status);
         return 1;

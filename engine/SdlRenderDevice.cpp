@@ -177,9 +177,7 @@ bool SdlRenderDevice::copyQuad(const TextureEntry& entry, const Vertex* v) {
   double angle = std::atan2(double(ex.y), double(ex.x)) * 180.0 / std::numbers::pi;
   const double quarter = std::round(angle / 90.0) * 90.0;
   if (std::fabs(angle - quarter) < 1e-3) angle = quarter;
-  // Any other turn goes to the rasteriser, which draws only what is in view;
-  // a turned copy would first turn the whole picture in a scratch surface.
-  if (angle != quarter) return false;
+  const bool turned = angle != quarter;
   if (angle < 0) angle += 360.0;
   if (angle >= 360.0) angle -= 360.0;
   // With the turn undone, texture y must run down the screen, else it is mirrored.
@@ -189,6 +187,17 @@ bool SdlRenderDevice::copyQuad(const TextureEntry& entry, const Vertex* v) {
 
   const float w = lx * (sx1 - sx0), h = ly * (sy1 - sy0);
   const Vec2 c = (p[0] + p[2]) * 0.5f;
+  if (turned) {
+    // A turned copy first turns the whole picture in a scratch surface, which
+    // costs its full area even when most of it is off screen: large or
+    // partly hidden pictures go to the rasteriser, which draws only what is
+    // in view; small ones in view stay copies.
+    constexpr float kMaxTurnedCopyArea = 160.0f * 160.0f;
+    const float reach = 0.5f * std::sqrt(w * w + h * h);
+    const bool inView =
+        c.x - reach >= 0 && c.x + reach <= float(width_) && c.y - reach >= 0 && c.y + reach <= float(height_);
+    if (w * h > kMaxTurnedCopyArea || !inView) return false;
+  }
   SDL_FRect dst;
   const bool upright = angle == 0.0 || angle == 180.0;
   if (upright || angle == 90.0 || angle == 270.0) {

@@ -178,24 +178,28 @@ void GameOverLayer::Stop() {
     gl->camera->shaking = true;
     gl->camera->shakeDuration = 0;
   }
-  gamesPlayed = profile::add(profile::NOGAMES, 1);
-  auto* services = GameServices::getInstance();
-  services->setAnalyticsScreenName("Game Over");
-  switch (adForGame(gamesPlayed)) {
-    case Ad::VIDEO:
-      services->preloadVideoAd();
-      videoAdPending = true;
-      break;
-    case Ad::FULLSCREEN:
-      services->preloadFullscreenAd();
-      fullscreenAdPending = true;
-      zx::log("Chart Chart cHart Boost");
-      break;
-    case Ad::NONE:
-      break;
+  {
+    // A run end lands in the profile whole or not at all.
+    zx::SettingsStore::Transaction runEnd(profile::store());
+    gamesPlayed = profile::add(profile::NOGAMES, 1);
+    auto* services = GameServices::getInstance();
+    services->setAnalyticsScreenName("Game Over");
+    switch (adForGame(gamesPlayed)) {
+      case Ad::VIDEO:
+        services->preloadVideoAd();
+        videoAdPending = true;
+        break;
+      case Ad::FULLSCREEN:
+        services->preloadFullscreenAd();
+        fullscreenAdPending = true;
+        zx::log("Chart Chart cHart Boost");
+        break;
+      case Ad::NONE:
+        break;
+    }
+    display();
+    checkAch();
   }
-  display();
-  checkAch();
   if (gl && gl->gameController) gl->gameController->cleanUp();
   scheduleOnce([this](float dt) { gameOver(dt); }, 1.0f, kGameOverTimer);
 }
@@ -323,8 +327,12 @@ void GameOverLayer::continueRun() {
   // The run's coins stay in the balance: the next run end adds only the
   // coins gathered after this point.
   coinBalance -= continuePrice;
-  profile::set(profile::TOTALCOINS, coinBalance);
-  profile::set(profile::NOGAMES, std::max(0, profile::get(profile::NOGAMES) - 1));
+  {
+    // The price and the game taken back land together.
+    zx::SettingsStore::Transaction payment(profile::store());
+    profile::set(profile::TOTALCOINS, coinBalance);
+    profile::set(profile::NOGAMES, std::max(0, profile::get(profile::NOGAMES) - 1));
+  }
   GameServices::getInstance()->hideBannerAd();
   runStopped = false;
   stopAllActions();

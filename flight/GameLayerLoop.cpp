@@ -5,12 +5,14 @@
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
+#include "flight/MyContactListener.h"
 #include "flight/RunOverlays.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/World.h"
 
 void GameLayer::update(float dt) {
   const float t = timeScale != 1.0f ? dt * timeScale : dt;
+  contactListener->beginStep();
   physicsWorld->Step(t, 8, 3);
 
   if (blinking) {

@@ -140,20 +140,15 @@ void MyContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
 }
 
 bool MyContactListener::firstPullThisStep(b2Body* body, b2Body* source) {
-  // Contacts are all updated before the step moves anything, so within one
-  // step the body stands still; a new position means a new step.
-  const b2Vec2 at = body->GetPosition();
-  const float angle = body->GetAngle();
   for (Pull& pull : pulls_) {
     if (pull.body != body || pull.source != source) continue;
-    if (pull.at.x == at.x && pull.at.y == at.y && pull.angle == angle) return false;
-    pull.at = at;
-    pull.angle = angle;
+    if (pull.step == step_) return false;
+    pull.step = step_;
     return true;
   }
   // Pairs that stopped touching stay behind; a handful is all a run needs.
   if (pulls_.size() >= 16) pulls_.clear();
-  pulls_.push_back({body, source, at, angle});
+  pulls_.push_back({body, source, step_});
   return true;
 }
 

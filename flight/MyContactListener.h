@@ -29,6 +29,10 @@ class MyContactListener : public b2ContactListener {
   void gravityEffect(zx::Node* affected, zx::Node* source, b2Body* body, b2Contact* contact, float a, float b,
                      int mode);
 
+  // Called by the play field before each physics step: pulls are counted
+  // per step, however often Box2D solves a contact within it.
+  void beginStep() { ++step_; }
+
   RunEndPanel* gameOverLayer = nullptr;
   zx::SettingsStore* store = nullptr;
   float aspect = 1;
@@ -39,16 +43,17 @@ class MyContactListener : public b2ContactListener {
  private:
   void crash();
   // True for the first contact between `body` and the field `source` in the
-  // current physics step. A copter is outlined by several fixtures, and each
-  // of them touching the field is a contact of its own; the pull and the
-  // step count apply once per step, not once per fixture.
+  // current physics step. A copter is outlined by several fixtures, each
+  // touching the field is a contact of its own, and the continuous-collision
+  // sub-steps solve contacts again with the body moved; the pull and the
+  // step count apply once per step all the same.
   bool firstPullThisStep(b2Body* body, b2Body* source);
 
   struct Pull {
     b2Body* body;
     b2Body* source;
-    b2Vec2 at;  // the body's position when pulled: it only moves between steps
-    float angle;
+    unsigned step;  // the physics step of the last pull
   };
+  unsigned step_ = 0;
   std::vector<Pull> pulls_;
 };

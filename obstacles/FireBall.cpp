@@ -62,6 +62,10 @@ void FireBall::LaunchFireBall(float x, float y) {
     if (-v < 2.5f) v -= 2.5f;
   }
   velocity = zx::Vec2(-s, v);  // always leftwards
+  // A reused ball must not carry its last flight into the first step.
+  body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+  body->SetAngularVelocity(0);
+  body->SetAwake(true);
 
   // The flicker is an action template: run a fresh copy each flight so a
   // recycled fireball flickers from its first frame again.

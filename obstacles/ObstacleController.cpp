@@ -42,7 +42,10 @@ void ObstacleController::spawnObstacles() {
     for (int s = 0; s < 2; ++s) {
       if (lane.newest != s) continue;
       const int other = 1 - s;
-      if (lane.slots[s].hasCrossedHalfWay(o)) {
+      // An empty slot is crossed at once, but the other slot waits until
+      // its own rocks have left the view before it takes new ones.
+      const bool emptyWaits = !lane.slots[s].lastRock && lane.slots[other].lastRock;
+      if (lane.slots[s].hasCrossedHalfWay(o) && !emptyWaits) {
         lane.newest = other;
         LaunchBatch(&lane.slots[other]);
         lane.live[other] = true;

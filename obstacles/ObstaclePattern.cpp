@@ -37,7 +37,10 @@ void ObstaclePattern::MakePattern(zx::Vec2 start, std::string levelName) {
   powerUpPoint = zx::Vec2(0, 0);
 
   auto* parser = B2dShapeParser::getInstance();
-  if (!parser->parseJSONfile("obsPattern.json", 2)) return;  // the lane stays empty
+  if (!parser->parseJSONfile("obsPattern.json", 2)) {
+    selected = -1;  // no file: the lane stays empty
+    return;
+  }
   auto points = parser->pointsFromJSON(selected, levelName);
 
   const float W = visibleSize.width, H = visibleSize.height;
@@ -50,10 +53,11 @@ void ObstaclePattern::MakePattern(zx::Vec2 start, std::string levelName) {
     // The count is what was actually placed: a pattern without a power-up
     // record, with more than five rocks or an unknown type code would
     // otherwise make the count disagree with the rocks held.
+    // A rock past the fifth is dropped; a power-up record after it still counts.
     if (rockCount >= kMaxRocks) {
-      zx::log("ObstaclePattern: %s/%d has more than %d rocks, extra ignored", levelName.c_str(), selected,
-              kMaxRocks);
-      break;
+      zx::log("ObstaclePattern: %s/%d has more than %d rocks, rock at (%.2f, %.2f) dropped",
+              levelName.c_str(), selected, kMaxRocks, p.x, p.y);
+      continue;
     }
     BaseRock* rock = ObjectPool::getInstance()->getResource(type);
     if (!rock) {
@@ -70,7 +74,11 @@ void ObstaclePattern::MakePattern(zx::Vec2 start, std::string levelName) {
 }
 
 bool ObstaclePattern::hasCrossedHalfWay(zx::Vec2 offset) const {
-  return selected != -1 && lastRock && lastRock->sprite->getPositionX() < offset.x + 0.5f * visibleSize.width;
+  if (selected == -1) return false;
+  // A pattern without rocks (missing, or a power-up alone) is crossed at
+  // once, or its lane would never see another.
+  if (!lastRock) return true;
+  return lastRock->sprite->getPositionX() < offset.x + 0.5f * visibleSize.width;
 }
 
 bool ObstaclePattern::isOutOfScreen(zx::Vec2 offset) const {

@@ -252,6 +252,11 @@ std::vector<std::string> structureProblems(const PatternBook& book) {
   return problems;
 }
 
+namespace {
+constexpr int kGravityType = 1;
+constexpr int kVolcanoType = 2;
+}  // namespace
+
 std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSizes& sizes,
                                           const Screen& screen, const Copter& copter, double slope) {
   std::vector<std::string> problems;
@@ -282,6 +287,21 @@ std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSiz
       if (powerUp && o.blocked(powerUp->x * screen.w, sizes.tokenHalf, sizes.tokenHalf, lo, hi) &&
           powerUp->y * screen.h > lo && powerUp->y * screen.h < hi)
         problems.push_back(name + ": the power-up sits in a rock" + on);
+    }
+    // A volcano's fireballs are born at its left edge, at its height, and fly
+    // left: born inside another rock they explode at once.
+    for (const auto& v : rocks) {
+      if (v.type != kVolcanoType) continue;
+      const Obstacle volcano = obstacleFor(v, sizes, screen);
+      const double ball = sizes.fireball / 2;
+      const double bornX = volcano.cx - volcano.halfW - ball;
+      for (const auto& r : rocks) {
+        if (&r == &v || r.type == kGravityType) continue;  // fields let fireballs through
+        double lo, hi;
+        if (obstacleFor(r, sizes, screen).blocked(bornX, ball, ball, lo, hi) && volcano.cy > lo &&
+            volcano.cy < hi)
+          problems.push_back(name + ": a volcano's fireballs are born inside another rock" + on);
+      }
     }
     if (!buriedCoins(rocks, sizes, screen).empty())
       problems.push_back(name + ": coins on a rock sit in another rock" + on);

@@ -32,6 +32,7 @@ struct RockSizes {
   double fieldRadius = 0;
   double tokenHalf = 0;           // half a power-up pickup's width
   double coin = 0;                // a coin's frame height: one row of coins
+  double fireball = 0;            // a fireball's frame size (round)
   double getEnd(int type) const;  // as the rock classes compute it
 };
 
@@ -72,7 +73,8 @@ std::vector<std::string> structureProblems(const PatternBook& book);
 // asks for: rocks start beyond the view's right edge, the last rock is at least
 // the largest getEnd() / W in (so a lane's older pattern leaves the view
 // first), nothing reaches below its lane, the power-up is clear of the rocks,
-// the coin rows on a rock are clear of the other rocks (buriedCoins), and the
+// the coin rows on a rock are clear of the other rocks (buriedCoins), a
+// volcano's fireballs are born clear of the other rocks, and the
 // copter can fly through (blockedAt).
 std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSizes& sizes,
                                           const Screen& screen, const Copter& copter, double slope);

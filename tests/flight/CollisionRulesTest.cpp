@@ -139,6 +139,14 @@ class CollisionRules : public PlayField {
     return t;
   }
 
+  // Steps the world as the play field does, telling the listener first.
+  void step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      listener->beginStep();
+      world->Step(1.0f / 60.0f, 8, 3);
+    }
+  }
+
   std::unique_ptr<MyContactListener> listener;
   zx::Ptr<GameOverLayer> gameOver;
   int baseline = 0;
@@ -327,6 +335,39 @@ TEST_F(CollisionRules, ACopterOfSeveralPartsIsPulledOncePerStep) {
     EXPECT_NEAR(v.y * mass, -7.0f * aspect * steps, 1e-3f);
     EXPECT_EQ(zx::SettingsStore::getInstance().getIntegerForKey(keys::GRCOLL, 0), steps);
   }
+}
+
+// Flying into a field at full speed, the copter's parts reach it one after
+// another within a step, and Box2D's continuous collision solves the contact
+// again at each: still one pull and one count per step.
+TEST_F(CollisionRules, ACopterFlyingIntoAFieldIsPulledOncePerStep) {
+  zx::SettingsStore::getInstance().setIntegerForKey(keys::GRCOLL, 0);
+  Thing field = make(kind::FIELD, 200, 200);
+  Thing copter = make(kind::COPTER, 200 + 5 * PTM + 60, 200);
+  for (float dx : {-0.6f, -0.3f, 0.3f, 0.6f}) {
+    b2PolygonShape part;
+    part.SetAsBox(6 / PTM, 6 / PTM, b2Vec2(dx, 0), 0);
+    b2FixtureDef fd;
+    fd.shape = &part;
+    fd.density = 1;
+    fd.filter = copter.body->GetFixtureList()->GetFilterData();
+    copter.body->CreateFixture(&fd);
+  }
+  const float mass = copter.body->GetMass();
+  int stepsInside = 0;
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    copter.body->SetLinearVelocity(b2Vec2(-10, 0));  // full speed, pulls or not
+    const int before = zx::SettingsStore::getInstance().getIntegerForKey(keys::GRCOLL, 0);
+    step();
+    const int counted = zx::SettingsStore::getInstance().getIntegerForKey(keys::GRCOLL, 0) - before;
+    EXPECT_LE(counted, 1);
+    // One impulse of 5 across, whichever side the field is on.
+    const float dvx = (copter.body->GetLinearVelocity().x + 10) * mass;
+    EXPECT_LE(std::fabs(dvx), 5.0f + 1e-3f);
+    stepsInside += counted;
+  }
+  EXPECT_GT(stepsInside, 10) << "the copter flew through the field";
 }
 
 }  // namespace

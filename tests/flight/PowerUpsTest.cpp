@@ -7,6 +7,7 @@
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
+#include "flight/MyContactListener.h"
 #include "flight/PowerUpKind.h"
 #include "flight/RunOverlays.h"
 #include "obstacles/BaseRock.h"
@@ -122,6 +123,11 @@ class PowerUps : public PlayField {
     hud.reset();
     PlayField::TearDown();
   }
+  // One physics step of the play field's world, as its update takes it.
+  void physicsStep() {
+    field->contactListener->beginStep();
+    field->physicsWorld->Step(1.0f / 60, 8, 3);
+  }
   // One frame of the rules' power-up work at a distance, as update runs it.
   void frameAt(int distance) {
     rules->distance = distance;
@@ -198,7 +204,7 @@ TEST_F(PowerUps, TheCopterTouchingAPickupCollectsIt) {
   rules->distance = 200;
   const zx::Vec2 at = copter->sprite->getPosition();
   rules->placePowerUp(at, 2, powerup::COIN_X2);
-  field->physicsWorld->Step(1.0f / 60, 8, 3);
+  physicsStep();
   ASSERT_EQ(rules->slots[2].sprite->getName(), marker::POWERUP);
   frameAt(200);
   EXPECT_TRUE(rules->coinX2Active);
@@ -354,7 +360,7 @@ TEST_F(PowerUps, ABulletThatLeavesTheScreenUsesUpTheShot) {
   EXPECT_EQ(f.maskBits, 0x0026);
   int frames = 0;
   while (rules->shootReady && frames < 200) {
-    field->physicsWorld->Step(1.0f / 60, 8, 3);
+    physicsStep();
     frameAt(201);
     ++frames;
   }
@@ -371,7 +377,7 @@ TEST_F(PowerUps, ABulletThatLeavesTheScreenUsesUpTheShot) {
 TEST_F(PowerUps, AGravityFieldBendsTheBulletAndTheFirstRockStopsIt) {
   auto fly = [&] {
     for (int i = 0; i < 60 && rules->shootReady; ++i) {
-      field->physicsWorld->Step(1.0f / 60, 8, 3);
+      physicsStep();
       frameAt(200);
     }
   };
@@ -383,7 +389,7 @@ TEST_F(PowerUps, AGravityFieldBendsTheBulletAndTheFirstRockStopsIt) {
   gravity->setPosition(start.x + 150, start.y + 60);
   float highest = start.y;
   for (int i = 0; i < 60 && rules->shootReady; ++i) {
-    field->physicsWorld->Step(1.0f / 60, 8, 3);
+    physicsStep();
     frameAt(200);
     highest = std::max(highest, rules->bulletSprite->getPositionY());
   }
@@ -416,12 +422,12 @@ TEST_F(PowerUps, RunningEffectsAllocateNothingFrameByFrame) {
   // The same frames once unmeasured: the counter sees malloc too, and this
   // young world's broad phase still grows its pair buffer in them.
   for (int i = 0; i < 30; ++i) {
-    field->physicsWorld->Step(1.0f / 60, 8, 3);
+    physicsStep();
     frameAt(303);
   }
   const long before = heapAllocations();
   for (int i = 0; i < 30; ++i) {
-    field->physicsWorld->Step(1.0f / 60, 8, 3);
+    physicsStep();
     frameAt(303);
   }
   EXPECT_EQ(heapAllocations() - before, 0);
@@ -521,7 +527,7 @@ TEST_F(PowerUps, ARockAndAFireballInOneStepAreOneShieldHit) {
   ASSERT_TRUE(ball);
   ball->sprite->setPosition(c);
   ball->body->SetTransform(b2Vec2(c.x / PTM, c.y / PTM), 0);
-  field->physicsWorld->Step(1.0f / 60, 8, 3);
+  physicsStep();
   EXPECT_EQ(rock->sprite->getName(), marker::EXPLODE);
   EXPECT_EQ(ball->sprite->getName(), marker::DELETE);
   frameAt(300);

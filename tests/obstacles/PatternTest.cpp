@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "flight/GameController.h"
@@ -47,7 +48,11 @@ TEST_F(Patterns, PatternCountAndRocksAgreeWhateverTheFileHolds) {
     const char* level;
     int rocks;
     bool powerUp;
-  } cases[] = {{"mixed", 5, true}, {"overfull", 5, false}, {"gravity", 1, false}, {"nosuchlevel", 0, false}};
+  } cases[] = {{"mixed", 5, true},
+               {"overfull", 5, false},
+               {"crowded", 5, true},
+               {"gravity", 1, false},
+               {"nosuchlevel", 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     ObstaclePattern p;
@@ -57,7 +62,8 @@ TEST_F(Patterns, PatternCountAndRocksAgreeWhateverTheFileHolds) {
     EXPECT_EQ(p.rockCount, c.rocks);
     EXPECT_EQ(p.lastRock, c.rocks ? p.rocks[c.rocks - 1] : nullptr);
     EXPECT_EQ(p.powerUpPoint != zx::Vec2(0, 0), c.powerUp);
-    EXPECT_FALSE(p.hasCrossedHalfWay(zx::Vec2(1e6f, 0)) && c.rocks == 0);
+    // Far behind the pattern: only one without rocks counts as crossed.
+    EXPECT_EQ(p.hasCrossedHalfWay(zx::Vec2(-1e6f, 0)), c.rocks == 0);
     p.destroyPattern();
   }
   ObstaclePattern p;
@@ -167,6 +173,39 @@ TEST_F(Patterns, UnreadableFileLeavesTheLanesEmpty) {
   }
   EXPECT_TRUE(rules.coinMaker.rockCoins.empty());
   EXPECT_TRUE(rules.coinMaker.gravityCoins.empty());
+}
+
+// Some patterns of the level hold no rock (one only a power-up, one missing
+// from the file): a lane that draws one gets its next pattern once the last
+// one has gone, and goes on for the whole level.
+TEST_F(Lanes, AnEmptyPatternLeavesItsLaneGoingOn) {
+  assets.write("obsPattern.json",
+               "{\"obstacles\":[{\"level\":\"easiestnr\","
+               "\"0\":[{\"x\":0.5,\"y\":0.5,\"type\":0},{\"x\":0.7,\"y\":0,\"type\":-1}],"
+               "\"1\":[{\"x\":0.2,\"y\":0.5,\"type\":0},{\"x\":0.7,\"y\":0,\"type\":-1}],"
+               "\"2\":[{\"x\":0.5,\"y\":0.4,\"type\":-1}]}]}");
+  B2dShapeParser::getInstance()->forget();
+  lanes.reset();
+  rules.reset();
+  rules = std::make_unique<GameController>(nullptr);
+  lanes = std::make_unique<ObstacleController>(rules.get());
+  int emptyDraws = 0;
+  std::array<float, 3> lastRockAhead{};
+  for (float ox = 0; ox <= 3500; ox += 4) {
+    frame(ox);
+    for (int lane = 0; lane < 3; ++lane) {
+      for (const ObstaclePattern& p : lanes->lanes[lane].slots) {
+        if (p.selected >= 2) ++emptyDraws;
+        if (p.lastRock)
+          lastRockAhead[lane] = std::max(lastRockAhead[lane], p.lastRock->sprite->getPositionX());
+      }
+    }
+  }
+  EXPECT_GT(emptyDraws, 0) << "the empty patterns were never drawn";
+  for (int lane = 0; lane < 3; ++lane) {
+    SCOPED_TRACE(lane);
+    EXPECT_GT(lastRockAhead[lane], 3000.0f) << "the lane stopped";
+  }
 }
 
 }  // namespace

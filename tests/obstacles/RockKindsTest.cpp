@@ -286,7 +286,14 @@ TEST_F(Volcano, FireballSpeedsStayInTheirDirectionsBands) {
     SCOPED_TRACE(c.direction);
     for (int i = 0; i < 200; ++i) {
       ball->sprite->setName(c.direction);
+      ball->body->SetLinearVelocity(b2Vec2(9, -9));  // what its last flight left behind
       ball->LaunchFireBall(500, 400);
+      // Its first step already flies at the launch velocity.
+      const b2Vec2 from = ball->body->GetPosition();
+      step();
+      const b2Vec2 to = ball->body->GetPosition();
+      EXPECT_NEAR((to.x - from.x) * 60, ball->velocity.x, 1e-3f);
+      EXPECT_NEAR((to.y - from.y) * 60, ball->velocity.y, 1e-3f);
       EXPECT_GE(ball->velocity.y, c.minV);
       EXPECT_LE(ball->velocity.y, c.maxV);
       EXPECT_GE(-ball->velocity.x, 3.75f);

@@ -73,7 +73,8 @@ inline std::string shapeFile() {
 
 // Level "easiestnr": four identical patterns, two normal rocks, no power-up.
 // Level "mixed": one of each kind. Level "gravity": a lone gravity rock.
-// Level "overfull": six rocks and no power-up record.
+// Level "overfull": six rocks and no power-up record; "crowded": six rocks
+// and then a power-up record.
 inline std::string patternFile() {
   std::string easy =
       "[{\"x\":1.0,\"y\":0.5,\"type\":0},{\"x\":0.5,\"y\":0.25,\"type\":0},"
@@ -87,6 +88,10 @@ inline std::string patternFile() {
   for (int i = 0; i < 6; ++i)
     s += std::string(i ? "," : "") + "{\"x\":0." + std::to_string(i + 1) + ",\"y\":0.5,\"type\":0}";
   s += "]}";
+  s += ",{\"level\":\"crowded\",\"0\":[";
+  for (int i = 0; i < 6; ++i)
+    s += std::string(i ? "," : "") + "{\"x\":0." + std::to_string(i + 1) + ",\"y\":0.5,\"type\":0}";
+  s += ",{\"x\":0.9,\"y\":0.8,\"type\":-1}]}";
   s += ",{\"level\":\"gravity\",\"0\":[{\"x\":0.5,\"y\":0.5,\"type\":1},{\"x\":0,\"y\":0,\"type\":-1}]}";
   return s + "]}";
 }

@@ -12,6 +12,9 @@ void registerBuiltinScenes() {
   SceneRegistry::add("splash", [] { return SplashScreen::createScene(); });
   SceneRegistry::add("menu", [] { return MainMenuScene::createScene(); });
   SceneRegistry::add("play", [] { return ParentScene::createScene(); });
+  // Straight into a run, as a skip of the intro would: tests, benchmarks and
+  // anyone who wants to fly at once.
+  SceneRegistry::add("run", [] { return ParentScene::createRunScene(); });
   SceneRegistry::add("store", [] { return Store::createScene(); });
   SceneRegistry::add("settings", [] { return Settings::createScene(); });
   SceneRegistry::add("stats", [] { return Stats::createScene(); });

@@ -109,8 +109,9 @@ GameLayer::~GameLayer() {
     physicsWorld->SetDebugDraw(nullptr);
     physicsWorld->SetContactListener(nullptr);
   }
-  // The rules and the spawner go while the physics world still exists: they
-  // may hand bodies back to it.
+  // The rules, the spawner and a practice course left mid-flight go while
+  // the physics world still exists: they may hand bodies back to it.
+  releaseTutorialObjects();
   delete copter;
   copter = nullptr;
   delete camera;
@@ -156,6 +157,7 @@ void GameLayer::drawPhysics(zx::Renderer& renderer, const zx::Affine& nodeToWorl
 }
 
 std::string GameLayer::currentPhase() const {
+  if (tutorialMode) return "practice";
   if (introRunning || introFalling) return "intro";
   if (isScheduled(kInitMoveKey)) return "flyin";
   if (gameController && gameController->goalReached) return "ending";
@@ -198,5 +200,24 @@ void GameLayer::addTraceSource() {
     w.Double(camera->zoom);
     w.Key("phase");
     w.String(currentPhase().c_str());
+    if (tutorialMode) {
+      w.Key("tutorial");
+      w.StartObject();
+      w.Key("dialogStep");
+      w.Int(dialogStep);
+      w.Key("awaitingInput");
+      w.Bool(awaitingInput);
+      w.Key("expectedInput");
+      w.String(expectedInput.c_str());
+      w.Key("dialog");
+      w.String(dialogLabel ? dialogLabel->getString().c_str() : "");
+      w.Key("frozen");
+      w.Bool(!isScheduled(kTutorialTimer));
+      w.Key("warningStartX");
+      w.Double(warningStartX);
+      w.Key("respawnRule");
+      w.String(respawnRule.c_str());
+      w.EndObject();
+    }
   });
 }

@@ -49,7 +49,20 @@ class GameLayer : public zx::Layer {
   bool init();
 
   void storyLine();
+
+  // The practice flight (tutorial/): the fixed course, its own per-frame
+  // step, the respawn after a crash, the practice shot and the dialogs.
   void tutorial();
+  void tUpdate(float dt);
+  void tutorialRewind(float dt);
+  void setBullet();
+  void copyCat();
+  void tutorialCleanUp();
+  void updateDialog();
+  // Whether a key answers the dialog on screen (climb, dive or any key; the
+  // HUD answers Space for the shoot dialog); resumes the flight if so.
+  bool answerDialogKey(zx::KeyCode key);
+  static constexpr const char* kTutorialTimer = "tUpdate";
   void playGame();
   void configureGame();
   void common();
@@ -116,6 +129,10 @@ class GameLayer : public zx::Layer {
   zx::Ptr<zx::Sprite> warningSign;
   float warningStartX = 0;
   zx::Ptr<zx::Label> dialogLabel;
+  // The keyboard's answer to the dialog on screen, in a small line below it.
+  zx::Ptr<zx::Label> dialogKeysLabel;
+  // The rule the last respawn took ("" before the first crash), for the trace.
+  std::string respawnRule;
 
   zx::Ptr<zx::LayerColor> flashLayer;
   bool blinking = false;
@@ -135,6 +152,12 @@ class GameLayer : public zx::Layer {
   unsigned diveKeysHeld_ = 0;
 
   void addTraceSource();
+  void endTutorial();
+  void showDialog(int step);
+  void placeDialog(int step);
+  void resumeTutorial();
+  // Rocks, power-up, shot and sign of the course, gone with their bodies.
+  void releaseTutorialObjects();
   void drawPhysics(zx::Renderer& renderer, const zx::Affine& nodeToWorld);
   void placeOverlays();
 };

@@ -13,13 +13,8 @@
 #include "obstacles/ObstacleController.h"
 #include "obstacles/World.h"
 
-// The story intro and the practice flight are not flown yet: both hand over
-// to the run at once.
+// The story intro is not flown yet: it hands over to the run at once.
 void GameLayer::storyLine() {
-  playGame();
-}
-
-void GameLayer::tutorial() {
   playGame();
 }
 

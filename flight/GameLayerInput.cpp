@@ -52,6 +52,8 @@ unsigned diveKeyBit(zx::KeyCode key) {
 // is ignored until it is released. A boost flies the copter itself: its keys
 // are ignored as its buttons are.
 void GameLayer::onKeyPressed(zx::KeyCode key) {
+  // A practice dialog's key resumes the flight, and then flies as usual.
+  answerDialogKey(key);
   if (const unsigned bit = climbKeyBit(key)) {
     climbKeysHeld_ |= bit;
     if (!copter->diveHeld && !copter->thrustLocked) copter->climbHeld = true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/Layer.h"
 
@@ -27,6 +28,16 @@ class FlightHud : public zx::Layer {
   virtual void setRunElementsVisible(bool on) = 0;
   // Back to full opacity after the fading presses (retry, end of a boost).
   virtual void restoreFlightButtons() = 0;
+
+  // The flight buttons and the shoot button (null while no shot is ready),
+  // where the practice flight's dialogs point at them.
+  virtual const zx::Node* flightButton(bool up) const = 0;
+  virtual const zx::Node* shootButtonNode() const = 0;
+
+  // The practice flight's per-frame step, set while it runs; the HUD
+  // schedules it on the play field when the awaited touch comes.
+  std::function<void(float)> tutorialUpdate;
+  static constexpr const char* kTutorialTimer = "tUpdate";
 
   // The run as the HUD counts it; the results panel takes it from here.
   int distance = 0;

@@ -64,6 +64,6 @@ class World {
   zx::Vec2 lastPos;
   int colorIndex = 1;
 
- private:
+  // Ground piece i centred at x, its body with it.
   void placeGround(int i, float x);
 };

@@ -41,6 +41,8 @@ class HUDLayer : public FlightHud {
   void openPause();
   void setRunElementsVisible(bool on) override;
   void restoreFlightButtons() override;
+  const zx::Node* flightButton(bool up) const override { return up ? upButton.get() : downButton.get(); }
+  const zx::Node* shootButtonNode() const override { return shootButton.get(); }
 
   // Box centred on the node's position, edges included.
   static bool insideButton(const zx::Node* button, zx::Vec2 p);
@@ -65,10 +67,6 @@ class HUDLayer : public FlightHud {
   zx::Ptr<zx::Sprite> x2Icon;
   zx::Ptr<zx::Label> x2Label;
 
-  // The tutorial's per-frame step, set by the tutorial while it runs; the
-  // HUD schedules it on the play field when the awaited touch comes.
-  std::function<void(float)> tutorialUpdate;
-  static constexpr const char* kTutorialTimer = "tUpdate";
   // How long the coin counter flashes after a coin is taken, in seconds.
   static constexpr float kCoinFlashTime = 0.3f;
   // Seconds of flash left; 0 when the counter is at rest.

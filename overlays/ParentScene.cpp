@@ -10,7 +10,7 @@ zx::Ptr<ParentScene> ParentScene::create() {
   return std::make_shared<ParentScene>();
 }
 
-zx::Ptr<zx::Scene> ParentScene::createScene() {
+zx::Ptr<zx::Scene> ParentScene::build(GameLayer*& gameOut) {
   auto scene = zx::Scene::create();
   scene->setMainLayerName("GameLayer");
   auto container = ParentScene::create();
@@ -36,11 +36,24 @@ zx::Ptr<zx::Scene> ParentScene::createScene() {
   container->addChild(pause, 60);
   container->addChild(hud, 40);
   container->addChild(game, 20);
+  gameOut = game.get();
+  return scene;
+}
 
+zx::Ptr<zx::Scene> ParentScene::createScene() {
+  GameLayer* game = nullptr;
+  auto scene = build(game);
   if (profile::get(profile::TUTORIALCOMPLETED)) {
     game->storyLine();
   } else {
     game->tutorial();
   }
+  return scene;
+}
+
+zx::Ptr<zx::Scene> ParentScene::createRunScene() {
+  GameLayer* game = nullptr;
+  auto scene = build(game);
+  game->playGame();
   return scene;
 }

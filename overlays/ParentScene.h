@@ -5,8 +5,18 @@
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 
+class GameLayer;
+
 class ParentScene : public zx::Layer {
  public:
+  // The play scene as the menu opens it: the practice flight the first
+  // time, the story intro otherwise.
   static zx::Ptr<zx::Scene> createScene();
+  // The play scene straight into a run, as if the intro had been skipped.
+  static zx::Ptr<zx::Scene> createRunScene();
   static zx::Ptr<ParentScene> create();
+
+ private:
+  // The scene with its four layers linked; nothing started yet.
+  static zx::Ptr<zx::Scene> build(GameLayer*& game);
 };

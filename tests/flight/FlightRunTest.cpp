@@ -46,7 +46,7 @@ class FlightRunTest : public ::testing::Test {
   std::string fly(const std::string& tag, const std::string& size, int seed) {
     const std::string trace = dir.path + "/" + tag + ".jsonl";
     const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " ZX_BINARY_DIR
-                            "/zephyrix --headless --start play --size " +
+                            "/zephyrix --headless --start run --size " +
                             size + " --seed " + std::to_string(seed) + " --frames 900 --input " + dir.path +
                             "/input.txt --trace " + trace + " --profile " + dir.path + "/" + tag + ".db > " +
                             dir.path + "/" + tag + ".log 2>&1";

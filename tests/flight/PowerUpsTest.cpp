@@ -84,6 +84,8 @@ class FakeHud : public FlightHud {
   void setFlightButtonsOpacity(uint8_t o) override { flightOpacity = o; }
   void setRunElementsVisible(bool) override {}
   void restoreFlightButtons() override { flightOpacity = 255; }
+  const zx::Node* flightButton(bool) const override { return nullptr; }
+  const zx::Node* shootButtonNode() const override { return nullptr; }
   bool button = false;
   bool x2 = false;
   int buttonOpacity = 0;

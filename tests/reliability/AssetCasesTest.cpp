@@ -99,7 +99,7 @@ TEST(AssetCases, MalformedFilesGetTheFallbackNeverACrashOrAHang) {
     const std::string script = dir.file("dive.txt");
     std::ofstream(script) << (c.badScript ? "10 key sideways left\n" : "1 key down right\n");
     const Outcome o =
-        runGame({"--headless", "--start", "play", "--size", "1280x720", "--frames", "700", "--assets",
+        runGame({"--headless", "--start", "run", "--size", "1280x720", "--frames", "700", "--assets",
                  assets.string(), "--profile", dir.file("profile.db"), "--input", script},
                 dir.file("stderr.txt"), 60);
     EXPECT_FALSE(o.timedOut) << "a hang";

@@ -1,0 +1,298 @@
+// The practice flight: a fixed course of 19 rocks, one practice shot and the
+// low-air-pressure zone, flown by its own per-frame step. A crash never ends
+// it: after the explosion the copter comes back at the section's respawn
+// point. Past ten widths the course goes, and the story intro follows.
+#include <algorithm>
+
+#include "app/ProfileKeys.h"
+#include "app/SoundManager.h"
+#include "engine/Log.h"
+#include "flight/Copter.h"
+#include "flight/GameLayer.h"
+#include "flight/MCamera.h"
+#include "flight/MyContactListener.h"
+#include "flight/RunOverlays.h"
+#include "obstacles/BaseRock.h"
+#include "obstacles/BodySprite.h"
+#include "obstacles/NormalRock.h"
+#include "obstacles/ObjectPool.h"
+#include "obstacles/World.h"
+#include "tutorial/TutorialCourse.h"
+
+namespace {
+
+// A box body for a practice sprite: half its size in metres, friction 0.2.
+b2Body* boxBody(b2World* world, zx::Sprite* sprite, b2BodyType type, float ptm, uint16_t categoryBits,
+                uint16_t maskBits) {
+  b2BodyDef def;
+  def.type = type;
+  def.userData.pointer = spriteUserData(sprite);
+  def.position.Set(sprite->getPositionX() / ptm, sprite->getPositionY() / ptm);
+  b2Body* body = world->CreateBody(&def);
+  const zx::Size s = sprite->getContentSize();
+  b2PolygonShape box;
+  box.SetAsBox(std::max(0.01f, 0.5f * s.width / ptm), std::max(0.01f, 0.5f * s.height / ptm));
+  b2FixtureDef fixture;
+  fixture.shape = &box;
+  fixture.density = 1.0f;
+  fixture.friction = 0.2f;
+  fixture.filter.categoryBits = categoryBits;
+  fixture.filter.maskBits = maskBits;
+  fixture.userData.pointer = spriteUserData(sprite);
+  body->CreateFixture(&fixture);
+  return body;
+}
+
+}  // namespace
+
+void GameLayer::tutorial() {
+  const float W = visibleSize.width, H = visibleSize.height;
+  phase = "practice";
+  const zx::Vec2 start(0.5f * W, 1.45f * H);
+  copter->sprite->setPosition(start);
+  copter->position = start;
+  copter->body->SetTransform(b2Vec2(start.x / ptm, start.y / ptm), 0);
+
+  cameraOffset = cameraOffsetFor(start);
+  camera->moveTo(cameraOffset, 0, start);
+  camera->zoom = 20;
+
+  if (hudLayer) {
+    hudLayer->setPosition(camera->viewPosition);
+    hudLayer->setVisible(true);
+    hudLayer->setRunElementsVisible(false);
+    hudLayer->tutorialUpdate = [this](float dt) { tUpdate(dt); };
+  }
+
+  // Crashes respawn here; nothing reaches the results panel.
+  contactListener->gameOverLayer = gameOverLayer;
+  contactListener->tutorialMode = true;
+
+  auto* pool = ObjectPool::getInstance();
+  for (auto& rock : tutorialRocks) rock = pool->getResource(rocktype::NORMAL);
+  const float rockHeight = tutorialRocks[0] ? tutorialRocks[0]->sprite->getContentSize().height : 0;
+  const practice::Course course =
+      practice::practiceCourse(H, rockHeight, copter->sprite->getContentSize().height);
+  rockX = course.x;
+  rockY = course.y;
+  for (int i = 0; i < kTutorialRockCount; ++i) {
+    if (tutorialRocks[i]) tutorialRocks[i]->setPosition(W * rockX[i], H * rockY[i]);
+  }
+
+  tutorialPowerUp = sheetSprite("shootcoin.png");
+  tutorialPowerUp->setTag(kind::POWERUP);
+  tutorialPowerUp->setName(marker::NONE);
+  tutorialPowerUp->setPosition(course.powerUpX * W, course.powerUpY * H);
+  addChild(tutorialPowerUp);
+  tutorialPowerUpBody = boxBody(physicsWorld, tutorialPowerUp.get(), b2_kinematicBody, ptm, category::PICKUP,
+                                category::POWERUP_MASK);
+  tutorialBulletBody = nullptr;
+  bulletFired = false;
+
+  dialogLabel = zx::Label::createWithTTF("", "fonts/SimpleText.ttf", 0.075f * H, zx::Size(0, 0),
+                                         zx::TextHAlignment::CENTER);
+  dialogLabel->setTextColor(zx::Color4B(255, 0, 0, 255));
+  dialogLabel->enableOutline(zx::Color4B(255, 0, 0, 255), 2);
+  addChild(dialogLabel, 10);
+  dialogKeysLabel = zx::Label::createWithTTF("", "fonts/SimpleText.ttf", 0.04f * H, zx::Size(0, 0),
+                                             zx::TextHAlignment::CENTER);
+  dialogKeysLabel->setTextColor(zx::Color4B(255, 255, 255, 255));
+  dialogKeysLabel->enableOutline(zx::Color4B(150, 0, 0, 255), 2);
+  addChild(dialogKeysLabel, 10);
+
+  dialogStep = 0;
+  awaitingInput = false;
+  expectedInput.clear();
+  warningStartX = 0;
+  respawnRule.clear();
+
+  warningSign = sheetSprite("warning.png");
+  warningSign->setVisible(false);
+  addChild(warningSign, 5);
+
+  sequenceTimer = 0;
+  tutorialMode = true;
+  schedule([this](float dt) { tUpdate(dt); }, kTutorialTimer);
+}
+
+void GameLayer::tUpdate(float dt) {
+  physicsWorld->Step(dt, 8, 3);
+  copter->move(dt);
+  cameraOffset = cameraOffsetFor(copter->sprite->getPosition());
+  camera->moveTo(cameraOffset, dt, copter->sprite->getPosition());
+  if (hudLayer) hudLayer->setPosition(camera->viewPosition);
+  world->scrollBg(cameraOffset);
+  for (BaseRock* rock : tutorialRocks) {
+    if (rock) rock->update(zx::Vec2(0, 0), dt);
+  }
+  updateDialog();
+  if (copter->sprite->getName() == marker::EXPLODED) tutorialRewind(dt);
+
+  if (tutorialPowerUp && tutorialPowerUp->getName() == marker::POWERUP) {
+    if (hudLayer) hudLayer->setBulletButton();
+    tutorialPowerUp->setName("collected");
+    tutorialPowerUp->setVisible(false);
+    tutorialPowerUpBody->SetEnabled(false);
+  }
+  if (hudLayer && hudLayer->shootRequested) {
+    hudLayer->removeBulletButton();
+    setBullet();
+  }
+  if (tutorialBulletBody) {
+    const b2Vec2 p = tutorialBulletBody->GetPosition();
+    tutorialBullet->setPosition(p.x * ptm, p.y * ptm);
+    if (tutorialBullet->getName() == marker::REMOVE) {
+      tutorialBullet->setVisible(false);
+      tutorialBulletBody->SetEnabled(false);
+    }
+  }
+  copyCat();
+  if (tutorialMode && copter->sprite->getPositionX() > practice::kEndX * visibleSize.width) endTutorial();
+}
+
+void GameLayer::endTutorial() {
+  tutorialCleanUp();
+  tutorialMode = false;
+  awaitingInput = false;
+  expectedInput.clear();
+  profile::set(profile::TUTORIALCOMPLETED, true);
+  unschedule(kTutorialTimer);
+  if (hudLayer) hudLayer->tutorialUpdate = nullptr;
+  contactListener->tutorialMode = false;
+  copter->reInit();
+  world->setPos();
+  zx::log("Practice completed");
+  storyLine();
+}
+
+void GameLayer::copyCat() {
+  const float W = visibleSize.width, H = visibleSize.height;
+  auto* sm = SoundManager::getInstance();
+  const zx::Vec2 p = copter->sprite->getPosition();
+  // An exploding copter is out of the zone: the respawn starts it afresh.
+  const std::string& name = copter->sprite->getName();
+  const bool flying = name != marker::EXPLODE && name != marker::EXPLODED;
+  if (flying && p.y > practice::kZoneY * H) {
+    const zx::Size s = copter->sprite->getContentSize();
+    warningSign->setPosition(p.x + 0.5f * s.width + origin.x, p.y + 0.5f * s.height + origin.y);
+    if (copter->climbLimit > 0) copter->climbLimit -= practice::kClimbFactorLoss;
+    warningSign->setVisible(true);
+    if (warningStartX == 0) warningStartX = p.x;
+    if (!sm->isPlaying(SoundManager::WARNING)) sm->playSound(SoundManager::WARNING, false);
+    if (p.x - warningStartX > practice::kZoneTravel * W) {
+      warningStartX = 0;
+      copter->sprite->setName(marker::EXPLODE);
+      if (sm->isPlaying(SoundManager::WARNING)) sm->stopSound(SoundManager::WARNING);
+    }
+  } else {
+    // The model's own climb rate, as a run restores it below the limit.
+    copter->climbLimit = copter->normalClimbLimit;
+    warningSign->setVisible(false);
+    warningStartX = 0;
+    if (sm->isPlaying(SoundManager::WARNING)) sm->stopSound(SoundManager::WARNING);
+  }
+}
+
+void GameLayer::tutorialRewind(float dt) {
+  sequenceTimer += dt;
+  if (sequenceTimer <= practice::kRespawnDelay) return;
+  const float W = visibleSize.width, H = visibleSize.height;
+  const zx::Vec2 at = copter->sprite->getPosition();
+  const float c = at.x / W;
+
+  // Rocks destroyed ahead of the crash come back; those behind stay gone.
+  for (int i = 0; i < kTutorialRockCount; ++i) {
+    BaseRock* rock = tutorialRocks[i];
+    if (!rock || rockX[i] <= c || rock->sprite->isVisible()) continue;
+    rock->sprite->setVisible(true);
+    rock->body->SetEnabled(true);
+    rock->setPosition(W * rockX[i], H * rockY[i]);
+  }
+
+  practice::Course course;
+  course.x = rockX;
+  course.y = rockY;
+  const bool liveShot = bulletFired && tutorialBullet && tutorialBullet->getName() != marker::REMOVE;
+  const practice::Respawn rule = practice::respawnFor(course, c, at.y / H, liveShot);
+  if (rule.dialogStep >= 0) dialogStep = rule.dialogStep;
+  // Back at the shoot dialog with the shot already gone, the dialog would
+  // wait for a shot that cannot come: the practice gives the shot back.
+  if (dialogStep == 3 && bulletFired && tutorialPowerUp && tutorialPowerUp->getName() == "collected") {
+    if (tutorialBulletBody) physicsWorld->DestroyBody(tutorialBulletBody);
+    tutorialBulletBody = nullptr;
+    if (tutorialBullet) tutorialBullet->removeFromParent();
+    tutorialBullet = nullptr;
+    bulletFired = false;
+    if (hudLayer && !hudLayer->shootEnabled) hudLayer->setBulletButton();
+  }
+  respawnRule = rule.rule;
+  const zx::Vec2 point = std::string(rule.rule) == "inPlace" ? at : zx::Vec2(rule.x * W, rule.y * H);
+  zx::log("Practice respawn: %s at (%.2f W, %.2f H), dialog step %d", rule.rule, point.x / W, point.y / H,
+          dialogStep);
+  copter->contGame(point);
+
+  // The backdrop follows the copter back.
+  const float x = copter->sprite->getPositionX();
+  world->bg1.setPosition(x, 2 * H + origin.y);
+  world->bg2.setPosition(world->bg1.lower->getPositionX() + 1.5f * W, 2 * H + origin.y);
+  world->placeGround(0, x);
+  world->placeGround(1, world->ground[0]->getPositionX() + world->ground[0]->getContentSize().width);
+  for (auto& s : world->clouds) world->addCloud(s.get(), x - W);
+  for (auto& s : world->farNRocks) world->addCloud(s.get(), x - W);
+  for (auto& s : world->farVRocks) world->addCloud(s.get(), x - W);
+  for (auto& s : world->farSRocks) world->addCloud(s.get(), x - W);
+  // Parallax moves by the offset's change: the jump back is not a scroll.
+  world->lastPos = cameraOffsetFor(copter->sprite->getPosition());
+  sequenceTimer = 0;
+}
+
+void GameLayer::setBullet() {
+  // A shot given back replaces the one fired before.
+  if (tutorialBulletBody) physicsWorld->DestroyBody(tutorialBulletBody);
+  tutorialBulletBody = nullptr;
+  if (tutorialBullet) tutorialBullet->removeFromParent();
+  bulletFired = true;
+  const zx::Vec2 p = copter->sprite->getPosition();
+  tutorialBullet = sheetSprite("shooting.png");
+  tutorialBullet->setPosition(p.x + 0.2f * copter->sprite->getContentSize().width, p.y);
+  tutorialBullet->setTag(kind::BULLET);
+  tutorialBullet->setName(marker::NONE);
+  addChild(tutorialBullet);
+  tutorialBulletBody = boxBody(physicsWorld, tutorialBullet.get(), b2_dynamicBody, ptm, category::BULLET,
+                               category::BULLET_MASK);
+  tutorialBulletBody->SetGravityScale(1.0f);
+  tutorialBulletBody->SetLinearVelocity(b2Vec2(30, 0));
+  tutorialBulletBody->SetAwake(true);
+  camera->shaking = true;
+  camera->shakeDuration = 0.3f;
+}
+
+void GameLayer::tutorialCleanUp() {
+  releaseTutorialObjects();
+  ObjectPool::getInstance()->clearAll();
+  if (dialogLabel) dialogLabel->setString("");
+  if (dialogKeysLabel) dialogKeysLabel->setString("");
+}
+
+void GameLayer::releaseTutorialObjects() {
+  for (BaseRock*& rock : tutorialRocks) {
+    if (!rock) continue;
+    rock->sprite->removeFromParent();
+    if (auto* normal = dynamic_cast<NormalRock*>(rock); normal && normal->explosion)
+      normal->explosion->removeFromParent();
+    if (physicsWorld && rock->body) physicsWorld->DestroyBody(rock->body);
+    rock->body = nullptr;
+    delete rock;
+    rock = nullptr;
+  }
+  if (tutorialPowerUp) tutorialPowerUp->removeFromParent();
+  tutorialPowerUp = nullptr;
+  if (physicsWorld && tutorialPowerUpBody) physicsWorld->DestroyBody(tutorialPowerUpBody);
+  tutorialPowerUpBody = nullptr;
+  if (warningSign) warningSign->removeFromParent();
+  warningSign = nullptr;
+  if (tutorialBullet) tutorialBullet->removeFromParent();
+  tutorialBullet = nullptr;
+  if (physicsWorld && tutorialBulletBody) physicsWorld->DestroyBody(tutorialBulletBody);
+  tutorialBulletBody = nullptr;
+}

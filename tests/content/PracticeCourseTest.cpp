@@ -12,18 +12,18 @@
 
 #include "ClassAssets.h"
 #include "PatternGeometry.h"
+#include "tutorial/TutorialCourse.h"
 
 using namespace zxcontent;
 
 namespace {
 
-// The course as the practice flight lays it out: (x in W, y in H).
-std::vector<std::pair<double, double>> course() {
-  std::vector<std::pair<double, double>> rocks = {{1.7, 1.4}, {2.5, 1.65}, {2.5, 2.1}, {3.8, 1.55},
-                                                  {4.2, 1.5}, {4.5, 1.75}, {4.8, 2.0}, {5.4, 2.1}};
-  for (int i = 8; i <= 14; ++i) rocks.push_back({rocks.back().first + 0.25, rocks.back().second + 0.2});
-  rocks.push_back({rocks.back().first + 0.25, rocks.back().second + 0.25});
-  rocks.insert(rocks.end(), {{1.8, 1.1}, {2.3, 2.6}, {3.95, 1.2}});
+// The course as the practice flight lays it out for this view, rock and
+// copter: (x in W, y in H).
+std::vector<std::pair<double, double>> course(double viewH, double rockH, double copterH) {
+  const practice::Course c = practice::practiceCourse(float(viewH), float(rockH), float(copterH));
+  std::vector<std::pair<double, double>> rocks;
+  for (int i = 0; i < practice::kRockCount; ++i) rocks.push_back({c.x[i], c.y[i]});
   return rocks;
 }
 
@@ -58,13 +58,14 @@ TEST(PracticeCourse, EveryModelGetsThroughOnEveryScreenShape) {
     // The flyable band as one tall lane from the cluster tops to four view heights.
     Screen band = view;
     band.h = 4 * view.h - floor;
-    std::vector<PatternRecord> rocks;
-    for (auto [x, y] : course()) rocks.push_back({x, (y * view.h - floor) / band.h, 0});
     const double slope = 0.6 * view.h / band.h;  // 60 % of a view height per view width
     for (int m = 1; m <= 5; ++m) {
       const std::string frame = "copter" + std::to_string(m) + "1.png";
       const Copter copter{frameSize(frames, frame, false), frameSize(frames, frame, true)};
       ASSERT_GT(copter.h, 0) << frame;
+      std::vector<PatternRecord> rocks;
+      for (auto [x, y] : course(view.h, sizes.normalH, copter.h))
+        rocks.push_back({x, (y * view.h - floor) / band.h, 0});
       EXPECT_FALSE(blockedAt(rocks, sizes, band, copter, slope).has_value())
           << "copter" << m << " is stuck in the practice course on " << view.name;
     }

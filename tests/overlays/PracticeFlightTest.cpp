@@ -1,0 +1,306 @@
+// The practice flight in the real play scene with a fresh profile: the fixed
+// course, the dialogs that freeze it until their touch or key, the respawn
+// after every crash (never the results panel), the low-air-pressure zone, the
+// practice shot given back when a respawn asks for it again, and the end at
+// ten widths that saves completion once and hands over to the story intro.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "UiFixture.h"
+#include "app/ProfileKeys.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "flight/Copter.h"
+#include "flight/GameLayer.h"
+#include "obstacles/BaseRock.h"
+#include "obstacles/BodySprite.h"
+#include "overlays/GameOverLayer.h"
+#include "overlays/HUDLayer.h"
+#include "overlays/ParentScene.h"
+#include "tutorial/TutorialCourse.h"
+
+namespace {
+
+// Each rule at and just inside its boundary, on the course as laid out on
+// 16:9 and taller: (copter x in W, y in H, a live shot) -> rule, step, point.
+struct RespawnRow {
+  float c, y;
+  bool liveShot;
+  const char* rule;
+  int step;
+  float x, py;
+};
+
+TEST(PracticeRespawn, EachRuleAtItsBoundaryGivesItsStepAndPoint) {
+  const practice::Course course = practice::practiceCourse();
+  const RespawnRow rows[] = {
+      {1.0f, 1.5f, false, "firstRock", 0, 0.5f, 1.4f},
+      {1.69f, 1.5f, true, "firstRock", 0, 1.19f, 1.4f},
+      {1.7f, 1.5f, false, "secondRock", 1, 1.2f, 1.65f},
+      {2.49f, 1.5f, false, "secondRock", 1, 1.99f, 1.65f},
+      {2.5f, 1.5f, false, "shootSection", 3, 1.8f, 1.55f},
+      {3.94f, 1.5f, true, "shootSection", 3, 3.24f, 1.55f},
+      {3.95f, 1.5f, true, "liveShot", 4, 3.4f, 1.5f},
+      {4.79f, 1.5f, true, "liveShot", 4, 3.4f, 1.5f},
+      {3.95f, 1.5f, false, "climb", -1, 5.05f, 2.5f},  // no shot, or one that hit
+      {4.8f, 1.5f, true, "climb", -1, 5.05f, 2.5f},
+      {7.39f, 4.5f, false, "climb", -1, 5.05f, 2.5f},  // in the zone, before 7.4 W
+      {7.4f, 4.0f, false, "lowAirPressure", 6, 6.2f, 3.3f},
+      {9.0f, 4.3f, true, "lowAirPressure", 6, 6.2f, 3.3f},
+      {7.4f, 3.99f, false, "inPlace", -1, 7.4f, 3.99f},
+  };
+  for (const RespawnRow& r : rows) {
+    const practice::Respawn got = practice::respawnFor(course, r.c, r.y, r.liveShot);
+    SCOPED_TRACE(std::to_string(r.c) + " W, " + std::to_string(r.y) + " H");
+    EXPECT_STREQ(got.rule, r.rule);
+    EXPECT_EQ(got.dialogStep, r.step);
+    EXPECT_NEAR(got.x, r.x, 1e-4);
+    EXPECT_NEAR(got.y, r.py, 1e-4);
+  }
+}
+
+TEST(PracticeCourseLayout, ShortScreensOpenTheStackedPassagesTallScreensKeepTheLayout) {
+  const practice::Course tall = practice::practiceCourse(1440, 288, 264);
+  EXPECT_FLOAT_EQ(tall.y[2], 2.1f);
+  EXPECT_FLOAT_EQ(tall.y[17], 2.6f);
+  // 21:9 at 2560 wide: 1097 high; a passage of a rock plus 1.25 copters.
+  const practice::Course wide = practice::practiceCourse(1097, 288, 264);
+  EXPECT_NEAR((wide.y[2] - wide.y[1]) * 1097, 288 + 330, 0.5);
+  EXPECT_NEAR((wide.y[17] - wide.y[2]) * 1097, 288 + 330, 0.5);
+  EXPECT_FLOAT_EQ(wide.y[1], 1.65f);
+}
+
+class PracticeFlight : public UiFixture {
+ protected:
+  bool useRealArt() const override { return true; }
+
+  void SetUp() override {
+    UiFixture::SetUp();
+    auto& d = zx::Director::getInstance();
+    d.runWithScene(ParentScene::createScene());
+    d.drawFrame(kDt, false);
+    game = find(d.getRunningScene());
+    ASSERT_NE(game, nullptr);
+    hud = dynamic_cast<HUDLayer*>(game->hudLayer);
+    ASSERT_NE(hud, nullptr);
+    W = game->visibleSize.width;
+    H = game->visibleSize.height;
+  }
+
+  static GameLayer* find(zx::Node* node) {
+    if (auto* g = dynamic_cast<GameLayer*>(node)) return g;
+    for (const auto& c : node->getChildren())
+      if (auto* g = find(c.get())) return g;
+    return nullptr;
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) zx::Director::getInstance().drawFrame(kDt, false);
+  }
+  bool frozen() const { return !game->isScheduled(GameLayer::kTutorialTimer); }
+  void touch(zx::Vec2 p) {
+    zx::Touch t;
+    t.location = p;
+    if (hud->onTouchBegan(t)) hud->onTouchEnded(t);
+  }
+  // Flies on, answering nothing, until a dialog freezes the flight.
+  bool flyToDialog(int maxFrames = 900) {
+    for (int i = 0; i < maxFrames && !frozen(); ++i) frames(1);
+    return frozen();
+  }
+  void teleport(float xW, float yH) {
+    const zx::Vec2 p(xW * W, yH * H);
+    game->copter->sprite->setPosition(p);
+    game->copter->position = p;
+    game->copter->body->SetTransform(b2Vec2(p.x / game->ptm, p.y / game->ptm), 0);
+    game->copter->body->SetLinearVelocity(b2Vec2(0, 0));
+  }
+  float copterX() const { return game->copter->sprite->getPositionX() / W; }
+
+  static constexpr float kDt = 1.0f / 60;
+  GameLayer* game = nullptr;
+  HUDLayer* hud = nullptr;
+  float W = 0, H = 0;
+};
+
+TEST_F(PracticeFlight, DialogsFreezeUntilTheirOwnTouchOrKey) {
+  ASSERT_TRUE(game->tutorialMode);
+  EXPECT_FALSE(hud->pauseButton->isVisible());
+  EXPECT_FALSE(hud->distanceLabel->isVisible());
+  EXPECT_TRUE(hud->upButton->isVisible());
+
+  ASSERT_TRUE(flyToDialog());
+  EXPECT_EQ(game->dialogLabel->getString(), "Press Up");
+  EXPECT_EQ(game->expectedInput, "up");
+  EXPECT_NEAR(copterX(), 1.1f, 0.05f);  // 0.6 W before the first rock
+  EXPECT_FALSE(game->dialogKeysLabel->getString().empty());
+  const float at = copterX();
+  touch(hud->downButton->getPosition());
+  game->onKeyPressed(zx::KeyCode::RIGHT_ARROW);
+  game->onKeyReleased(zx::KeyCode::RIGHT_ARROW);
+  touch(hud->downButton->getPosition());
+  frames(30);
+  EXPECT_TRUE(frozen()) << "a touch or key other than up resumed the flight";
+  EXPECT_FLOAT_EQ(copterX(), at);
+  EXPECT_EQ(game->dialogLabel->getString(), "Press Up");
+
+  touch(hud->upButton->getPosition());
+  frames(2);
+  EXPECT_FALSE(frozen());
+  EXPECT_GT(copterX(), at);
+  EXPECT_EQ(game->dialogLabel->getString(), "");
+
+  // The second dialog is answered by its key as by its button (flown to over
+  // the first rock).
+  teleport(1.75f, 1.95f);
+  ASSERT_TRUE(flyToDialog());
+  EXPECT_EQ(game->dialogLabel->getString(), "Press Down");
+  game->onKeyPressed(zx::KeyCode::UP_ARROW);
+  game->onKeyReleased(zx::KeyCode::UP_ARROW);
+  frames(5);
+  EXPECT_TRUE(frozen());
+  game->onKeyPressed(zx::KeyCode::RIGHT_ARROW);
+  game->onKeyReleased(zx::KeyCode::RIGHT_ARROW);
+  frames(2);
+  EXPECT_FALSE(frozen());
+}
+
+// A real crash in every section of the course ends in a respawn, never in the
+// results panel, and no run is counted.
+TEST_F(PracticeFlight, ACrashInEverySectionRespawnsAndTheFlightGoesOn) {
+  struct Crash {
+    int rock;  // flown into from just before it
+    const char* rule;
+  };
+  const Crash crashes[] = {{0, "firstRock"}, {2, "secondRock"}, {3, "shootSection"},
+                           {5, "climb"},     {10, "climb"},     {-1, "lowAirPressure"}};
+  for (const Crash& k : crashes) {
+    SCOPED_TRACE(k.rule);
+    game->dialogStep = practice::kDialogCount;  // past every dialog
+    if (k.rock >= 0) {
+      teleport(game->rockX[k.rock] - 0.35f, game->rockY[k.rock]);
+    } else {
+      teleport(8.0f, 4.2f);
+    }
+    game->respawnRule.clear();
+    for (int i = 0; i < 400 && game->respawnRule.empty(); ++i) {
+      frames(1);
+      if (frozen()) touch(zx::Vec2(0.5f * W, 0.5f * H));  // the zone's dialog
+    }
+    EXPECT_EQ(game->respawnRule, k.rule);
+    EXPECT_EQ(game->copter->sprite->getName(), "");
+    EXPECT_TRUE(game->copter->sprite->isVisible());
+    EXPECT_TRUE(game->tutorialMode);
+    EXPECT_FALSE(dynamic_cast<zx::Node*>(game->gameOverLayer)->isVisible());
+  }
+  EXPECT_EQ(profile::get(profile::NOGAMES), 0);
+  EXPECT_EQ(services.showFullscreen + services.showVideo + services.bannerShown, 0);
+}
+
+TEST_F(PracticeFlight, RocksAheadOfTheCrashComeBackThoseBehindStayDestroyed) {
+  game->dialogStep = practice::kDialogCount;
+  BaseRock* behind = game->tutorialRocks[1];  // 2.5 W
+  BaseRock* ahead = game->tutorialRocks[18];  // 3.95 W
+  behind->sprite->setName(marker::EXPLODE);
+  ahead->sprite->setName(marker::EXPLODE);
+  frames(1);
+  ASSERT_FALSE(behind->sprite->isVisible());
+  ASSERT_FALSE(ahead->sprite->isVisible());
+  teleport(3.0f, 3.0f);
+  game->copter->sprite->setName(marker::EXPLODE);
+  for (int i = 0; i < 200 && game->respawnRule.empty(); ++i) frames(1);
+  EXPECT_EQ(game->respawnRule, "shootSection");
+  EXPECT_FALSE(behind->sprite->isVisible());
+  EXPECT_TRUE(ahead->sprite->isVisible());
+  EXPECT_TRUE(ahead->body->IsEnabled());
+  EXPECT_NEAR(ahead->sprite->getPositionX(), 3.95f * W, 1);
+}
+
+// Back in the shoot section after the shot was used, the shoot dialog would
+// wait for a shot that cannot come: the shot is given back and answers it.
+TEST_F(PracticeFlight, ARespawnToTheShootDialogAfterTheShotGivesTheShotBack) {
+  game->dialogStep = 3;
+  game->tutorialPowerUp->setName(marker::POWERUP);
+  ASSERT_TRUE(flyToDialog(5));
+  EXPECT_EQ(game->dialogLabel->getString(), "Tap here down to Shoot");
+  ASSERT_TRUE(hud->shootEnabled);
+  hud->shootByKey();
+  frames(2);
+  EXPECT_FALSE(frozen());
+  EXPECT_TRUE(game->bulletFired);
+  EXPECT_FALSE(hud->shootEnabled);
+
+  teleport(3.0f, 3.0f);
+  game->copter->sprite->setName(marker::EXPLODE);
+  for (int i = 0; i < 200 && game->respawnRule.empty(); ++i) frames(1);
+  ASSERT_EQ(game->respawnRule, "shootSection");
+  EXPECT_TRUE(hud->shootEnabled);
+  EXPECT_FALSE(game->bulletFired);
+  ASSERT_TRUE(flyToDialog(5));
+  EXPECT_EQ(game->expectedInput, "shoot");
+  hud->shootByKey();
+  frames(2);
+  EXPECT_FALSE(frozen());
+  EXPECT_TRUE(game->bulletFired);
+}
+
+TEST_F(PracticeFlight, TheZoneExplodesThePlaneAfterSevenTenthsOfAWidthAndResetsBelowIt) {
+  game->dialogStep = practice::kDialogCount;
+  teleport(8.0f, 4.3f);
+  frames(1);
+  ASSERT_GT(game->warningStartX, 0);
+  EXPECT_TRUE(game->warningSign->isVisible());
+  EXPECT_LT(game->copter->climbLimit, game->copter->normalClimbLimit);
+  const float start = game->warningStartX;
+  float last = 0;
+  for (int i = 0; i < 600 && game->copter->sprite->getName().empty(); ++i) {
+    last = game->copter->sprite->getPositionX();
+    frames(1);
+  }
+  ASSERT_EQ(game->copter->sprite->getName(), marker::EXPLODE);
+  const float travel = game->copter->sprite->getPositionX() - start;
+  EXPECT_GT(travel, 0.7f * W);
+  EXPECT_LE(last - start, 0.7f * W) << "the frame before was already past the limit";
+  EXPECT_EQ(game->warningStartX, 0);
+
+  // Dipping below the zone ends the warning at once.
+  for (int i = 0; i < 200 && game->respawnRule.empty(); ++i) frames(1);
+  ASSERT_EQ(game->respawnRule, "lowAirPressure");
+  EXPECT_EQ(game->dialogStep, 6);
+  game->dialogStep = practice::kDialogCount;
+  teleport(8.5f, 4.2f);
+  frames(3);
+  ASSERT_GT(game->warningStartX, 0);
+  teleport(8.6f, 3.5f);
+  frames(1);
+  EXPECT_EQ(game->warningStartX, 0);
+  EXPECT_FALSE(game->warningSign->isVisible());
+  EXPECT_FLOAT_EQ(game->copter->climbLimit, game->copter->normalClimbLimit);
+}
+
+TEST_F(PracticeFlight, TheEndSavesCompletionOnceAndStartsTheIntro) {
+  game->dialogStep = 7;
+  teleport(9.3f, 2.5f);
+  ASSERT_TRUE(flyToDialog(200));
+  EXPECT_EQ(game->dialogLabel->getString(), "PRACTICE COMPLETED");
+  EXPECT_GE(copterX(), 9.5f);
+  EXPECT_FALSE(profile::get(profile::TUTORIALCOMPLETED));
+  touch(zx::Vec2(0.5f * W, 0.5f * H));
+  for (int i = 0; i < 200 && game->tutorialMode; ++i) frames(1);
+  ASSERT_FALSE(game->tutorialMode);
+  EXPECT_TRUE(profile::get(profile::TUTORIALCOMPLETED));
+  EXPECT_FALSE(game->isScheduled(GameLayer::kTutorialTimer));
+  EXPECT_EQ(game->tutorialRocks[0], nullptr);
+  EXPECT_NE(game->currentPhase(), "practice");
+  EXPECT_EQ(profile::get(profile::NOGAMES), 0);
+  // The next play skips the practice.
+  auto& d = zx::Director::getInstance();
+  d.replaceScene(ParentScene::createScene());
+  frames(2);
+  GameLayer* next = find(d.getRunningScene());
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->tutorialMode);
+}
+
+}  // namespace

@@ -41,7 +41,7 @@ TEST(KillAtRandomMoments, ProfileStaysWholeAndNoRecordGoesBackwards) {
       // Every other kill lands on a run end: just after its log line, while
       // its records are being written; the others at any moment.
       const bool atRunEnd = t % 2 == 1;
-      GameProcess game({"--headless", "--start", "play", "--size", "1280x720", "--profile", profile,
+      GameProcess game({"--headless", "--start", "run", "--size", "1280x720", "--profile", profile,
                         "--input", script, "--frames", "200000"},
                        atRunEnd ? "" : dir.file("stderr.txt"));
       if (atRunEnd) {

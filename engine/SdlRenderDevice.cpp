@@ -39,7 +39,6 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int widthPx, int height
 SdlRenderDevice::~SdlRenderDevice() {
   unregisterRenderDevice(this);
   for (auto& [handle, entry] : textures_) SDL_DestroyTexture(entry.texture);
-  if (ramp_) SDL_DestroyTexture(ramp_);
 }
 
 uint32_t SdlRenderDevice::createTexture(const Image& image) {
@@ -231,10 +230,9 @@ bool SdlRenderDevice::visible(const Vertex& a, const Vertex& b, const Vertex& c)
 }
 
 // Flat-colour boxes (fades, flashes, backgrounds) are filled as rectangles,
-// clipped to the view; upright vertical gradients (the sky) are a filled
-// rectangle of the lower colour under a stretched ramp texture tinted with the
-// upper one, over the visible rows only. False when the six vertices are not
-// such a box.
+// clipped to the view; upright vertical gradients (the sky) are bands of
+// filled rectangles over the visible rows only. False when the six vertices
+// are not such a box.
 bool SdlRenderDevice::fillQuad(const Vertex* v) {
   auto same = [](const Vertex& a, const Vertex& b) {
     return a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.color == b.color;
@@ -267,46 +265,37 @@ bool SdlRenderDevice::fillQuad(const Vertex* v) {
   const float vx0 = std::max(x0, 0.0f), vx1 = std::min(x1, float(width_));
   if (vy1 <= vy0 || vx1 <= vx0) return true;  // off screen
   flushScratch(nullptr);                      // keep the drawing order
+  // Opaque fills need no blending: the renderer then fills like memset.
+  const bool opaque = top.a == 255 && bottom.a == 255;
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   if (top == bottom) {
     SDL_SetRenderDrawColor(renderer_, top.r, top.g, top.b, top.a);
     const SDL_FRect r{vx0, vy0, vx1 - vx0, vy1 - vy0};
     SDL_RenderFillRectF(renderer_, &r);
-    return true;
-  }
-  // Blending the ramp over the lower colour is exact only over an opaque base.
-  if (top.a != 255 || bottom.a != 255 || !ramp()) return false;
-  auto lerp = [](Color4B a, Color4B b, float t) {
-    auto ch = [t](uint8_t p, uint8_t q) {
-      return uint8_t(std::lround(float(p) + (float(q) - float(p)) * t));
+  } else {
+    // Bands of one colour each, at most one per level a channel can take,
+    // over the visible rows only: as smooth as 8 bits allow.
+    auto lerp = [](Color4B a, Color4B b, float t) {
+      auto ch = [t](uint8_t p, uint8_t q) {
+        return uint8_t(std::lround(float(p) + (float(q) - float(p)) * t));
+      };
+      return Color4B(ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a));
     };
-    return Color4B(ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a));
-  };
-  const Color4B visTop = lerp(top, bottom, (vy0 - y0) / (y1 - y0));
-  const Color4B visBottom = lerp(top, bottom, (vy1 - y0) / (y1 - y0));
-  const SDL_FRect r{vx0, vy0, vx1 - vx0, vy1 - vy0};
-  SDL_SetRenderDrawColor(renderer_, visBottom.r, visBottom.g, visBottom.b, 255);
-  SDL_RenderFillRectF(renderer_, &r);
-  SDL_SetTextureColorMod(ramp_, visTop.r, visTop.g, visTop.b);
-  SDL_SetTextureAlphaMod(ramp_, 255);
-  SDL_RenderCopyF(renderer_, ramp_, nullptr, &r);
-  return true;
-}
-
-SDL_Texture* SdlRenderDevice::ramp() {
-  if (ramp_) return ramp_;
-  // White, opaque at the top row fading to clear at the bottom one.
-  constexpr int kRows = 256;
-  uint8_t pixels[kRows * 4];
-  for (int y = 0; y < kRows; ++y) {
-    pixels[y * 4] = pixels[y * 4 + 1] = pixels[y * 4 + 2] = 255;
-    pixels[y * 4 + 3] = uint8_t(255 - y);
+    // Whole rows, so bands meet without a gap or an overlap.
+    const int row0 = int(std::floor(vy0)), row1 = int(std::ceil(vy1));
+    const int col0 = int(std::floor(vx0)), col1 = int(std::ceil(vx1));
+    const int rows = row1 - row0, bands = std::clamp(rows, 1, 256);
+    for (int k = 0; k < bands; ++k) {
+      const int b0 = row0 + rows * k / bands, b1 = row0 + rows * (k + 1) / bands;
+      if (b1 <= b0) continue;
+      const Color4B c = lerp(top, bottom, (0.5f * float(b0 + b1) - y0) / (y1 - y0));
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      const SDL_Rect r{col0, b0, col1 - col0, b1 - b0};
+      SDL_RenderFillRect(renderer_, &r);
+    }
   }
-  ramp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, kRows);
-  if (!ramp_) return nullptr;
-  SDL_UpdateTexture(ramp_, nullptr, pixels, 4);
-  SDL_SetTextureBlendMode(ramp_, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(ramp_, SDL_ScaleModeLinear);
-  return ramp_;
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  return true;
 }
 
 void SdlRenderDevice::put(const Vertex& v) {

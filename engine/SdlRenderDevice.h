@@ -59,8 +59,6 @@ class SdlRenderDevice : public RenderDevice {
   // Draws six untextured vertices that form an upright box of one colour or
   // of a vertical gradient as rectangle fills; false when they are not one.
   bool fillQuad(const Vertex* v);
-  SDL_Texture* ramp();  // the gradient ramp, made on first use
-  SDL_Texture* ramp_ = nullptr;
   void flushScratch(SDL_Texture* tex);
   // Draws six vertices laid out as Renderer::drawQuad does as one copy of a
   // texture rectangle; false when they are not such a quad.

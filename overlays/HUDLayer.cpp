@@ -19,6 +19,8 @@
 namespace {
 constexpr const char* kFont = "fonts/SubHeading.ttf";
 constexpr uint8_t kFadeStep = 5;
+// Room between the counters and the screen's edges, in screen heights.
+constexpr float kEdgeInset = 0.02f;
 constexpr const char* kCounterGlyphs = "0123456789m";
 }  // namespace
 
@@ -77,7 +79,8 @@ bool HUDLayer::init() {
   // screen, so at nine tenths its digits would be cut off at the top edge:
   // lower the pair just enough to keep the whole box on screen.
   const float labelTop = oy + H - distanceLabel->getContentSize().height;
-  distanceLabel->setPosition(ox, std::min(oy + 0.9f * H, labelTop));
+  // Inset from the left edge, so no screen crops its first digit.
+  distanceLabel->setPosition(ox + kEdgeInset * H, std::min(oy + 0.9f * H, labelTop));
   addChild(distanceLabel);
 
   coinLabel = zx::GlyphStripLabel::create(kCounterGlyphs, kFont, 0.09f * H);
@@ -125,7 +128,9 @@ bool HUDLayer::init() {
 }
 
 void HUDLayer::updateValues(int travel, int coinCount, float dt) {
-  const int metres = static_cast<int>(20.0f * static_cast<float>(travel) / visibleSize.width);
+  // A run starts at the distance origin or a little short of it (cropped
+  // screens place the copter left of it): the counter starts at 0m.
+  const int metres = std::max(0, static_cast<int>(20.0f * static_cast<float>(travel) / visibleSize.width));
   flightTime += dt;
   // Called every frame of flight: the texts change only when the figure on
   // screen does, and then only move glyph quads, so flight allocates nothing.

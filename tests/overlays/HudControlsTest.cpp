@@ -85,7 +85,8 @@ TEST_F(HudControlsTest, ButtonsSitInTheCornersOfTheirLayout) {
         EXPECT_LE(box.getMaxX(), hud->pauseButton->getPositionX());
         EXPECT_NEAR(box.getMinY(), std::min(o.y + 0.9f * v.height, o.y + v.height - box.size.height), 0.01f);
       }
-      EXPECT_EQ(hud->distanceLabel->getPositionX(), o.x);
+      // Inset from the edge by a fiftieth of the screen height.
+      EXPECT_NEAR(hud->distanceLabel->getPositionX(), o.x + v.height / 50, 0.01f);
     }
   }
 }

@@ -3,6 +3,8 @@
 // costs no heap allocation at all.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "UiFixture.h"
 #include "engine/Director.h"
 #include "engine/NullRenderDevice.h"
@@ -120,6 +122,32 @@ TEST_F(HudCounterTest, CoinCounterFlashesWhenACoinIsTakenThenSettles) {
   EXPECT_EQ(hud->coinLabel->getColor().b, 255) << "white again";
   hud->updateValues(0, 0, frame);
   EXPECT_EQ(hud->coinLabel->getScale(), 1.0f) << "a count that drops does not flash";
+}
+
+// On every screen shape the counters sit inside the view with room to spare
+// at the edges, and a run that starts a little left of the distance origin
+// (cropped 5:4 and tall screens) shows "0m", never a negative figure.
+TEST_F(HudCounterTest, CountersSitInsetAndNeverShowANegativeDistance) {
+  const struct { float w, h; } screens[] = {{1920, 1080}, {1280, 1024}, {1080, 1920}, {2560, 1080}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(std::to_string(int(s.w)) + "x" + std::to_string(int(s.h)));
+    setUpCanvas(s.w, s.h);
+    hud = HUDLayer::create();
+    const zx::Size v = zx::Director::getInstance().getVisibleSize();
+    const zx::Vec2 o = zx::Director::getInstance().getVisibleOrigin();
+    const float inset = 0.01f * v.height;
+    EXPECT_GE(hud->distanceLabel->getPositionX(), o.x + inset) << "distance at the left edge";
+    const float coinRight = hud->coinLabel->getPositionX() + hud->coinLabel->getContentSize().width;
+    EXPECT_LE(coinRight, o.x + v.width - inset);
+    EXPECT_LE(hud->distanceLabel->getPositionY() + hud->distanceLabel->getContentSize().height,
+              o.y + v.height);
+    for (int travel : {-200, -1, 0}) {
+      hud->updateValues(travel, 0, 1.0f / 60);
+      EXPECT_EQ(hud->distanceLabel->getString(), "0m") << travel;
+      EXPECT_EQ(hud->distance, 0) << travel;
+    }
+    hud.reset();
+  }
 }
 
 }  // namespace

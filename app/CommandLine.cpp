@@ -55,6 +55,7 @@ const char* usageText() {
          "  --trace FILE            one JSON object per frame (frame, scene, game state, profile writes)\n"
          "  --start SCENE           first scene instead of the splash: menu, play, store,\n"
          "                          settings, stats, credits\n"
+         "  --autopilot             the autopilot flies every run (and taps retry after a crash)\n"
          "  --assets DIR            asset folder (default <binary dir>/assets, else\n"
          "                          <binary dir>/../share/zephyrix/assets)\n"
          "\n"
@@ -123,6 +124,8 @@ bool parseCommandLine(const std::vector<std::string>& args, LaunchOptions& out, 
       if (!value(out.traceFile)) return false;
     } else if (a == "--start") {
       if (!value(out.startScene)) return false;
+    } else if (a == "--autopilot") {
+      out.autopilot = true;
     } else if (a == "--assets") {
       if (!value(out.assetDir)) return false;
     } else {

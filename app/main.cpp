@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/AppDelegate.h"
@@ -12,6 +13,7 @@
 #include "app/GameServices.h"
 #include "app/SceneRegistry.h"
 #include "app/Trace.h"
+#include "autopilot/Autopilot.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -117,6 +119,13 @@ int main(int argc, char** argv) {
   if (!store.open(opt.profilePath.empty() ? zx::SettingsStore::defaultPath() : opt.profilePath, &refusal) &&
       !opt.profilePath.empty())
     return fail("--profile: " + refusal);
+
+  // The autopilot decides before the trace line of the frame is written.
+  std::unique_ptr<autopilot::Autopilot> pilot;
+  if (opt.autopilot) {
+    pilot = std::make_unique<autopilot::Autopilot>();
+    pilot->install();
+  }
 
   // Every frame, also untraced: the trace hook drains the store's record of
   // written keys, which would otherwise grow for the whole session.

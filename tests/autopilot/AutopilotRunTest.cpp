@@ -1,0 +1,85 @@
+// The real binary flown headless by the autopilot: it flies a seeded run far
+// beyond where hands-off flight crashes, its trace names every choice, and
+// after a crash it taps retry so the session flies on.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/support/FlightTestSupport.h"
+
+namespace {
+
+struct Flight {
+  int farthest = 0;        // the longest run's distance
+  int crashes = 0;         // runs that ended before the last frame
+  int runs = 0;            // runs begun (retries included)
+  int autopilotLines = 0;  // trace lines of flight with the autopilot's entry
+  bool choicesNamed = true;
+};
+
+Flight fly(const flighttest::TempDir& dir, const std::string& tag, bool autopilot, int frames,
+           const std::string& input = "") {
+  const std::string trace = dir.path + "/" + tag + ".jsonl";
+  const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " ZX_BINARY_DIR
+                          "/zephyrix --headless --start play --size 1920x1080 --seed 2 --frames " +
+                          std::to_string(frames) + (autopilot ? " --autopilot" : "") +
+                          (input.empty() ? "" : " --input " + input) + " --trace " + trace + " --profile " +
+                          dir.path + "/" + tag + ".db > " + dir.path + "/" + tag + ".log 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  Flight f;
+  std::ifstream in(trace);
+  std::string line, last;
+  while (std::getline(in, line)) {
+    rapidjson::Document d;
+    d.Parse(line.c_str());
+    if (d.HasParseError() || !d.HasMember("phase")) continue;
+    const std::string phase = d["phase"].GetString();
+    if (phase == "flight") {
+      if (last != "flight") ++f.runs;
+      f.farthest = std::max(f.farthest, d["distance"].GetInt());
+      if (d.HasMember("autopilot")) {
+        ++f.autopilotLines;
+        const std::string c = d["autopilot"]["choice"].GetString();
+        if (c != "climb" && c != "dive" && c != "letgo") f.choicesNamed = false;
+        if (!d["autopilot"]["clearance"].IsNumber()) f.choicesNamed = false;
+      }
+    }
+    if (phase == "runend" && last == "flight") ++f.crashes;
+    last = phase;
+  }
+  return f;
+}
+
+TEST(AutopilotRunTest, FliesFarBeyondHandsOffWithoutCrashing) {
+  flighttest::TempDir dir;
+  const Flight hands = fly(dir, "hands", false, 9000);
+  const Flight pilot = fly(dir, "pilot", true, 9000);
+  // Hands-off hovers into the first rock at its height (about 750 m on
+  // this seed) and stays on the results panel.
+  EXPECT_EQ(hands.crashes, 1);
+  EXPECT_EQ(hands.runs, 1);
+  EXPECT_EQ(hands.autopilotLines, 0);
+  // Two and a half minutes of flight: past 1400 m, no crash.
+  EXPECT_GT(pilot.farthest, 1400);
+  EXPECT_GT(pilot.farthest, hands.farthest + 500);
+  EXPECT_EQ(pilot.crashes, 0);
+  EXPECT_GT(pilot.autopilotLines, 8000);
+  EXPECT_TRUE(pilot.choicesNamed);
+}
+
+TEST(AutopilotRunTest, TapsRetryAfterACrash) {
+  // A held dive key wins over the autopilot's climb (first pressed wins)
+  // and drives the copter into the ground; once it is let go the results
+  // panel must give way to a second run that the autopilot flies.
+  flighttest::TempDir dir;
+  dir.write("dive.txt", "100 key down right\n400 key up right\n");
+  const Flight pilot = fly(dir, "retry", true, 1500, dir.path + "/dive.txt");
+  EXPECT_EQ(pilot.crashes, 1);
+  EXPECT_EQ(pilot.runs, 2);
+  EXPECT_GT(pilot.autopilotLines, 500);
+}
+
+}  // namespace

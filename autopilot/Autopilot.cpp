@@ -23,7 +23,7 @@ namespace {
 constexpr float kLookMargin = 3.0f;
 constexpr float kFastestOncoming = 8.0f;
 // What can end a run on touch, and the part of it that only bends the path.
-constexpr uint16_t kHarmful = category::ROCK | category::FIELD | category::FIREBALL;
+constexpr uint16_t kHarmful = category::ROCK | category::GROUND | category::FIELD | category::FIREBALL;
 constexpr float kFieldForgiveness = 1.0f;
 // The height limit warns at this many screens above the start line; the
 // copter keeps a little below it.

@@ -24,7 +24,7 @@ Flight fly(const flighttest::TempDir& dir, const std::string& tag, bool autopilo
            const std::string& input = "") {
   const std::string trace = dir.path + "/" + tag + ".jsonl";
   const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " ZX_BINARY_DIR
-                          "/zephyrix --headless --start play --size 1920x1080 --seed 2 --frames " +
+                          "/zephyrix --headless --start run --size 1920x1080 --seed 2 --frames " +
                           std::to_string(frames) + (autopilot ? " --autopilot" : "") +
                           (input.empty() ? "" : " --input " + input) + " --trace " + trace + " --profile " +
                           dir.path + "/" + tag + ".db > " + dir.path + "/" + tag + ".log 2>&1";

@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
   zx::FileUtils::getInstance().setAssetRoot(assets);
 
   if (!opt.inputFile.empty()) {
+    std::error_code ec;
+    if (!fs::is_regular_file(opt.inputFile, ec))
+      return fail("--input: \"" + opt.inputFile + "\" is not a file");
     std::ifstream in(opt.inputFile, std::ios::binary);
     if (!in) return fail("--input: cannot read \"" + opt.inputFile + "\"");
     std::stringstream text;

@@ -138,10 +138,16 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
       error = "input script line " + std::to_string(number) + ": \"" + line + "\": " + why;
       return false;
     }
+    // A script is read as it is played: a frame earlier than the line
+    // before is a mistake in the script, not an order to guess.
+    if (hasEvent && !events.empty() && ev.frame < events.back().frame) {
+      error = "input script line " + std::to_string(number) + ": \"" + line + "\": frame " +
+              std::to_string(ev.frame) + " comes after frame " + std::to_string(events.back().frame) +
+              " (frames must not go backwards)";
+      return false;
+    }
     if (hasEvent) events.push_back(ev);
   }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
   out.events = std::move(events);
   error.clear();
   return true;

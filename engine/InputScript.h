@@ -20,8 +20,9 @@ struct ScriptedEvent {
 };
 
 struct InputScript {
-  std::vector<ScriptedEvent> events;  // sorted by frame, stable
-  // Parses text; bad lines are reported in `error` (line number and text)
+  std::vector<ScriptedEvent> events;  // in file order, frames never going back
+  // Parses text; bad lines, and frames that go backwards, are reported in
+  // `error` (line number and text)
   // and parsing stops with false.
   static bool parse(const std::string& text, InputScript& out, std::string& error);
 };

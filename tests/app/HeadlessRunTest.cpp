@@ -226,6 +226,7 @@ TEST_F(HeadlessRun, BadCommandLinesExitTwoWithUsage) {
                                           "--start nowhere",
                                           "--input '" + script + "'",
                                           "--input '" + (dir / "missing.txt").string() + "'",
+                                          "--input '" + dir.string() + "'",
                                           "--assets '" + (dir / "nothing").string() + "'",
                                           "--trace '" + (dir / "no" / "dir" / "t.jsonl").string() + "'",
                                           "--screenshot '5:" + (dir / "no" / "dir" / "s.png").string() + "'"};

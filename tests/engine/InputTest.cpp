@@ -230,12 +230,12 @@ TEST(InputScriptTest, ParsesEventsCommentsAndBlankLines) {
   const std::string text =
       "# a scripted run\n"
       "\n"
-      "30 key down left   # climb\n"
       "10 touch down 0.25 0.75\n"
       "10 touch move 0 1\r\n"
+      "  12 touch up 1 0.5\n"
+      "30 key down left   # climb\n"
       "45 KEY UP Left\n"
-      "50 key down escape\n"
-      "  12 touch up 1 0.5\n";
+      "50 key down escape\n";
   InputScript s;
   std::string error;
   ASSERT_TRUE(InputScript::parse(text, s, error)) << error;
@@ -269,6 +269,7 @@ TEST(InputScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
       "10 touch down 1.5 0",     "10 touch down 0.5 -0.1", "10 touch press 0.5 0.5",
       "10 touch down 0.5 0.5 9", "10 mouse down 1 1",      "10",
       "10 touch down nan 0.5",   "10 touch down 0.5x 0.5", "99999999999999999999999 key down left",
+      "0 key up left",  // before the frame of the line above
   };
   for (const char* line : bad) {
     SCOPED_TRACE(line);

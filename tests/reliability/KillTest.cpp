@@ -41,8 +41,8 @@ TEST(KillAtRandomMoments, ProfileStaysWholeAndNoRecordGoesBackwards) {
       // Every other kill lands on a run end: just after its log line, while
       // its records are being written; the others at any moment.
       const bool atRunEnd = t % 2 == 1;
-      GameProcess game({"--headless", "--start", "run", "--size", "1280x720", "--profile", profile,
-                        "--input", script, "--frames", "200000"},
+      GameProcess game({"--headless", "--start", "run", "--size", "1280x720", "--profile", profile, "--input",
+                        script, "--frames", "200000"},
                        atRunEnd ? "" : dir.file("stderr.txt"));
       if (atRunEnd) {
         game.waitForLine("screen Game Over", runEndPick(rng));

@@ -47,6 +47,7 @@ SPINNER_RADIUS = 132  # a round rock: its outline stays within its frame's width
 COPTER = (496, 264)  # the largest copter frame (widest and tallest of the five)
 GET_END = {"N": 156, "V": 172, "X": 312, "S": 132, "G": FIELD_RADIUS}
 COIN = 64  # coin.png
+FIREBALL = (144, 96)  # fireball1.png; round, of its height
 COIN_LIFT = 0.0425  # the lowest row's gap over its rock, in view heights
 
 # Screen shapes in class-1 units (W, H) and the room to spare over the copter's height.
@@ -250,6 +251,20 @@ def check(patterns):
                     b = o.blocked(px, 64, 64)
                     if b and b[0] < py < b[1]:
                         problems.append(f"{where}: power-up inside a {kind} on {name}")
+                # A volcano's fireballs are born at its left edge, at its height, and
+                # fly left: born inside another rock (fields let them through) they
+                # explode at once.
+                for vi, (kind, x, y) in enumerate(rocks):
+                    if kind != "V":
+                        continue
+                    v = Obstacle(kind, x, y, w, h)
+                    born = v.cx - v.hw - FIREBALL[0] / 2
+                    for ri, (other, ox, oy) in enumerate(rocks):
+                        if ri == vi or other == "G":
+                            continue
+                        b = Obstacle(other, ox, oy, w, h).blocked(born, FIREBALL[1] / 2, FIREBALL[1] / 2)
+                        if b and b[0] < v.cy < b[1]:
+                            problems.append(f"{where}: the V at x {x} fires into a {other} on {name}")
                 for i in buried_coins(rocks, w, h):
                     problems.append(f"{where}: the coins on rock {i} sit in another rock on {name}")
                 stuck = flyable(rocks, w, h, spare)

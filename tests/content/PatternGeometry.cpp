@@ -293,8 +293,8 @@ std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSiz
     for (const auto& v : rocks) {
       if (v.type != kVolcanoType) continue;
       const Obstacle volcano = obstacleFor(v, sizes, screen);
-      const double ball = sizes.fireball / 2;
-      const double bornX = volcano.cx - volcano.halfW - ball;
+      const double ball = sizes.fireballH / 2;
+      const double bornX = volcano.cx - volcano.halfW - sizes.fireballW / 2;
       for (const auto& r : rocks) {
         if (&r == &v || r.type == kGravityType) continue;  // fields let fireballs through
         double lo, hi;

@@ -30,10 +30,10 @@ struct RockSizes {
   double spinnerH = 0;       // frame height: a spinner's getEnd() is half of it
   double spinnerRadius = 0;  // reach of its outline as it turns
   double fieldRadius = 0;
-  double tokenHalf = 0;           // half a power-up pickup's width
-  double coin = 0;                // a coin's frame height: one row of coins
-  double fireball = 0;            // a fireball's frame size (round)
-  double getEnd(int type) const;  // as the rock classes compute it
+  double tokenHalf = 0;                 // half a power-up pickup's width
+  double coin = 0;                      // a coin's frame height: one row of coins
+  double fireballW = 0, fireballH = 0;  // a fireball's frame; round, of its height
+  double getEnd(int type) const;        // as the rock classes compute it
 };
 
 // A visible area in design units of the sizes above.

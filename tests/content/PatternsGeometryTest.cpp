@@ -43,7 +43,7 @@ RockSizes referenceSizes() {
   RockSizes s;
   s.normalW = 384, s.normalH = 352, s.volcanoW = 416, s.volcanoH = 368, s.giganticW = 768, s.giganticH = 512;
   s.spinnerH = 320, s.spinnerRadius = 160, s.fieldRadius = 480, s.tokenHalf = 64, s.coin = 64;
-  s.fireball = 96;
+  s.fireballW = 144, s.fireballH = 96;
   return s;
 }
 
@@ -99,8 +99,7 @@ const BuiltArt& builtArt() {
     size("shieldcoin.png", tokenW, tokenH);
     double coinW = 0;
     size("coin.png", coinW, s.coin);
-    double fireballH = 0;
-    size("fireball1.png", s.fireball, fireballH);
+    size("fireball1.png", s.fireballW, s.fireballH);
     s.fieldRadius = fieldW / 2;
     s.tokenHalf = std::max(tokenW, tokenH) / 2;
     s.spinnerRadius = std::max(spinW / 2, outlineReach("spinner", spinW));

@@ -213,15 +213,26 @@ constexpr const char* kHome = "0.672 0.294";
 constexpr const char* kContinue = "0.49 0.206";
 
 // Scripted play: dive into the ground, and on each results panel press
-// retry; a pause and resume in every flight.
+// retry; a pause and resume in every flight. Held controls are let go by a
+// retry and a resume, so the dive is pressed again after each.
 inline std::string retryLoopScript(int runs) {
-  std::string s = "1 key down right\n";
+  std::string s;
+  auto at = [&s](int frame, const std::string& event) { s += std::to_string(frame) + " " + event + "\n"; };
+  at(1, "key down right");
   for (int k = 0; k < runs; ++k) {
-    const int b = 400 + k * 500;
-    s += std::to_string(b - 250) + " key down escape\n" + std::to_string(b - 249) + " key up escape\n";
-    s += std::to_string(b - 230) + " key down escape\n" + std::to_string(b - 229) + " key up escape\n";
-    s += std::to_string(b) + " touch down " + kRetry + "\n" + std::to_string(b + 3) + " touch up " + kRetry +
-         "\n";
+    const int b = k * 500;  // the retry that starts this run (none for the first)
+    if (k > 0) {
+      at(b, std::string("touch down ") + kRetry);
+      at(b + 3, std::string("touch up ") + kRetry);
+      at(b + 4, "key up right");
+      at(b + 5, "key down right");
+    }
+    at(b + 100, "key down escape");
+    at(b + 101, "key up escape");
+    at(b + 120, "key down escape");
+    at(b + 121, "key up escape");
+    at(b + 122, "key up right");
+    at(b + 123, "key down right");
   }
   return s;
 }

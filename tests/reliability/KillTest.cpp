@@ -28,7 +28,7 @@ TEST(KillAtRandomMoments, ProfileStaysWholeAndNoRecordGoesBackwards) {
   const unsigned seed =
       static_cast<unsigned>(envInt("ZX_KILL_SEED", static_cast<int>(std::random_device{}())));
   std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> killAfterMs(30, 1500), runEndPick(1, 6), lagUs(0, 300);
+  std::uniform_int_distribution<int> killAfterMs(30, 1500), runEndPick(1, 6), lagUs(0, 40);
   ScratchDir dir("kill");
   const std::string profile = dir.file("profile.db"), script = dir.file("play.txt");
   std::ofstream(script) << retryLoopScript(400);

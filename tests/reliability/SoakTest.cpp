@@ -60,7 +60,6 @@ Script soakScript(int runs) {
         s.at(start + 101, "key up escape");
         s.at(start + 140, "key down escape");
         s.at(start + 141, "key up escape");
-        s.dive(start + 142);  // a resume lets go of the held controls
         s.dive(start + 142);  // a pause lets go of the dive: press it again
         s.runEnds += 1;
         s.touch(start + 490, kRetry);

@@ -64,9 +64,12 @@ float FlightPlanner::clearanceOf(const CopterModel& start, const Surroundings& a
     const float cx0 = m.x - m.halfWidth, cx1 = m.x + m.halfWidth;
     const float cy0 = m.y - m.halfHeight, cy1 = m.y + m.halfHeight;
     for (const Obstacle& o : around.obstacles) {
-      const float dx = o.vx * t, dy = o.vy * t;
-      const float sep = std::max(std::max(o.minX + dx - cx1, cx0 - (o.maxX + dx)),
-                                 std::max(o.minY + dy - cy1, cy0 - (o.maxY + dy)));
+      const float dx = o.vx * t;
+      // Farther away sideways than the gap found so far: it cannot narrow it.
+      const float sepX = std::max(o.minX + dx - cx1, cx0 - (o.maxX + dx));
+      if (sepX >= gap) continue;
+      const float dy = o.vy * t;
+      const float sep = std::max(sepX, std::max(o.minY + dy - cy1, cy0 - (o.maxY + dy)));
       gap = std::min(gap, sep + (sep < 0 ? o.forgiveness : 0));
     }
     worst = std::min(worst, gap + slack);

@@ -97,60 +97,61 @@ GameController::GameController(GameLayer* layer_) {
   buildPowerUpPieces();
 
   if (gameLayer && gameLayer->contactListener) lastGrcoll_ = gameLayer->contactListener->gravityContacts;
-  Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
-    w.Key("distance");
-    w.Int(distance);
-    w.Key("coins");
-    w.Int(coinMaker.getCoinCount());
-    w.Key("level");
-    w.String(levelName.c_str());
-    const zx::Rect view(offset.x, offset.y, visibleSize.width, visibleSize.height);
-    int fireballs = 0;
-    if (gameLayer && gameLayer->obstacleController) {
-      const ObstacleController& oc = *gameLayer->obstacleController;
-      w.Key("slots");
-      w.StartArray();
-      for (const auto& lane : oc.lanes) {
-        for (const ObstaclePattern& slot : lane.slots) writePatternRocks(w, slot);
-      }
-      w.EndArray();
-      for (const auto& lane : oc.lanes) {
-        for (const ObstaclePattern& slot : lane.slots) {
-          for (int i = 0; i < slot.rockCount && i < ObstaclePattern::kMaxRocks; ++i) {
-            auto* volcano = dynamic_cast<const VolcanoRock*>(slot.rocks[i]);
-            if (!volcano) continue;
-            for (int k = 0; k < 3; ++k) {
-              const FireBall* ball = volcano->slotFireBalls[k];
-              if (volcano->launched[k] && ball && ball->sprite->isVisible() &&
-                  view.containsPoint(ball->sprite->getPosition()))
-                ++fireballs;
-            }
-          }
-        }
-      }
-    }
-    w.Key("fireballs");
-    w.Int(fireballs);
-    int coinsOnScreen = 0;
-    for (const auto* list : {&coinMaker.rockCoins, &coinMaker.gravityCoins, &coinMaker.screenCoins}) {
-      for (const Coin* c : *list) {
-        if (c->sprite->isVisible() && view.containsPoint(c->sprite->getPosition())) ++coinsOnScreen;
-      }
-    }
-    w.Key("coinsOnScreen");
-    w.Int(coinsOnScreen);
-    if (gameLayer && gameLayer->contactListener &&
-        gameLayer->contactListener->gravityContacts != lastGrcoll_) {
-      lastGrcoll_ = gameLayer->contactListener->gravityContacts;
-      w.Key("GRCOLL");
-      w.Int(lastGrcoll_);
-    }
-    writePowerUpTrace(w);
-  });
+  Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
 }
 
 GameController::~GameController() {
   Trace::getInstance().removeSource(this);
+}
+
+void GameController::writeTrace(Trace::Writer& w) const {
+  w.Key("distance");
+  w.Int(distance);
+  w.Key("coins");
+  w.Int(coinMaker.getCoinCount());
+  w.Key("level");
+  w.String(levelName.c_str());
+  const zx::Rect view(offset.x, offset.y, visibleSize.width, visibleSize.height);
+  int fireballs = 0;
+  if (gameLayer && gameLayer->obstacleController) {
+    const ObstacleController& oc = *gameLayer->obstacleController;
+    w.Key("slots");
+    w.StartArray();
+    for (const auto& lane : oc.lanes) {
+      for (const ObstaclePattern& slot : lane.slots) writePatternRocks(w, slot);
+    }
+    w.EndArray();
+    for (const auto& lane : oc.lanes) {
+      for (const ObstaclePattern& slot : lane.slots) {
+        for (int i = 0; i < slot.rockCount && i < ObstaclePattern::kMaxRocks; ++i) {
+          auto* volcano = dynamic_cast<const VolcanoRock*>(slot.rocks[i]);
+          if (!volcano) continue;
+          for (int k = 0; k < 3; ++k) {
+            const FireBall* ball = volcano->slotFireBalls[k];
+            if (volcano->launched[k] && ball && ball->sprite->isVisible() &&
+                view.containsPoint(ball->sprite->getPosition()))
+              ++fireballs;
+          }
+        }
+      }
+    }
+  }
+  w.Key("fireballs");
+  w.Int(fireballs);
+  int coinsOnScreen = 0;
+  for (const auto* list : {&coinMaker.rockCoins, &coinMaker.gravityCoins, &coinMaker.screenCoins}) {
+    for (const Coin* c : *list) {
+      if (c->sprite->isVisible() && view.containsPoint(c->sprite->getPosition())) ++coinsOnScreen;
+    }
+  }
+  w.Key("coinsOnScreen");
+  w.Int(coinsOnScreen);
+  if (gameLayer && gameLayer->contactListener && gameLayer->contactListener->gravityContacts != lastGrcoll_) {
+    lastGrcoll_ = gameLayer->contactListener->gravityContacts;
+    w.Key("GRCOLL");
+    w.Int(lastGrcoll_);
+  }
+  writePowerUpTrace(w);
 }
 
 void GameController::update(zx::Vec2 offset_) {
@@ -181,7 +182,7 @@ void GameController::checkCopterLimit() {
     warningStart = 0;
     return;
   }
-  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   if (!copter) return;
   // Once the copter is going down in flames the run is already over: no
   // second warning, no second run end in the second before the panel, and

@@ -37,6 +37,8 @@ class GameController final : public PatternSource {
   GameController& operator=(const GameController&) = delete;
 
   void update(zx::Vec2 offset);
+  // This frame's run figures for the headless trace.
+  void writeTrace(Trace::Writer& w) const;
   void checkCopterLimit();
   void checkLevel();
   ObstaclePattern* getPattern(ObstaclePattern* pattern) override;
@@ -125,6 +127,7 @@ class GameController final : public PatternSource {
   zx::Ptr<zx::Action> boostStretch_;
   int shieldStart_ = 0;  // distances at the shield's and the shot's pickup (trace only)
   int shotStart_ = 0;
-  int lastGrcoll_ = 0;
+  // The gravity-contact count the trace last reported (trace only).
+  mutable int lastGrcoll_ = 0;
   float shownOffsetX_ = 0;  // the offset the HUD last showed, when there is no HUD
 };

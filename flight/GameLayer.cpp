@@ -35,11 +35,11 @@ bool GameLayer::init() {
   SoundManager::getInstance()->preloadAll();
 
   timeScale = 1.0f;
-  physicsWorld = new b2World(b2Vec2(0, -10));
+  physicsWorld = std::make_unique<b2World>(b2Vec2(0, -10));
   ptm = visibleSize.width / 20;
 
-  world = new World(this, physicsWorld);
-  camera = new MCamera(this);
+  world = std::make_unique<World>(this, physicsWorld.get());
+  camera = std::make_unique<MCamera>(this);
 
   auto keys = zx::KeyboardListener::create();
   keys->onKeyPressed = [this](zx::KeyCode k) { onKeyPressed(k); };
@@ -51,13 +51,12 @@ bool GameLayer::init() {
   touch->onTouchEnded = [this](zx::Touch& t) { onTouchEnded(t); };
   director.getEventDispatcher().addTouchListener(touch, this);
 
-  copter = new Copter(this, physicsWorld);
+  copter = std::make_unique<Copter>(this, physicsWorld.get());
 
-  ObjectPool::getInstance()->layer = this;
-  ObjectPool::getInstance()->world = physicsWorld;
+  poolBinding = std::make_unique<ObjectPool::Binding>(this, physicsWorld.get());
 
-  contactListener = new MyContactListener();
-  physicsWorld->SetContactListener(contactListener);
+  contactListener = std::make_unique<MyContactListener>();
+  physicsWorld->SetContactListener(contactListener.get());
 
   const float W = visibleSize.width, H = visibleSize.height;
   skipLabel = zx::Label::createWithTTF(">>Skip", "fonts/SubHeading.ttf", 0.1f * H, zx::Size(0, 0),
@@ -97,7 +96,7 @@ bool GameLayer::init() {
       zx::CustomDrawNode::create([this](zx::Renderer& r, const zx::Affine& xf) { drawPhysics(r, xf); });
   addChild(debugDrawNode, 1000);
 
-  addTraceSource();
+  Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
   return true;
 }
 
@@ -109,29 +108,10 @@ GameLayer::~GameLayer() {
     physicsWorld->SetDebugDraw(nullptr);
     physicsWorld->SetContactListener(nullptr);
   }
-  // The rules, the spawner and a practice course left mid-flight go while
-  // the physics world still exists: they may hand bodies back to it.
+  // A practice course left mid-flight goes while the physics world still
+  // exists: it hands its bodies back to it. The owned pieces then go in the
+  // order of their declaration, last first.
   releaseTutorialObjects();
-  delete copter;
-  copter = nullptr;
-  delete camera;
-  camera = nullptr;
-  delete obstacleController;
-  obstacleController = nullptr;
-  delete gameController;
-  gameController = nullptr;
-  delete world;
-  world = nullptr;
-  delete physicsWorld;
-  physicsWorld = nullptr;
-  delete contactListener;
-  contactListener = nullptr;
-  auto* pool = ObjectPool::getInstance();
-  pool->clearAll();
-  if (pool->layer == this) {
-    pool->layer = nullptr;
-    pool->world = nullptr;
-  }
 }
 
 zx::Vec2 GameLayer::cameraOffsetFor(zx::Vec2 p) const {
@@ -167,57 +147,55 @@ std::string GameLayer::currentPhase() const {
   return "flight";
 }
 
-void GameLayer::addTraceSource() {
-  Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
-    const b2Vec2 v = copter->body->GetLinearVelocity();
-    const zx::Vec2 p = copter->sprite->getPosition();
-    w.Key("copter");
+void GameLayer::writeTrace(Trace::Writer& w) const {
+  const b2Vec2 v = copter->body->GetLinearVelocity();
+  const zx::Vec2 p = copter->sprite->getPosition();
+  w.Key("copter");
+  w.StartObject();
+  w.Key("x");
+  w.Double(p.x);
+  w.Key("y");
+  w.Double(p.y);
+  w.Key("vx");
+  w.Double(v.x);
+  w.Key("vy");
+  w.Double(v.y);
+  w.Key("angle");
+  w.Double(copter->body->GetAngle() / b2_pi * 180.0);
+  w.Key("name");
+  w.String(copter->sprite->getName().c_str());
+  w.EndObject();
+  w.Key("offset");
+  w.StartArray();
+  w.Double(cameraOffset.x);
+  w.Double(cameraOffset.y);
+  w.EndArray();
+  w.Key("view");
+  w.StartArray();
+  w.Double(camera->viewPosition.x);
+  w.Double(camera->viewPosition.y);
+  w.EndArray();
+  w.Key("zoom");
+  w.Double(camera->zoom);
+  w.Key("phase");
+  w.String(currentPhase().c_str());
+  if (tutorialMode) {
+    w.Key("tutorial");
     w.StartObject();
-    w.Key("x");
-    w.Double(p.x);
-    w.Key("y");
-    w.Double(p.y);
-    w.Key("vx");
-    w.Double(v.x);
-    w.Key("vy");
-    w.Double(v.y);
-    w.Key("angle");
-    w.Double(copter->body->GetAngle() / b2_pi * 180.0);
-    w.Key("name");
-    w.String(copter->sprite->getName().c_str());
+    w.Key("dialogStep");
+    w.Int(dialogStep);
+    w.Key("awaitingInput");
+    w.Bool(awaitingInput);
+    w.Key("expectedInput");
+    w.String(expectedInput.c_str());
+    w.Key("dialog");
+    w.String(dialogLabel ? dialogLabel->getString().c_str() : "");
+    w.Key("frozen");
+    w.Bool(!isScheduled(kTutorialTimer));
+    w.Key("warningStartX");
+    w.Double(warningStartX);
+    w.Key("respawnRule");
+    w.String(respawnRule.c_str());
     w.EndObject();
-    w.Key("offset");
-    w.StartArray();
-    w.Double(cameraOffset.x);
-    w.Double(cameraOffset.y);
-    w.EndArray();
-    w.Key("view");
-    w.StartArray();
-    w.Double(camera->viewPosition.x);
-    w.Double(camera->viewPosition.y);
-    w.EndArray();
-    w.Key("zoom");
-    w.Double(camera->zoom);
-    w.Key("phase");
-    w.String(currentPhase().c_str());
-    if (tutorialMode) {
-      w.Key("tutorial");
-      w.StartObject();
-      w.Key("dialogStep");
-      w.Int(dialogStep);
-      w.Key("awaitingInput");
-      w.Bool(awaitingInput);
-      w.Key("expectedInput");
-      w.String(expectedInput.c_str());
-      w.Key("dialog");
-      w.String(dialogLabel ? dialogLabel->getString().c_str() : "");
-      w.Key("frozen");
-      w.Bool(!isScheduled(kTutorialTimer));
-      w.Key("warningStartX");
-      w.Double(warningStartX);
-      w.Key("respawnRule");
-      w.String(respawnRule.c_str());
-      w.EndObject();
-    }
-  });
+  }
 }

@@ -12,12 +12,14 @@
 #include <memory>
 #include <string>
 
+#include "app/Trace.h"
 #include "engine/DrawNode.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/PhysicsDebugDraw.h"
 #include "engine/Sprite.h"
+#include "obstacles/ObjectPool.h"
 
 class FlightHud;
 class RunEndPanel;
@@ -93,18 +95,26 @@ class GameLayer : public zx::Layer {
   FlightHud* hudLayer = nullptr;
   RunEndPanel* gameOverLayer = nullptr;
   zx::Layer* pauseLayer = nullptr;
-  MyContactListener* contactListener = nullptr;
   zx::Vec2 origin;
-  Copter* copter = nullptr;
-  MCamera* camera = nullptr;
-  World* world = nullptr;
-  b2World* physicsWorld = nullptr;
+
+  // Owned pieces of the play field, declared in the order that lets them go
+  // safely (members die last to first): the copter, the camera, the spawner
+  // and the rules go first, while the world they hand bodies back to still
+  // exists; then the scenery, then the pool's idle objects, then the physics
+  // world itself, and the contact listener it called last of all.
+  std::unique_ptr<MyContactListener> contactListener;
+  std::unique_ptr<b2World> physicsWorld;
+  std::unique_ptr<ObjectPool::Binding> poolBinding;
+  std::unique_ptr<World> world;
+  std::unique_ptr<GameController> gameController;
+  std::unique_ptr<ObstacleController> obstacleController;
+  std::unique_ptr<MCamera> camera;
+  std::unique_ptr<Copter> copter;
+
   // F3 physics outlines: the node draws through the renderer only while the
   // debug view is switched on.
   zx::Ptr<zx::CustomDrawNode> debugDrawNode;
   std::unique_ptr<zx::PhysicsDebugDraw> debugDraw;
-  ObstacleController* obstacleController = nullptr;
-  GameController* gameController = nullptr;
   zx::Vec2 continuePoint;
   zx::Ptr<zx::Label> skipLabel;
   zx::Ptr<zx::Label> trappedLabel;
@@ -151,7 +161,7 @@ class GameLayer : public zx::Layer {
   unsigned climbKeysHeld_ = 0;
   unsigned diveKeysHeld_ = 0;
 
-  void addTraceSource();
+  void writeTrace(Trace::Writer& w) const;
   void endTutorial();
   void showDialog(int step);
   void placeDialog(int step);

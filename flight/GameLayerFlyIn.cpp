@@ -52,8 +52,8 @@ void GameLayer::configureGame() {
   camera->zoom = 201;
   // Made once per scene; a second hand-over must not build a second set.
   if (!gameController) {
-    gameController = new GameController(this);
-    obstacleController = new ObstacleController(gameController);
+    gameController = std::make_unique<GameController>(this);
+    obstacleController = std::make_unique<ObstacleController>(gameController.get());
   }
   contactListener->gameOverLayer = gameOverLayer;
   common();

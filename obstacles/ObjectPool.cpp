@@ -15,6 +15,22 @@ ObjectPool* ObjectPool::getInstance() {
   return pool;
 }
 
+ObjectPool::Binding::Binding(zx::Node* layer, b2World* world) : layer_(layer), world_(world) {
+  ObjectPool* pool = getInstance();
+  pool->layer_ = layer;
+  pool->world_ = world;
+}
+
+ObjectPool::Binding::~Binding() {
+  ObjectPool* pool = getInstance();
+  pool->clearAll();
+  // A later binding (another play field) keeps the pool.
+  if (pool->layer_ == layer_ && pool->world_ == world_) {
+    pool->layer_ = nullptr;
+    pool->world_ = nullptr;
+  }
+}
+
 namespace {
 
 template <class T>
@@ -44,16 +60,16 @@ void deleteAll(FifoList<T>& list) {
 
 BaseRock* ObjectPool::getResource(int type) {
   if (type < rocktype::NORMAL || type > rocktype::GIGANTIC) return nullptr;
-  if (!layer || !world) {
+  if (!layer_ || !world_) {
     zx::log("ObjectPool: no play field set, cannot build rock type %d", type);
     return nullptr;
   }
   switch (type) {
     case rocktype::NORMAL:
-      return takeOrBuild(normalRocks, layer, world);
+      return takeOrBuild(normalRocks, layer_, world_);
     case rocktype::GRAVITY: {
       bool reuse = !gravityRocks.empty();
-      GravityRock* rock = takeOrBuild(gravityRocks, layer, world);
+      GravityRock* rock = takeOrBuild(gravityRocks, layer_, world_);
       if (reuse) {
         rock->fieldBody->SetEnabled(true);
         rock->fieldSprite->setVisible(true);
@@ -61,11 +77,11 @@ BaseRock* ObjectPool::getResource(int type) {
       return rock;
     }
     case rocktype::VOLCANO:
-      return takeOrBuild(volcanoRocks, layer, world);
+      return takeOrBuild(volcanoRocks, layer_, world_);
     case rocktype::SPINNER:
-      return takeOrBuild(spinnerRocks, layer, world);
+      return takeOrBuild(spinnerRocks, layer_, world_);
     default:
-      return takeOrBuild(giganticRocks, layer, world);
+      return takeOrBuild(giganticRocks, layer_, world_);
   }
 }
 
@@ -101,11 +117,11 @@ void ObjectPool::returnResource(BaseRock* rock, int type) {
 
 FireBall* ObjectPool::getfireBall() {
   if (fireBalls.empty()) {
-    if (!layer || !world) {
+    if (!layer_ || !world_) {
       zx::log("ObjectPool: no play field set, cannot build a fireball");
       return nullptr;
     }
-    return new FireBall(world, layer);
+    return new FireBall(world_, layer_);
   }
   FireBall* ball = fireBalls.pop_front();
   ball->body->SetEnabled(true);
@@ -121,11 +137,11 @@ void ObjectPool::returnfireBall(FireBall* ball) {
 
 Coin* ObjectPool::getCoin() {
   if (coins.empty()) {
-    if (!layer || !world) {
+    if (!layer_ || !world_) {
       zx::log("ObjectPool: no play field set, cannot build a coin");
       return nullptr;
     }
-    return new Coin(layer, world);
+    return new Coin(layer_, world_);
   }
   Coin* coin = coins.pop_front();
   coin->sprite->setVisible(true);

@@ -1,6 +1,8 @@
 // Idle rocks, fireballs and coins, one first-in first-out list per kind.
 // An object taken out is reused as it is, with its sprite and body; the
-// pool grows on demand and never builds ahead. Lives until the process ends.
+// pool grows on demand and never builds ahead. The pool itself lives until
+// the process ends; what it builds into (a layer and a physics world) comes
+// from the play field that holds its Binding.
 #pragma once
 
 #include <box2d/box2d.h>
@@ -28,6 +30,22 @@ constexpr int GIGANTIC = 4;
 
 class ObjectPool {
  public:
+  // Points the pool at one play field for as long as the binding lives. Its
+  // end deletes every idle object (they belong to that field's world) and
+  // leaves the pool building nothing until the next field binds it. The
+  // owner keeps the world alive until the binding has gone.
+  class Binding {
+   public:
+    Binding(zx::Node* layer, b2World* world);
+    ~Binding();
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+
+   private:
+    zx::Node* layer_;
+    b2World* world_;
+  };
+
   static ObjectPool* getInstance();
 
   // Null for a code outside 0..4.
@@ -47,9 +65,9 @@ class ObjectPool {
   FifoList<GiganticRock> giganticRocks;
   FifoList<SpinnerRock> spinnerRocks;
   FifoList<Coin> coins;
-  zx::Node* layer = nullptr;
-  b2World* world = nullptr;
 
  private:
   ObjectPool() = default;
+  zx::Node* layer_ = nullptr;
+  b2World* world_ = nullptr;
 };

@@ -152,18 +152,20 @@ bool GameOverLayer::init() {
   continuesUsed = 0;
   homePressed = retryPressed = videoAdPending = fullscreenAdPending = false;
 
-  Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
-    w.Key("gameover");
-    w.StartObject();
-    w.Key("visible");
-    w.Bool(isVisible());
-    w.Key("continuesUsed");
-    w.Int(continuesUsed);
-    w.Key("pendingAd");
-    w.String(videoAdPending ? "video" : fullscreenAdPending ? "fullscreen" : "none");
-    w.EndObject();
-  });
+  Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
   return true;
+}
+
+void GameOverLayer::writeTrace(Trace::Writer& w) const {
+  w.Key("gameover");
+  w.StartObject();
+  w.Key("visible");
+  w.Bool(isVisible());
+  w.Key("continuesUsed");
+  w.Int(continuesUsed);
+  w.Key("pendingAd");
+  w.String(videoAdPending ? "video" : fullscreenAdPending ? "fullscreen" : "none");
+  w.EndObject();
 }
 
 void GameOverLayer::Stop() {

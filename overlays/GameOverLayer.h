@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "app/Trace.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -36,6 +37,8 @@ class GameOverLayer : public RunEndPanel {
   bool onTouchBegan(zx::Touch& touch);
   void onTouchEnded(zx::Touch& touch);
   void onKeyPressed(zx::KeyCode key);
+  // The panel's state for the headless trace.
+  void writeTrace(Trace::Writer& w) const;
 
   // The parts of display(), usable without a play field.
   void takeRunFromHud();

@@ -273,8 +273,8 @@ bool HUDLayer::onTouchBegan(zx::Touch& touch) {
   }
 
   if (!controlsLocked) {
-    Copter* copter = gameLayer ? gameLayer->copter : nullptr;
-    MCamera* camera = gameLayer ? gameLayer->camera : nullptr;
+    Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
+    MCamera* camera = gameLayer ? gameLayer->camera.get() : nullptr;
     if (insideButton(upButton.get(), p)) {
       if (copter && !copter->diveHeld) {
         copter->climbHeld = true;
@@ -312,8 +312,8 @@ void HUDLayer::fadeFlightButtons() {
 
 void HUDLayer::onTouchEnded(zx::Touch& touch) {
   const zx::Vec2 p = touch.getLocation();
-  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
-  MCamera* camera = gameLayer ? gameLayer->camera : nullptr;
+  Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
+  MCamera* camera = gameLayer ? gameLayer->camera.get() : nullptr;
   if (insideButton(upButton.get(), p)) {
     if (copter) copter->climbHeld = false;
     if (camera) {

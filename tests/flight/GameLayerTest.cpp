@@ -111,7 +111,7 @@ TEST_F(GameLayerTest, MainLoopRunsInItsOrderOnOneOffset) {
     game->timeScale = scale;
     for (int i = 0; i < 30; ++i) {
       frame();
-      Copter* c = game->copter;
+      Copter* c = game->copter.get();
       const zx::Vec2 p = c->sprite->getPosition();
       // The copter moved after the physics step: the sprite shows the stepped body.
       EXPECT_NEAR(p.x, c->body->GetPosition().x * game->ptm, 1e-2f);

@@ -60,10 +60,10 @@ class RunRules : public PlayField {
     gameOver->gameLayer = field.get();
     gameOver->setVisible(false);
     field->gameOverLayer = gameOver.get();
-    field->gameController = new GameController(field.get());
-    field->obstacleController = new ObstacleController(field->gameController);
-    rules = field->gameController;
-    copter = field->copter;
+    field->gameController = std::make_unique<GameController>(field.get());
+    field->obstacleController = std::make_unique<ObstacleController>(field->gameController.get());
+    rules = field->gameController.get();
+    copter = field->copter.get();
   }
   void TearDown() override {
     field.reset();  // deletes the rules and lanes, empties the pool

@@ -137,10 +137,31 @@ TEST_F(ObjectPoolTest, FireballsAreRecycledInOrder) {
 
 TEST_F(ObjectPoolTest, WithoutAPlayFieldNothingIsBuilt) {
   auto* pool = ObjectPool::getInstance();
-  pool->world = nullptr;
+  pool->returnResource(pool->getResource(0), 0);
+  ASSERT_EQ(pool->normalRocks.size(), 1u);
+  poolBinding.reset();
+  EXPECT_EQ(pool->normalRocks.size(), 0u) << "the idle rocks go with their play field";
   EXPECT_EQ(pool->getResource(0), nullptr);
   EXPECT_EQ(pool->getCoin(), nullptr);
   EXPECT_EQ(pool->getfireBall(), nullptr);
+}
+
+// A second play field binds the pool while the first is still going away
+// (the next scene is built before the old one is dropped): the first one's
+// end must not leave the second without its world.
+TEST_F(ObjectPoolTest, AnEarlierFieldsEndLeavesTheLaterBindingInPlace) {
+  auto* pool = ObjectPool::getInstance();
+  auto nextLayer = zx::Layer::create();
+  b2World nextWorld(b2Vec2(0, 0));
+  auto next = std::make_unique<ObjectPool::Binding>(nextLayer.get(), &nextWorld);
+  poolBinding.reset();
+  Coin* coin = pool->getCoin();
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(coin->body->GetWorld(), &nextWorld);
+  pool->returnCoin(coin);
+  next.reset();
+  EXPECT_EQ(pool->coins.size(), 0u);
+  EXPECT_EQ(pool->getCoin(), nullptr);
 }
 
 }  // namespace

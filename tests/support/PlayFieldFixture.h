@@ -142,21 +142,17 @@ class PlayField : public ::testing::Test {
 
   // A new empty layer and world, and a pool that builds into them.
   void resetWorld() {
-    auto* pool = ObjectPool::getInstance();
     returnTaken();
-    pool->clearAll();
+    poolBinding.reset();  // the idle objects go with the old world
     layer = zx::Layer::create();
     world = std::make_unique<b2World>(b2Vec2(0, 0));
-    pool->layer = layer.get();
-    pool->world = world.get();
+    poolBinding = std::make_unique<ObjectPool::Binding>(layer.get(), world.get());
   }
 
   void TearDown() override {
     zx::setLogSink(nullptr);
     returnTaken();
-    ObjectPool::getInstance()->clearAll();
-    ObjectPool::getInstance()->layer = nullptr;
-    ObjectPool::getInstance()->world = nullptr;
+    poolBinding.reset();
     // Documents of the last test must not leak into the next.
     B2dShapeParser::getInstance()->forget();
   }
@@ -170,6 +166,8 @@ class PlayField : public ::testing::Test {
   zxtest::TempProfile profile;
   zx::Ptr<zx::Layer> layer;
   std::unique_ptr<b2World> world;
+  // Declared after the world: the pool lets go of its objects first.
+  std::unique_ptr<ObjectPool::Binding> poolBinding;
   std::vector<std::pair<BaseRock*, int>> taken;
 
  private:

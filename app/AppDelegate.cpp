@@ -18,7 +18,6 @@ void AppDelegate::initContextAttrs() {
 bool AppDelegate::applicationDidFinishLaunching() {
   zx::Director& d = zx::Director::getInstance();
   // The view itself is the platform's; it exists before launch.
-  d.setDisplayStats(false);
   d.setAnimationInterval(1.0 / 60.0);
 
   const zx::Size frame = d.getFrameSize();

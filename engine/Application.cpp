@@ -11,7 +11,6 @@
 #include "engine/Director.h"
 #include "engine/ImageIO.h"
 #include "engine/Log.h"
-#include "engine/SdlRenderDevice.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
 
@@ -92,13 +91,6 @@ void Application::handleEvents(AppDelegate& delegate, std::vector<PlatformEvent>
   events.clear();
 }
 
-bool Application::capture(Image& out) {
-  if (auto* sdl = dynamic_cast<SdlRenderDevice*>(&platform_->renderDevice())) {
-    if (sdl->takeCapture(out)) return true;
-  }
-  return platform_->renderDevice().readPixels(out);
-}
-
 void Application::runTick(const AppOptions& options, bool render) {
   Director& d = Director::getInstance();
   ++tick_;
@@ -126,8 +118,8 @@ void Application::runTick(const AppOptions& options, bool render) {
     if (frame == tick_) shots.push_back(path);
 
   if (d.isAnimating()) {
-    auto* sdl = dynamic_cast<SdlRenderDevice*>(&platform_->renderDevice());
-    if (!shots.empty() && sdl) sdl->requestCapture();
+    RenderDevice& device = platform_->renderDevice();
+    if (!shots.empty()) device.requestCapture();
     // The first frame is always shown, also headless: it is the moment the
     // player first sees the game (the start-up benchmark waits for its line).
     const bool first = !firstShown_;
@@ -138,7 +130,7 @@ void Application::runTick(const AppOptions& options, bool render) {
     }
     if (!shots.empty()) {
       Image img;
-      bool ok = capture(img);
+      bool ok = device.takeCapture(img);
       for (const auto& path : shots) {
         if (ok && savePng(img, path))
           log("screenshot %s (frame %llu)", path.c_str(), (unsigned long long)tick_);
@@ -264,11 +256,11 @@ bool Application::saveScreenshot(const std::string& path) {
     log("screenshot %s: nothing is running", path.c_str());
     return false;
   }
-  auto* sdl = dynamic_cast<SdlRenderDevice*>(&platform_->renderDevice());
-  if (sdl) sdl->requestCapture();
+  RenderDevice& device = platform_->renderDevice();
+  device.requestCapture();
   d.renderNow();
   Image img;
-  bool ok = capture(img) && savePng(img, path);
+  bool ok = device.takeCapture(img) && savePng(img, path);
   if (ok) log("screenshot %s (frame %llu)", path.c_str(), (unsigned long long)tick_);
   return ok;
 }

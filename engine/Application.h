@@ -50,7 +50,6 @@ class Application {
   bool done() const;
   // One shown frame on the real clock: events, the steps due, the last drawn.
   void realTimeFrame();
-  bool capture(Image& out);
   void shutdown();
 
   Ptr<Platform> platform_;

@@ -234,7 +234,6 @@ void Director::reset() {
   frameSize_ = Size(1280, 720);
   designSize_ = Size(1280, 720);
   interval_ = 1.0 / 60.0;
-  stats_ = false;
   animating_ = true;
   quit_ = false;
   physicsDebug_ = false;

@@ -59,7 +59,6 @@ class Director {
   // --- loop ---
   void setAnimationInterval(double seconds) { interval_ = seconds; }
   double getAnimationInterval() const { return interval_; }
-  void setDisplayStats(bool on) { stats_ = on; }
   void stopAnimation() { animating_ = false; }
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
@@ -113,7 +112,6 @@ class Director {
   Size frameSize_{1280, 720};
   Size designSize_{1280, 720};
   double interval_ = 1.0 / 60.0;
-  bool stats_ = false;
   bool animating_ = true;
   bool quit_ = false;
   bool physicsDebug_ = false;

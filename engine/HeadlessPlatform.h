@@ -18,7 +18,6 @@ class HeadlessPlatform : public Platform {
   ~HeadlessPlatform() override;
   bool init(int widthPx, int heightPx) override;
   Size frameSizePixels() const override { return Size(float(width_), float(height_)); }
-  Size windowSizePoints() const override { return frameSizePixels(); }
   void pollEvents(std::vector<PlatformEvent>&) override {}
   RenderDevice& renderDevice() override { return *device_; }
   AudioDevice& audioDevice() override { return audio_; }

@@ -38,7 +38,6 @@ class Platform {
   virtual ~Platform() = default;
   virtual bool init(int widthPx, int heightPx) = 0;
   virtual Size frameSizePixels() const = 0;
-  virtual Size windowSizePoints() const = 0;
   virtual void pollEvents(std::vector<PlatformEvent>& out) = 0;
   virtual RenderDevice& renderDevice() = 0;
   virtual AudioDevice& audioDevice() = 0;

@@ -29,6 +29,11 @@ class RenderDevice {
   virtual void submit(uint32_t texture, const Vertex* vertices, int count) = 0;
   virtual void present() = 0;
   virtual bool readPixels(Image& out) = 0;
+  // Screen capture: asks for a copy of the next frame's pixels, taken as it
+  // is shown, and hands it over afterwards. A device whose surface keeps its
+  // pixels after presenting just reads them.
+  virtual void requestCapture() {}
+  virtual bool takeCapture(Image& out) { return readPixels(out); }
   virtual int pixelWidth() const = 0;
   virtual int pixelHeight() const = 0;
 };

@@ -103,12 +103,6 @@ bool SdlPlatform::init(int widthPx, int heightPx) {
   return true;
 }
 
-Size SdlPlatform::windowSizePoints() const {
-  int w = width_, h = height_;
-  if (window_) SDL_GetWindowSize(window_, &w, &h);
-  return Size(float(w), float(h));
-}
-
 RenderDevice& SdlPlatform::renderDevice() {
   return *device_;
 }

@@ -25,7 +25,6 @@ class SdlPlatform : public Platform {
   ~SdlPlatform() override;
   bool init(int widthPx, int heightPx) override;
   Size frameSizePixels() const override { return Size(float(width_), float(height_)); }
-  Size windowSizePoints() const override;
   void pollEvents(std::vector<PlatformEvent>& out) override;
   RenderDevice& renderDevice() override;
   AudioDevice& audioDevice() override;

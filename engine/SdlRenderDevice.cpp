@@ -384,7 +384,7 @@ bool SdlRenderDevice::readPixels(Image& out) {
 }
 
 bool SdlRenderDevice::takeCapture(Image& out) {
-  if (!hasCapture_) return false;
+  if (!hasCapture_) return readPixels(out);
   out = std::move(capture_);
   capture_ = Image();
   hasCapture_ = false;

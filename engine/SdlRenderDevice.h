@@ -35,10 +35,11 @@ class SdlRenderDevice : public RenderDevice {
   int pixelHeight() const override { return height_; }
 
   // Keeps a copy of the next frame's pixels, taken just before it is shown
-  // (an accelerated back buffer is undefined after presenting).
-  void requestCapture() { captureRequested_ = true; }
+  // (an accelerated back buffer is undefined after presenting); without one
+  // the capture reads what the renderer holds now.
+  void requestCapture() override { captureRequested_ = true; }
+  bool takeCapture(Image& out) override;
   bool captureRequested() const { return captureRequested_; }
-  bool takeCapture(Image& out);
 
   int64_t drawCalls() const { return drawCalls_; }
   size_t textureCount() const { return textures_.size(); }

@@ -45,7 +45,6 @@ class Launch : public TempProfile {
 TEST_F(Launch, StepsSetCanvasPathsAndStartTheSplash) {
   zx::Director& d = zx::Director::getInstance();
   d.setFrameSize(1024, 768);
-  d.setDisplayStats(true);
   d.setAnimationInterval(0.5);
   AppDelegate app;
   app.initContextAttrs();

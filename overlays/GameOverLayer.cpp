@@ -1,7 +1,5 @@
 #include "overlays/GameOverLayer.h"
 
-#include <algorithm>
-
 #include "app/BlankScreen.h"
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
@@ -40,17 +38,6 @@ void goHome() {
 }
 }  // namespace
 
-GameOverLayer::Ad GameOverLayer::adForGame(int gamesPlayed) {
-  if (gamesPlayed % 8 == 0) return Ad::VIDEO;
-  if (gamesPlayed % 4 == 0) return Ad::FULLSCREEN;
-  return Ad::NONE;
-}
-
-int GameOverLayer::roundFlightTime(float seconds) {
-  const int whole = static_cast<int>(seconds);
-  return seconds - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole;
-}
-
 GameOverLayer::~GameOverLayer() {
   Trace::getInstance().removeSource(this);
 }
@@ -63,13 +50,9 @@ bool GameOverLayer::init() {
   const float ox = origin.x, oy = origin.y;
   const float cx = ox + W / 2;
 
-  store = &zx::SettingsStore::getInstance();
-  continuePrice = 150;
   ui::listenForTouches(
       this, [this](zx::Touch& t) { return onTouchBegan(t); }, [this](zx::Touch& t) { onTouchEnded(t); });
   ui::listenForKeys(this, [this](zx::KeyCode k) { onKeyPressed(k); });
-  runDistance = 0;
-  bestDistance = profile::get(profile::BESTSCORE);
 
   panelBg = zx::Sprite::create("layerbg.png");
   panelBg->setScale(0.8f);
@@ -119,7 +102,7 @@ bool GameOverLayer::init() {
                          continueCaption->getPositionY() - cs.height);
   addChild(priceCoin);
   priceLabel = makeLabel(
-      zx::formatString("%i", continuePrice), "fonts/SubHeading.ttf", 0.07f * H, zx::Vec2(0, 0.5f),
+      zx::formatString("%i", records.continuePrice), "fonts/SubHeading.ttf", 0.07f * H, zx::Vec2(0, 0.5f),
       zx::Vec2(priceCoin->getPositionX() + 1.5f * iconW, priceCoin->getPositionY()), zx::Color4B::WHITE);
   addChild(priceLabel);
 
@@ -149,7 +132,6 @@ bool GameOverLayer::init() {
   addChild(bestValue);
   addChild(balanceValue);
 
-  continuesUsed = 0;
   homePressed = retryPressed = videoAdPending = fullscreenAdPending = false;
 
   Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
@@ -162,15 +144,14 @@ void GameOverLayer::writeTrace(Trace::Writer& w) const {
   w.Key("visible");
   w.Bool(isVisible());
   w.Key("continuesUsed");
-  w.Int(continuesUsed);
+  w.Int(records.continuesUsed);
   w.Key("pendingAd");
   w.String(videoAdPending ? "video" : fullscreenAdPending ? "fullscreen" : "none");
   w.EndObject();
 }
 
 void GameOverLayer::Stop() {
-  if (runStopped) return;
-  runStopped = true;
+  if (records.runEnded()) return;
   GameLayer* gl = gameLayer;
   if (gl) gl->releaseControls();
   if (gl && gl->world) gl->world->setScrollVec(false);
@@ -183,88 +164,47 @@ void GameOverLayer::Stop() {
   {
     // A run end lands in the profile whole or not at all.
     zx::SettingsStore::Transaction runEnd(profile::store());
-    gamesPlayed = profile::add(profile::NOGAMES, 1);
+    const RunRecords::Ad ad = records.endRun(runFromHud());
     auto* services = GameServices::getInstance();
     services->setAnalyticsScreenName("Game Over");
-    switch (adForGame(gamesPlayed)) {
-      case Ad::VIDEO:
+    switch (ad) {
+      case RunRecords::Ad::VIDEO:
         services->preloadVideoAd();
         videoAdPending = true;
         break;
-      case Ad::FULLSCREEN:
+      case RunRecords::Ad::FULLSCREEN:
         services->preloadFullscreenAd();
         fullscreenAdPending = true;
         zx::log("Chart Chart cHart Boost");
         break;
-      case Ad::NONE:
+      case RunRecords::Ad::NONE:
         break;
     }
-    display();
+    showResults();
     checkAch();
   }
   if (gl && gl->gameController) gl->gameController->cleanUp();
   scheduleOnce([this](float dt) { gameOver(dt); }, 1.0f, kGameOverTimer);
 }
 
-void GameOverLayer::display() {
-  takeRunFromHud();
-  writeRecords();
-  showResults();
-}
-
-void GameOverLayer::takeRunFromHud() {
+RunResult GameOverLayer::runFromHud() const {
   const FlightHud* hud = gameLayer ? gameLayer->hudLayer : nullptr;
-  if (!hud) return;
-  runDistance = hud->distance;
-  runCoins = hud->coins;
-  flightTime = hud->flightTime;
-}
-
-void GameOverLayer::writeRecords() {
-  copterIndex = profile::get(profile::COPNUM);
-  gravityContacts = profile::get(profile::GRCOLL);
-  const int seconds = roundFlightTime(flightTime);
-  flightTime = static_cast<float>(seconds);
-
-  // Only what this run added since its last end goes into the lifetime sums.
-  const int newDistance = std::max(0, runDistance - creditedDistance);
-  const int newSeconds = std::max(0, seconds - creditedSeconds);
-  const int newCoins = std::max(0, runCoins - creditedCoins);
-
-  if (keys::isCopterIndex(copterIndex)) {
-    copterDistances[copterIndex] = profile::add(profile::copDistance(copterIndex), newDistance);
-  }
-  totalTime = static_cast<float>(profile::add(profile::TOTALTIME, newSeconds));
-  totalScore = profile::add(profile::TOTALSCORE, newDistance);
-  coinBalance = profile::add(profile::TOTALCOINS, newCoins);
-
-  // A continued run is one run: it counts once, when it first passes the mark.
-  runsOver2000 = profile::add(profile::TEN2000, runDistance >= 2000 && creditedDistance < 2000 ? 1 : 0);
-  runsOver3000 = profile::add(profile::FIVE3000, runDistance >= 3000 && creditedDistance < 3000 ? 1 : 0);
-
-  creditedDistance = std::max(creditedDistance, runDistance);
-  creditedSeconds = std::max(creditedSeconds, seconds);
-  creditedCoins = std::max(creditedCoins, runCoins);
-
-  bestDistance = profile::get(profile::BESTSCORE);
-  if (runDistance > bestDistance) {
-    bestDistance = runDistance;
-    profile::set(profile::BESTSCORE, bestDistance);
-  }
+  if (!hud) return RunResult{};
+  return RunResult{hud->distance, hud->coins, hud->flightTime};
 }
 
 void GameOverLayer::showResults() {
-  const bool offerContinue = continuesUsed == 0;
+  const bool offerContinue = records.continueOffered();
   for (zx::Node* n :
        {static_cast<zx::Node*>(continueCaption.get()), static_cast<zx::Node*>(continueButton.get()),
         static_cast<zx::Node*>(priceCoin.get()), static_cast<zx::Node*>(priceLabel.get()),
         static_cast<zx::Node*>(coinsCaption.get()), static_cast<zx::Node*>(balanceValue.get())}) {
     n->setVisible(offerContinue);
   }
-  if (offerContinue) continueButton->setOpacity(coinBalance < continuePrice ? 128 : 255);
-  distanceValue->setString(zx::formatString("%im", runDistance));
-  bestValue->setString(zx::formatString("%im", bestDistance));
-  balanceValue->setString(zx::formatString("%i", coinBalance));
+  if (offerContinue) continueButton->setOpacity(records.canPayForContinue() ? 255 : 128);
+  distanceValue->setString(zx::formatString("%im", records.runDistance));
+  bestValue->setString(zx::formatString("%im", records.bestDistance));
+  balanceValue->setString(zx::formatString("%i", records.coinBalance));
 }
 
 void GameOverLayer::gameOver(float) {
@@ -311,7 +251,7 @@ bool GameOverLayer::onTouchBegan(zx::Touch& touch) {
     retryPressed = true;
     retryButton->setScale(1.25f);
     retryBg->setScale(1.25f);
-    continuesUsed = 0;
+    records.continuesUsed = 0;  // the next run has its continue back from the press on
     services->setAnalyticsScreenName("Game Layer");
     services->hideBannerAd();
   }
@@ -325,18 +265,12 @@ bool GameOverLayer::onTouchBegan(zx::Touch& touch) {
 }
 
 void GameOverLayer::continueRun() {
-  continuesUsed += 1;
-  // The run's coins stay in the balance: the next run end adds only the
-  // coins gathered after this point.
-  coinBalance -= continuePrice;
   {
     // The price and the game taken back land together.
     zx::SettingsStore::Transaction payment(profile::store());
-    profile::set(profile::TOTALCOINS, coinBalance);
-    profile::set(profile::NOGAMES, std::max(0, profile::get(profile::NOGAMES) - 1));
+    records.payForContinue();
   }
   GameServices::getInstance()->hideBannerAd();
-  runStopped = false;
   stopAllActions();
   if (gameLayer) gameLayer->continueGame();
 }
@@ -346,9 +280,7 @@ void GameOverLayer::onTouchEnded(zx::Touch&) {
     retryButton->setScale(1.0f);
     retryBg->setScale(1.0f);
     retryPressed = false;
-    // A new run: nothing of it is in the records yet.
-    creditedDistance = creditedSeconds = creditedCoins = 0;
-    runStopped = false;
+    records.startNewRun();
     stopAllActions();
     if (gameLayer) gameLayer->retry();
   }

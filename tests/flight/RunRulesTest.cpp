@@ -104,7 +104,7 @@ TEST_F(RunRules, StayingAboveExplodesTheCopterEighteenMetresLater) {
   EXPECT_LT(copter->climbLimit, copter->normalClimbLimit - 0.15f * 18);  // the air has thinned
   at(1019, above);
   EXPECT_TRUE(exploded());
-  EXPECT_TRUE(gameOver->runStopped);
+  EXPECT_TRUE(gameOver->records.runEnded());
   EXPECT_TRUE(gameOver->isVisible());
   EXPECT_FALSE(rules->warningSprite->isVisible());
   EXPECT_EQ(rules->warningStart, 0);

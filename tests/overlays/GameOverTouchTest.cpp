@@ -36,7 +36,7 @@ TEST_F(GameOverTouchTest, ButtonBoxes) {
     SetUp();
     auto layer = GameOverLayer::create();
     layer->setVisible(false);  // as the play scene builds it
-    layer->coinBalance = 1000;
+    layer->records.coinBalance = 1000;
     layer->showResults();
     zx::Touch t;
     const zx::Node* node = c.target == HOME    ? layer->homeButton.get()
@@ -49,7 +49,7 @@ TEST_F(GameOverTouchTest, ButtonBoxes) {
     EXPECT_TRUE(layer->onTouchBegan(t));
     EXPECT_EQ(layer->homePressed, c.target == HOME && c.hit);
     EXPECT_EQ(layer->retryPressed, c.target == RETRY && c.hit);
-    EXPECT_EQ(layer->continuesUsed, c.target == CONTINUE && c.hit ? 1 : 0);
+    EXPECT_EQ(layer->records.continuesUsed, c.target == CONTINUE && c.hit ? 1 : 0);
     EXPECT_EQ(clicks(), (c.target != CONTINUE && c.hit) ? 1 : 0);
     if (c.hit && c.target != CONTINUE) {
       EXPECT_EQ(node->getScale(), 1.25f);

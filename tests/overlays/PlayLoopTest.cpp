@@ -107,7 +107,7 @@ TEST_F(PlayLoopTest, CrashContinueRetryHome) {
   const int coinsBefore = profile::get(profile::TOTALCOINS);
 
   tap(continuePoint());
-  EXPECT_EQ(over->continuesUsed, 1);
+  EXPECT_EQ(over->records.continuesUsed, 1);
   EXPECT_FALSE(over->isVisible());
   EXPECT_TRUE(hud->isVisible());
   EXPECT_TRUE(game->isUpdateScheduled());
@@ -118,7 +118,7 @@ TEST_F(PlayLoopTest, CrashContinueRetryHome) {
   crashAndWaitForPanel();
   EXPECT_FALSE(over->continueButton->isVisible()) << "one continue per run";
   tap(continuePoint());
-  EXPECT_EQ(over->continuesUsed, 1);
+  EXPECT_EQ(over->records.continuesUsed, 1);
 
   // Retry: pressed, slid away, lifted elsewhere.
   down(over->retryButton->getPosition());
@@ -127,7 +127,7 @@ TEST_F(PlayLoopTest, CrashContinueRetryHome) {
   EXPECT_FALSE(over->isVisible());
   EXPECT_FALSE(hud->isVisible());
   EXPECT_EQ(hud->distance, 0);
-  EXPECT_EQ(over->continuesUsed, 0);
+  EXPECT_EQ(over->records.continuesUsed, 0);
   EXPECT_TRUE(game->isScheduled(GameLayer::kInitMoveKey)) << "a fresh fly-in";
   ASSERT_TRUE(flyIn());
 

@@ -1,43 +1,46 @@
-// The records a run end writes (GameOverLayer::display without a play field:
-// the run's distance, coins and flight time are set as the HUD would hand
-// them over) and the continue that follows.
+// The bookkeeping of run ends on its own: the records one run end writes,
+// how a continue and a retry change what the next end adds, the continue's
+// price and which games earn an ad. Only a throw-away profile, no scene.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
-#include "UiFixture.h"
 #include "app/ProfileKeys.h"
-#include "overlays/GameOverLayer.h"
+#include "engine/SettingsStore.h"
+#include "overlays/RunRecords.h"
+#include "tests/flight/TempDir.h"
 
 namespace {
 
-struct RunCase {
-  const char* what;
-  int copnum;
-  int distance;
-  int coins;
-  float seconds;
-  // Expected after the run end, starting from an empty profile.
-  int ten2000, five3000, totalTime;
-  int copterKey;  // index of the COPnDIS key that gets the distance, -1 for none
-};
+using Ad = RunRecords::Ad;
 
-class RunRecordsTest : public UiFixture {
+class RunRecordsTest : public ::testing::Test {
  protected:
-  zx::Ptr<GameOverLayer> endRun(int distance, int coins, float seconds) {
-    auto layer = GameOverLayer::create();
-    layer->runDistance = distance;
-    layer->runCoins = coins;
-    layer->flightTime = seconds;
-    layer->writeRecords();
-    layer->showResults();
-    return layer;
+  void SetUp() override { openProfile(); }
+  void TearDown() override { zx::SettingsStore::getInstance().close(); }
+  // A fresh empty profile, for each row of a table.
+  void openProfile() {
+    zx::SettingsStore::getInstance().close();
+    dir = std::make_unique<zxtest::TempDir>();
+    zx::SettingsStore::getInstance().open(dir->path + "/profile.db");
   }
   static int get(const char* key) { return zx::SettingsStore::getInstance().getIntegerForKey(key, 0); }
+
+  std::unique_ptr<zxtest::TempDir> dir;
 };
 
 TEST_F(RunRecordsTest, OneRunEndWritesEveryRecord) {
-  const RunCase runs[] = {
+  struct RunCase {
+    const char* what;
+    int copnum;
+    int distance;
+    int coins;
+    float seconds;
+    // Expected after the run end, starting from an empty profile.
+    int ten2000, five3000, totalTime;
+    int copterKey;  // index of the COPnDIS key that gets the distance, -1 for none
+  } runs[] = {
       {"1999 m is no long run", 0, 1999, 3, 10.0f, 0, 0, 10, 0},
       {"2000 m counts as a long run", 1, 2000, 0, 61.2f, 1, 0, 61, 1},
       {"3000 m counts for both", 4, 3000, 9, 99.0f, 1, 1, 99, 4},
@@ -48,11 +51,12 @@ TEST_F(RunRecordsTest, OneRunEndWritesEveryRecord) {
   };
   for (const RunCase& r : runs) {
     SCOPED_TRACE(r.what);
-    TearDown();
-    SetUp();
+    openProfile();
     profile::set(profile::COPNUM, r.copnum);
     profile::set(profile::GRCOLL, 17);
-    auto layer = endRun(r.distance, r.coins, r.seconds);
+    RunRecords records;
+    records.endRun({r.distance, r.coins, r.seconds});
+    EXPECT_EQ(get("NOGAMES"), 1);
     EXPECT_EQ(get("TEN2000"), r.ten2000);
     EXPECT_EQ(get("FIVE3000"), r.five3000);
     EXPECT_EQ(get("TOTALTIME"), r.totalTime);
@@ -60,9 +64,10 @@ TEST_F(RunRecordsTest, OneRunEndWritesEveryRecord) {
     EXPECT_EQ(get("TOTALCOINS"), r.coins);
     EXPECT_EQ(get("BESTSCORE"), r.distance);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(get(keys::copDistance(i)), i == r.copterKey ? r.distance : 0) << i;
-    EXPECT_EQ(layer->gravityContacts, 17);
-    EXPECT_EQ(layer->coinBalance, r.coins);
-    EXPECT_EQ(layer->distanceValue->getString(), std::to_string(r.distance) + "m");
+    EXPECT_EQ(records.gravityContacts, 17);
+    EXPECT_EQ(records.coinBalance, r.coins);
+    EXPECT_EQ(records.bestDistance, r.distance);
+    EXPECT_FLOAT_EQ(records.flightTime, float(r.totalTime)) << "the panel shows whole seconds";
   }
 }
 
@@ -72,14 +77,19 @@ TEST_F(RunRecordsTest, RecordsAddToWhatTheProfileHolds) {
   profile::set(profile::TOTALSCORE, 10000);
   profile::set(profile::TEN2000, 4);
   profile::set(profile::COP1DIS, 3000);
-  auto layer = endRun(700, 20, 30.0f);
+  profile::set(profile::NOGAMES, 11);
+  RunRecords records;
+  EXPECT_EQ(records.bestDistance, 900) << "the best is known before the first run ends";
+  records.endRun({700, 20, 30.0f});
   EXPECT_EQ(get("TOTALCOINS"), 520);
   EXPECT_EQ(get("TOTALSCORE"), 10700);
   EXPECT_EQ(get("COP1DIS"), 3700);
   EXPECT_EQ(get("TEN2000"), 4);
+  EXPECT_EQ(get("NOGAMES"), 12);
   EXPECT_EQ(get("BESTSCORE"), 900) << "a shorter run leaves the best alone";
-  EXPECT_EQ(layer->bestValue->getString(), "900m");
-  EXPECT_EQ(layer->balanceValue->getString(), "520");
+  EXPECT_EQ(records.bestDistance, 900);
+  EXPECT_EQ(records.coinBalance, 520);
+  EXPECT_EQ(records.gamesPlayed, 12);
 }
 
 // A run that ended at 2500 m, was continued and ended again at 3200 m is one
@@ -87,63 +97,58 @@ TEST_F(RunRecordsTest, RecordsAddToWhatTheProfileHolds) {
 TEST_F(RunRecordsTest, ContinuedRunCountsOnce) {
   profile::set(profile::TOTALCOINS, 200);
   profile::set(profile::NOGAMES, 6);
-  auto layer = GameOverLayer::create();
-  layer->runDistance = 2500;
-  layer->runCoins = 40;
-  layer->flightTime = 100.4f;
-  layer->Stop();
+  RunRecords records;
+  records.endRun({2500, 40, 100.4f});
   EXPECT_EQ(get("NOGAMES"), 7);
   EXPECT_EQ(get("TOTALCOINS"), 240);
-  ASSERT_EQ(layer->continueButton->getOpacity(), 255);
+  ASSERT_TRUE(records.continueOffered());
+  ASSERT_TRUE(records.canPayForContinue());
 
-  layer->continueRun();
-  EXPECT_EQ(layer->continuesUsed, 1);
+  records.payForContinue();
+  EXPECT_FALSE(records.runEnded());
+  EXPECT_EQ(records.continuesUsed, 1);
   EXPECT_EQ(get("NOGAMES"), 6) << "the continued run is taken back off the games played";
   EXPECT_EQ(get("TOTALCOINS"), 90) << "the price comes off; the run's 40 coins stay";
 
-  layer->runDistance = 3200;
-  layer->runCoins = 70;  // the run's count keeps growing across the continue
-  layer->flightTime = 130.6f;
-  layer->Stop();
+  records.endRun({3200, 70, 130.6f});  // the run's coin count keeps growing across the continue
   EXPECT_EQ(get("NOGAMES"), 7);
-  EXPECT_EQ(get("TOTALCOINS"), 200 + 70 - 150);
+  EXPECT_EQ(get("TOTALCOINS"), 120);
   EXPECT_EQ(get("TOTALSCORE"), 3200);
   EXPECT_EQ(get("COP1DIS"), 3200);
   EXPECT_EQ(get("TOTALTIME"), 131);
   EXPECT_EQ(get("TEN2000"), 1);
   EXPECT_EQ(get("FIVE3000"), 1);
   EXPECT_EQ(get("BESTSCORE"), 3200);
-  EXPECT_FALSE(layer->continueButton->isVisible()) << "one continue per run";
-  EXPECT_FALSE(layer->balanceValue->isVisible());
+  EXPECT_FALSE(records.continueOffered()) << "one continue per run";
 }
 
-TEST_F(RunRecordsTest, ContinueNeedsTheFullPriceIncludingTheRunsCoins) {
-  struct Case {
-    int before, runCoins;
-    bool allowed;
-    int after;  // TOTALCOINS after pressing continue
-  } cases[] = {
-      {100, 50, true, 0},     // exactly 150 with the run's coins: allowed, leaves 0
-      {150, 0, true, 0},      // exactly 150 from earlier runs
-      {100, 49, false, 149},  // one short: the press does nothing
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.before + c.runCoins);
-    TearDown();
-    SetUp();
-    profile::set(profile::TOTALCOINS, c.before);
-    auto layer = endRun(300, c.runCoins, 5.0f);
-    layer->setVisible(true);
-    EXPECT_EQ(layer->continueButton->getOpacity(), c.allowed ? 255 : 128);
-    // A press on the button's lower-left corner (edges belong to it).
-    zx::Touch t;
-    t.location = layer->continueButton->getPosition();
-    EXPECT_TRUE(layer->onTouchBegan(t)) << "the visible panel takes every touch";
-    layer->onTouchEnded(t);
-    EXPECT_EQ(layer->continuesUsed, c.allowed ? 1 : 0);
-    EXPECT_EQ(get("TOTALCOINS"), c.after);
-    EXPECT_EQ(clicks(), 0) << "continue makes no click, the dimmed button no sound at all";
-  }
+// After a retry the next end is a new run: it is counted in full, even when
+// it is shorter than the run before.
+TEST_F(RunRecordsTest, RetryStartsARunTheRecordsHaveNotSeen) {
+  RunRecords records;
+  records.endRun({2500, 40, 100.0f});
+  records.startNewRun();
+  EXPECT_FALSE(records.runEnded());
+  records.endRun({1000, 10, 50.0f});
+  EXPECT_EQ(get("NOGAMES"), 2);
+  EXPECT_EQ(get("TOTALSCORE"), 3500);
+  EXPECT_EQ(get("TOTALCOINS"), 50);
+  EXPECT_EQ(get("TOTALTIME"), 150);
+  EXPECT_EQ(get("COP1DIS"), 3500);
+  EXPECT_EQ(get("TEN2000"), 1);
+  EXPECT_EQ(get("BESTSCORE"), 2500);
+  EXPECT_TRUE(records.continueOffered()) << "a new run has its own continue";
+}
+
+TEST_F(RunRecordsTest, ASecondEndOfTheSameRunIsIgnored) {
+  profile::set(profile::NOGAMES, 3);
+  RunRecords records;
+  EXPECT_EQ(records.endRun({400, 5, 9.0f}), Ad::FULLSCREEN);
+  EXPECT_TRUE(records.runEnded());
+  EXPECT_EQ(records.endRun({400, 5, 9.0f}), Ad::NONE) << "no second ad either";
+  EXPECT_EQ(get("NOGAMES"), 4);
+  EXPECT_EQ(get("TOTALSCORE"), 400);
+  EXPECT_EQ(get("TOTALCOINS"), 5);
 }
 
 // Counters at the top of the int range stay there (no wrap to negative
@@ -154,84 +159,89 @@ TEST_F(RunRecordsTest, OutOfRangeCountersSaturateAndTheBalanceNeverGoesNegative)
                             "TEN2000", "FIVE3000",   "BESTSCORE"};
   for (const char* key : counters) store.setIntegerForKey(key, INT_MAX);
   store.setIntegerForKey("TOTALCOINS", INT_MAX - 10);
-  auto layer = GameOverLayer::create();
-  layer->runDistance = 3500;
-  layer->runCoins = 40;
-  layer->flightTime = 120.0f;
-  layer->Stop();
+  RunRecords records;
+  records.endRun({3500, 40, 120.0f});
   for (const char* key : counters) EXPECT_EQ(get(key), INT_MAX) << key;
   EXPECT_EQ(get("TOTALCOINS"), INT_MAX);
-  EXPECT_EQ(layer->gamesPlayed, INT_MAX);
+  EXPECT_EQ(records.gamesPlayed, INT_MAX);
 
-  TearDown();
-  SetUp();
+  openProfile();
   store.setIntegerForKey("TOTALCOINS", -500);
   store.setIntegerForKey("TOTALSCORE", -20);
-  auto second = endRun(100, 20, 5.0f);
+  RunRecords second;
+  second.endRun({100, 20, 5.0f});
   EXPECT_EQ(get("TOTALCOINS"), 20) << "a balance below 0 is no debt";
-  EXPECT_EQ(second->coinBalance, 20);
+  EXPECT_EQ(second.coinBalance, 20);
   EXPECT_EQ(get("TOTALSCORE"), 100);
 }
 
+TEST_F(RunRecordsTest, ContinueNeedsTheFullPriceIncludingTheRunsCoins) {
+  struct Case {
+    int before, runCoins;
+    bool allowed;
+  } cases[] = {
+      {100, 50, true},   // exactly 150 with the run's coins
+      {150, 0, true},    // exactly 150 from earlier runs
+      {100, 49, false},  // one short
+      {0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before + c.runCoins);
+    openProfile();
+    profile::set(profile::TOTALCOINS, c.before);
+    RunRecords records;
+    records.endRun({300, c.runCoins, 5.0f});
+    EXPECT_EQ(records.canPayForContinue(), c.allowed);
+  }
+  openProfile();
+  profile::set(profile::TOTALCOINS, 150);
+  RunRecords records;
+  records.endRun({300, 0, 5.0f});
+  records.payForContinue();
+  EXPECT_EQ(get("TOTALCOINS"), 0);
+  EXPECT_EQ(records.coinBalance, 0);
+}
+
+// Games played after each run end, and the ad that end earns: every 8th game
+// a video, every other 4th a fullscreen ad. A continue takes its game back
+// off the count, so the end after it earns the same ad again.
 TEST_F(RunRecordsTest, AdCadenceFollowsGamesPlayed) {
-  for (int n = 1; n <= 32; ++n) {
-    const auto expected = n % 8 == 0   ? GameOverLayer::Ad::VIDEO
-                          : n % 4 == 0 ? GameOverLayer::Ad::FULLSCREEN
-                                       : GameOverLayer::Ad::NONE;
-    EXPECT_EQ(GameOverLayer::adForGame(n), expected) << n;
-  }
-}
-
-// The count a continue takes back earns its ad again when the run ends again.
-TEST_F(RunRecordsTest, ContinuedRunEarnsTheSameAdAgain) {
-  struct Step {
+  struct Row {
     bool continueFirst;
-    int preloadFullscreen, preloadVideo;
-  } steps[] = {{false, 0, 0}, {false, 1, 0}, {true, 2, 0},  {false, 2, 0},
-               {false, 2, 0}, {false, 2, 0}, {false, 2, 1}, {true, 2, 2}};
+    int gamesPlayed;
+    Ad ad;
+  } rows[] = {
+      {false, 1, Ad::NONE},        {false, 2, Ad::NONE},        {false, 3, Ad::NONE},
+      {false, 4, Ad::FULLSCREEN},  {true, 4, Ad::FULLSCREEN},   {false, 5, Ad::NONE},
+      {false, 6, Ad::NONE},        {false, 7, Ad::NONE},        {false, 8, Ad::VIDEO},
+      {true, 8, Ad::VIDEO},        {false, 9, Ad::NONE},        {false, 10, Ad::NONE},
+      {false, 11, Ad::NONE},       {false, 12, Ad::FULLSCREEN}, {false, 13, Ad::NONE},
+      {false, 14, Ad::NONE},       {false, 15, Ad::NONE},       {false, 16, Ad::VIDEO},
+      {false, 17, Ad::NONE},       {false, 18, Ad::NONE},       {false, 19, Ad::NONE},
+      {false, 20, Ad::FULLSCREEN}, {true, 20, Ad::FULLSCREEN},  {false, 21, Ad::NONE},
+      {false, 22, Ad::NONE},       {false, 23, Ad::NONE},       {false, 24, Ad::VIDEO},
+  };
   profile::set(profile::TOTALCOINS, 10000);
-  profile::set(profile::NOGAMES, 2);
-  auto layer = GameOverLayer::create();
-  for (const Step& s : steps) {
-    if (s.continueFirst) layer->continueRun();
-    layer->Stop();
-    layer->gameOver(0);
-    EXPECT_EQ(services.preloadFullscreen, s.preloadFullscreen) << get("NOGAMES");
-    EXPECT_EQ(services.preloadVideo, s.preloadVideo) << get("NOGAMES");
-    EXPECT_EQ(services.showFullscreen, services.preloadFullscreen);
-    EXPECT_EQ(services.showVideo, services.preloadVideo);
-    EXPECT_FALSE(layer->fullscreenAdPending || layer->videoAdPending) << "shown with the panel";
-    layer->continuesUsed = 0;  // as a retry would
-    layer->retryPressed = true;
-    zx::Touch t;
-    layer->onTouchEnded(t);
+  RunRecords records;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.gamesPlayed);
+    if (row.continueFirst) {
+      records.payForContinue();
+    } else {
+      records.startNewRun();
+    }
+    EXPECT_EQ(records.endRun({100, 0, 1.0f}), row.ad);
+    EXPECT_EQ(records.gamesPlayed, row.gamesPlayed);
+    EXPECT_EQ(get("NOGAMES"), row.gamesPlayed);
   }
 }
 
-TEST_F(RunRecordsTest, ASecondStopInTheSameRunEndIsIgnored) {
-  auto layer = GameOverLayer::create();
-  layer->runDistance = 400;
-  layer->Stop();
-  layer->Stop();
-  EXPECT_EQ(get("NOGAMES"), 1);
-  EXPECT_EQ(get("TOTALSCORE"), 400);
-}
-
-TEST_F(RunRecordsTest, PanelDropsInOneSecondAfterStop) {
-  auto scene = zx::Scene::create();
-  auto layer = GameOverLayer::create();
-  layer->setVisible(false);
-  layer->setPosition(0, 1440);
-  scene->addChild(layer);
-  zx::Director::getInstance().runWithScene(scene);
-  layer->Stop();
-  frames(59);
-  EXPECT_FALSE(layer->isVisible());
-  frames(2);
-  EXPECT_TRUE(layer->isVisible());
-  EXPECT_EQ(services.bannerShown, 1);
-  frames(20);
-  EXPECT_FLOAT_EQ(layer->getPositionY(), 0) << "moved down by one visible height";
+TEST_F(RunRecordsTest, FlightTimeRoundsHalfSecondsUp) {
+  struct Case {
+    float seconds;
+    int whole;
+  } cases[] = {{0.0f, 0}, {0.49f, 0}, {0.5f, 1}, {59.5f, 60}, {59.99f, 60}, {61.2f, 61}};
+  for (const Case& c : cases) EXPECT_EQ(RunRecords::roundFlightTime(c.seconds), c.whole) << c.seconds;
 }
 
 }  // namespace

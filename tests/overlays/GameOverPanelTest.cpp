@@ -1,0 +1,122 @@
+// The results panel over the run records: what it shows after a run end,
+// the continue button's price and press, the ads it preloads and shows, and
+// its drop-in a second after the run ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "UiFixture.h"
+#include "app/ProfileKeys.h"
+#include "overlays/GameOverLayer.h"
+
+namespace {
+
+class GameOverPanelTest : public UiFixture {
+ protected:
+  static int get(const char* key) { return zx::SettingsStore::getInstance().getIntegerForKey(key, 0); }
+};
+
+TEST_F(GameOverPanelTest, ShowsTheRunTheBestAndTheBalance) {
+  profile::set(profile::TOTALCOINS, 500);
+  profile::set(profile::BESTSCORE, 900);
+  auto layer = GameOverLayer::create();
+  layer->records.endRun({700, 20, 30.0f});
+  layer->showResults();
+  EXPECT_EQ(layer->distanceValue->getString(), "700m");
+  EXPECT_EQ(layer->bestValue->getString(), "900m");
+  EXPECT_EQ(layer->balanceValue->getString(), "520");
+  EXPECT_TRUE(layer->continueButton->isVisible());
+
+  layer->continueRun();
+  layer->records.endRun({1200, 30, 50.0f});
+  layer->showResults();
+  EXPECT_EQ(layer->distanceValue->getString(), "1200m");
+  EXPECT_EQ(layer->bestValue->getString(), "1200m");
+  EXPECT_FALSE(layer->continueButton->isVisible()) << "one continue per run";
+  EXPECT_FALSE(layer->priceLabel->isVisible());
+  EXPECT_FALSE(layer->balanceValue->isVisible());
+}
+
+TEST_F(GameOverPanelTest, ContinueButtonTakesAPressOnlyAtTheFullPrice) {
+  struct Case {
+    int before, runCoins;
+    bool allowed;
+    int after;  // TOTALCOINS after pressing continue
+  } cases[] = {
+      {100, 50, true, 0},     // exactly 150 with the run's coins: allowed, leaves 0
+      {150, 0, true, 0},      // exactly 150 from earlier runs
+      {100, 49, false, 149},  // one short: the press does nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before + c.runCoins);
+    TearDown();
+    SetUp();
+    profile::set(profile::TOTALCOINS, c.before);
+    auto layer = GameOverLayer::create();
+    layer->records.endRun({300, c.runCoins, 5.0f});
+    layer->showResults();
+    layer->setVisible(true);
+    EXPECT_EQ(layer->continueButton->getOpacity(), c.allowed ? 255 : 128);
+    // A press on the button's lower-left corner (edges belong to it).
+    zx::Touch t;
+    t.location = layer->continueButton->getPosition();
+    EXPECT_TRUE(layer->onTouchBegan(t)) << "the visible panel takes every touch";
+    layer->onTouchEnded(t);
+    EXPECT_EQ(layer->records.continuesUsed, c.allowed ? 1 : 0);
+    EXPECT_EQ(get("TOTALCOINS"), c.after);
+    EXPECT_EQ(clicks(), 0) << "continue makes no click, the dimmed button no sound at all";
+  }
+}
+
+// The count a continue takes back earns its ad again when the run ends again.
+TEST_F(GameOverPanelTest, ContinuedRunEarnsTheSameAdAgain) {
+  struct Step {
+    bool continueFirst;
+    int preloadFullscreen, preloadVideo;
+  } steps[] = {{false, 0, 0}, {false, 1, 0}, {true, 2, 0},  {false, 2, 0},
+               {false, 2, 0}, {false, 2, 0}, {false, 2, 1}, {true, 2, 2}};
+  profile::set(profile::TOTALCOINS, 10000);
+  profile::set(profile::NOGAMES, 2);
+  auto layer = GameOverLayer::create();
+  for (const Step& s : steps) {
+    if (s.continueFirst) layer->continueRun();
+    layer->Stop();
+    layer->gameOver(0);
+    EXPECT_EQ(services.preloadFullscreen, s.preloadFullscreen) << get("NOGAMES");
+    EXPECT_EQ(services.preloadVideo, s.preloadVideo) << get("NOGAMES");
+    EXPECT_EQ(services.showFullscreen, services.preloadFullscreen);
+    EXPECT_EQ(services.showVideo, services.preloadVideo);
+    EXPECT_FALSE(layer->fullscreenAdPending || layer->videoAdPending) << "shown with the panel";
+    layer->records.continuesUsed = 0;  // as a retry would
+    layer->retryPressed = true;
+    zx::Touch t;
+    layer->onTouchEnded(t);
+  }
+}
+
+TEST_F(GameOverPanelTest, ASecondStopInTheSameRunEndIsIgnored) {
+  auto layer = GameOverLayer::create();
+  layer->Stop();
+  layer->Stop();
+  EXPECT_EQ(get("NOGAMES"), 1);
+  EXPECT_EQ(std::count(services.screens.begin(), services.screens.end(), "Game Over"), 1);
+}
+
+TEST_F(GameOverPanelTest, PanelDropsInOneSecondAfterStop) {
+  auto scene = zx::Scene::create();
+  auto layer = GameOverLayer::create();
+  layer->setVisible(false);
+  layer->setPosition(0, 1440);
+  scene->addChild(layer);
+  zx::Director::getInstance().runWithScene(scene);
+  layer->Stop();
+  frames(59);
+  EXPECT_FALSE(layer->isVisible());
+  frames(2);
+  EXPECT_TRUE(layer->isVisible());
+  EXPECT_EQ(services.bannerShown, 1);
+  frames(20);
+  EXPECT_FLOAT_EQ(layer->getPositionY(), 0) << "moved down by one visible height";
+}
+
+}  // namespace

@@ -99,9 +99,9 @@ class GameLayer : public zx::Layer {
 
   // Owned pieces of the play field, declared in the order that lets them go
   // safely (members die last to first): the copter, the camera, the spawner
-  // and the rules go first, while the world they hand bodies back to still
-  // exists; then the scenery, then the pool's idle objects, then the physics
-  // world itself, and the contact listener it called last of all.
+  // and the rules go first, while the physics world that holds their bodies
+  // still exists; then the scenery, then the pool's idle objects, then the
+  // physics world itself, and the contact listener it called last of all.
   std::unique_ptr<MyContactListener> contactListener;
   std::unique_ptr<b2World> physicsWorld;
   std::unique_ptr<ObjectPool::Binding> poolBinding;

@@ -9,7 +9,7 @@
 #include "app/ProfileKeys.h"
 #include "engine/SettingsStore.h"
 #include "overlays/RunRecords.h"
-#include "tests/flight/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ class RunRecordsTest : public ::testing::Test {
   // A fresh empty profile, for each row of a table.
   void openProfile() {
     zx::SettingsStore::getInstance().close();
-    dir = std::make_unique<zxtest::TempDir>();
-    zx::SettingsStore::getInstance().open(dir->path + "/profile.db");
+    profileFile = std::make_unique<zxtest::TempProfile>();
+    profileFile->open();
   }
   static int get(const char* key) { return zx::SettingsStore::getInstance().getIntegerForKey(key, 0); }
 
-  std::unique_ptr<zxtest::TempDir> dir;
+  std::unique_ptr<zxtest::TempProfile> profileFile;
 };
 
 TEST_F(RunRecordsTest, OneRunEndWritesEveryRecord) {

@@ -39,16 +39,17 @@ std::vector<int> runEndAchievements(const RunFigures& f) {
 void GameOverLayer::checkAch() {
   // Signed out, nothing is tested and nothing is kept for later.
   if (!GameServices::getInstance()->isSignedIn()) return;
+  const RunRecords& r = records;
   RunFigures f;
-  f.gamesPlayed = gamesPlayed;
-  f.runDistance = runDistance;
-  f.totalScore = totalScore;
-  f.runCoins = runCoins;
-  f.runsOver2000 = runsOver2000;
-  f.runsOver3000 = runsOver3000;
-  f.copterIndex = copterIndex;
-  f.copterDistance = keys::isCopterIndex(copterIndex) ? copterDistances[copterIndex] : 0;
-  f.gravityContacts = gravityContacts;
-  f.coinBalance = coinBalance;
+  f.gamesPlayed = r.gamesPlayed;
+  f.runDistance = r.runDistance;
+  f.totalScore = r.totalScore;
+  f.runCoins = r.runCoins;
+  f.runsOver2000 = r.runsOver2000;
+  f.runsOver3000 = r.runsOver3000;
+  f.copterIndex = r.copterIndex;
+  f.copterDistance = keys::isCopterIndex(r.copterIndex) ? r.copterDistances[r.copterIndex] : 0;
+  f.gravityContacts = r.gravityContacts;
+  f.coinBalance = r.coinBalance;
   for (int number : runEndAchievements(f)) sendAchievementUnlock(number);
 }

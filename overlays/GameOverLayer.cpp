@@ -189,7 +189,7 @@ void GameOverLayer::Stop() {
 
 RunResult GameOverLayer::runFromHud() const {
   const FlightHud* hud = gameLayer ? gameLayer->hudLayer : nullptr;
-  if (!hud) return RunResult{};
+  if (!hud) return RunResult{records.runDistance, records.runCoins, records.flightTime};
   return RunResult{hud->distance, hud->coins, hud->flightTime};
 }
 

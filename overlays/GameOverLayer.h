@@ -31,7 +31,8 @@ class GameOverLayer : public RunEndPanel {
   // The panel's state for the headless trace.
   void writeTrace(Trace::Writer& w) const;
 
-  // The run as the HUD counted it; an empty run without a play field.
+  // The run as the HUD counted it. Without a HUD (a panel on its own) the
+  // run is what the records hold from their last end, or what was put there.
   RunResult runFromHud() const;
   // Fills the panel from the records.
   void showResults();

@@ -115,9 +115,9 @@ TEST_F(CheckAchTest, RunEndUnlocksWhatTheRecordsNowHold) {
     profile::set(profile::copDistance(c.copnum), c.copterDistanceBefore);
     profile::set(profile::copDistance(0), c.copnum ? 9000 : 0);  // another copter's far flights count not
     auto layer = GameOverLayer::create();
-    layer->runDistance = c.distance;
-    layer->runCoins = c.coins;
-    layer->flightTime = 30;
+    layer->records.runDistance = c.distance;
+    layer->records.runCoins = c.coins;
+    layer->records.flightTime = 30;
     layer->Stop();
     EXPECT_EQ(sentNumbers(), c.expected);
     EXPECT_EQ(takeAchievementsSent(), c.expected) << "what the trace reports for the frame";
@@ -128,10 +128,10 @@ TEST_F(CheckAchTest, AContinuedFirstRunUnlocksTheFirstGameAgain) {
   services.signedIn = true;
   profile::set(profile::TOTALCOINS, 500);
   auto layer = GameOverLayer::create();
-  layer->runDistance = 100;
+  layer->records.runDistance = 100;
   layer->Stop();
   layer->continueRun();
-  layer->runDistance = 300;
+  layer->records.runDistance = 300;
   layer->Stop();
   EXPECT_EQ(sentNumbers(), (Ids{1, 1}));
 }

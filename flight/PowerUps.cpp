@@ -83,7 +83,7 @@ zx::Ptr<zx::Sprite> hiddenSprite(zx::Ptr<zx::Sprite> s, zx::Node* layer, int z, 
 }  // namespace
 
 b2World* GameController::physicsWorld() const {
-  return gameLayer ? gameLayer->physicsWorld : nullptr;
+  return gameLayer ? gameLayer->physicsWorld.get() : nullptr;
 }
 
 void GameController::buildPowerUpPieces() {
@@ -168,7 +168,7 @@ void GameController::removePowerUps(int slot) {
 }
 
 void GameController::checkPowerUps() {
-  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   for (int i = 0; i < kSlots; ++i) {
     if (!slots[i].sprite) continue;
     if (slots[i].sprite->getName() == marker::POWERUP) {
@@ -182,7 +182,7 @@ void GameController::checkPowerUps() {
 }
 
 void GameController::grantPowerUp(Kind kind) {
-  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   FlightHud* hud = gameLayer ? gameLayer->hudLayer : nullptr;
   switch (kind) {
     case powerup::SHIELD:
@@ -231,7 +231,7 @@ void GameController::grantPowerUp(Kind kind) {
 // --- filters ---------------------------------------------------------------
 
 void GameController::restoreCopterFilter() {
-  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   if (!copter) return;
   if (boostActive) {
     copter->disableCollision(0);
@@ -248,7 +248,7 @@ void GameController::restoreCopterFilter() {
 // --- shield ----------------------------------------------------------------
 
 void GameController::setShield() {
-  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   shieldStart_ = distance;
   shieldEndStart = 0;
   if (!shieldSprite || !copter) return;
@@ -262,7 +262,7 @@ void GameController::setShield() {
 }
 
 void GameController::updateShield() {
-  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   if (!shieldSprite || !copter) return;
   const b2Vec2 p = copter->body->GetPosition();
   shieldSprite->setPosition(p.x * ptm, p.y * ptm);
@@ -286,7 +286,7 @@ void GameController::updateShield() {
 }
 
 void GameController::endShield() {
-  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   shieldActive = false;
   shieldEndStart = 0;
   if (shieldSprite) {
@@ -362,7 +362,7 @@ void GameController::restoreBoostedWorld() {
 void GameController::updateBoost() {
   GameLayer* gl = gameLayer;
   if (!gl) return;
-  Copter* copter = gl->copter;
+  Copter* copter = gl->copter.get();
   float T = gl->timeScale;
   const int B = distance - boostStart;
   if (B <= powerup::kBoostDashMetres) {
@@ -443,7 +443,7 @@ void GameController::updateBullet() {
 }
 
 void GameController::setBullet() {
-  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   if (!copter || !bulletBody || bulletFlying) return;
   const zx::Vec2 cp = copter->sprite->getPosition();
   const zx::Vec2 at(cp.x + 0.2f * copter->sprite->getContentSize().width + origin.x, cp.y + origin.y);
@@ -481,7 +481,7 @@ void GameController::updateCoinx2() {
 }
 
 void GameController::setCoinMag() {
-  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   if (!magnetSprite || !magnetBody || !copter) return;
   // A magnet taken in a boost waits, paused, until the boost is over.
   magnetSprite->setVisible(!boostActive);
@@ -492,7 +492,7 @@ void GameController::setCoinMag() {
 }
 
 void GameController::updateCoinMag() {
-  Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   if (!magnetSprite || !magnetSprite->isVisible() || !copter) return;
   if (distance - magnetStart <= powerup::kMagnetMetres) {
     const b2Vec2 p = copter->body->GetPosition();
@@ -589,7 +589,7 @@ void GameController::writePowerUpTrace(Trace::Writer& w) const {
   w.EndArray();
 
   const float T = gameLayer ? gameLayer->timeScale : 1.0f;
-  const Copter* copter = gameLayer ? gameLayer->copter : nullptr;
+  const Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   auto effect = [&w](Kind kind, int start, const char* phase) {
     w.StartObject();
     w.Key("effect");

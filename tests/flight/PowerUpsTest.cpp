@@ -113,10 +113,10 @@ class PowerUps : public PlayField {
     gameOver->setVisible(false);
     field->gameOverLayer = gameOver.get();
     field->hudLayer = hud.get();
-    field->gameController = new GameController(field.get());
-    field->obstacleController = new ObstacleController(field->gameController);
-    rules = field->gameController;
-    copter = field->copter;
+    field->gameController = std::make_unique<GameController>(field.get());
+    field->obstacleController = std::make_unique<ObstacleController>(field->gameController.get());
+    rules = field->gameController.get();
+    copter = field->copter.get();
   }
   void TearDown() override {
     resetWorld();  // the rocks a test took go back while their world stands

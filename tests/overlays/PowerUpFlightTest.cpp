@@ -62,7 +62,7 @@ class PowerUpFlight : public UiFixture {
     ASSERT_TRUE(game && hud && over);
     for (int i = 0; i < 900 && !hud->isVisible(); ++i) fly(1);
     ASSERT_TRUE(game->isUpdateScheduled());
-    rules = game->gameController;
+    rules = game->gameController.get();
   }
   void TearDown() override {
     zx::Director::getInstance().setRenderer(nullptr);

@@ -183,7 +183,7 @@ TEST_F(PlayLoopTest, HeldControlsEndWithThePauseTheRunTheRetryAndTheContinue) {
   key(zx::KeyCode::UP_ARROW);
   ASSERT_TRUE(game->copter->climbHeld);
   tap(continuePoint());
-  ASSERT_EQ(over->continuesUsed, 1);
+  ASSERT_EQ(over->records.continuesUsed, 1);
   EXPECT_FALSE(game->copter->climbHeld) << "continue";
   keyUp(zx::KeyCode::UP_ARROW);
   frames(5);
@@ -215,7 +215,7 @@ TEST_F(PlayLoopTest, DiveHeldThroughAContinueStaysAboveTheGround) {
   sprite->setPositionY(0.3f * zx::Director::getInstance().getVisibleSize().height);
   key(zx::KeyCode::DOWN_ARROW);
   tap(continuePoint());
-  ASSERT_EQ(over->continuesUsed, 1);
+  ASSERT_EQ(over->records.continuesUsed, 1);
   key(zx::KeyCode::DOWN_ARROW);
   ASSERT_TRUE(game->blinking);
   float lowest = sprite->getPositionY();

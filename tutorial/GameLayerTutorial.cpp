@@ -84,8 +84,8 @@ void GameLayer::tutorial() {
   tutorialPowerUp->setName(marker::NONE);
   tutorialPowerUp->setPosition(course.powerUpX * W, course.powerUpY * H);
   addChild(tutorialPowerUp);
-  tutorialPowerUpBody = boxBody(physicsWorld, tutorialPowerUp.get(), b2_kinematicBody, ptm, category::PICKUP,
-                                category::POWERUP_MASK);
+  tutorialPowerUpBody = boxBody(physicsWorld.get(), tutorialPowerUp.get(), b2_kinematicBody, ptm,
+                                category::PICKUP, category::POWERUP_MASK);
   tutorialBulletBody = nullptr;
   bulletFired = false;
 
@@ -258,8 +258,8 @@ void GameLayer::setBullet() {
   tutorialBullet->setTag(kind::BULLET);
   tutorialBullet->setName(marker::NONE);
   addChild(tutorialBullet);
-  tutorialBulletBody = boxBody(physicsWorld, tutorialBullet.get(), b2_dynamicBody, ptm, category::BULLET,
-                               category::BULLET_MASK);
+  tutorialBulletBody = boxBody(physicsWorld.get(), tutorialBullet.get(), b2_dynamicBody, ptm,
+                               category::BULLET, category::BULLET_MASK);
   tutorialBulletBody->SetGravityScale(1.0f);
   tutorialBulletBody->SetLinearVelocity(b2Vec2(30, 0));
   tutorialBulletBody->SetAwake(true);

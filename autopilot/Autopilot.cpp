@@ -109,7 +109,7 @@ void Autopilot::install() {
 
 bool Autopilot::observe(GameLayer& field, CopterModel& m, Surroundings& around) {
   around.obstacles.clear();
-  Copter* copter = field.copter;
+  Copter* copter = field.copter.get();
   if (!copter || !copter->body || !field.physicsWorld) return false;
   b2Body* body = copter->body;
   const b2Vec2 p = body->GetPosition();

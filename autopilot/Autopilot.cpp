@@ -22,9 +22,11 @@ namespace {
 // a fireball coming the other way closes at up to this speed too.
 constexpr float kLookMargin = 3.0f;
 constexpr float kFastestOncoming = 8.0f;
-// What can end a run on touch, and the part of it that only bends the path.
+// What can end a run on touch. A gravity field only bends the path, but it
+// bends it into its rock: flown runs crash less when a field is kept clear
+// of as a rock is (no forgiveness).
 constexpr uint16_t kHarmful = category::ROCK | category::GROUND | category::FIELD | category::FIREBALL;
-constexpr float kFieldForgiveness = 1.0f;
+constexpr float kFieldForgiveness = 0.0f;
 // The height limit warns at this many screens above the start line; the
 // copter keeps a little below it.
 constexpr float kCeilingScreens = 3.8f;

@@ -96,8 +96,9 @@ void GameLayer::tutorial() {
   addChild(dialogLabel, 10);
   dialogKeysLabel = zx::Label::createWithTTF("", "fonts/SimpleText.ttf", 0.04f * H, zx::Size(0, 0),
                                              zx::TextHAlignment::CENTER);
-  dialogKeysLabel->setTextColor(zx::Color4B(255, 255, 255, 255));
-  dialogKeysLabel->enableOutline(zx::Color4B(150, 0, 0, 255), 2);
+  // Dark red edged in white reads on the sky and on the clouds alike.
+  dialogKeysLabel->setTextColor(zx::Color4B(150, 0, 0, 255));
+  dialogKeysLabel->enableOutline(zx::Color4B(255, 255, 255, 255), 2);
   addChild(dialogKeysLabel, 10);
 
   dialogStep = 0;

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
   for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
 
-  d.runWithScene(ParentScene::createScene());
+  d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, false);  // the scene enters
   GameLayer* game = findGameLayer(d.getRunningScene());
   if (!game) {

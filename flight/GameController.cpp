@@ -261,7 +261,11 @@ void GameController::checkGameComplete() {
       }
     }
   }
+  // The coins left in view go; the ones gathered stay counted, since the
+  // ending still credits them to the player.
+  const int gathered = coinMaker.getCoinCount();
   coinMaker.cleanUp();
+  coinMaker.coinCount = gathered;
   if (gl.camera) {
     gl.camera->shaking = true;
     gl.camera->shakeDuration = 4.0f;
@@ -274,9 +278,8 @@ void GameController::checkGameComplete() {
   if (shieldActive && shieldSprite) shieldSprite->setVisible(false);
   if (bulletFlying && bulletSprite) bulletSprite->setVisible(false);
   if (magnetActive && magnetSprite) magnetSprite->setVisible(false);
-  // The ending's strobe and glide are not in the game yet: the run stays
-  // frozen under the pale flash.
-  zx::log("GameController: goal reached at %d m, run frozen for the ending", distance);
+  gl.schedule([&gl](float dt) { gl.flash(dt); }, GameLayer::kFlashKey);
+  zx::log("GameController: goal reached at %d m, the ending begins", distance);
 }
 
 void GameController::reInit() {

@@ -1,6 +1,7 @@
 // The play field's creation, teardown, trace and physics outlines.
 #include "flight/GameLayer.h"
 
+#include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
 #include "app/Trace.h"
 #include "engine/Director.h"
@@ -88,6 +89,8 @@ bool GameLayer::init() {
   addChild(fadeLayer, 3);
 
   sequenceTimer = 0;
+  // Changed only on the settings screen, never while this scene runs.
+  reduceFlashing = profile::get(profile::REDUCEFLASHING);
   blinking = introRunning = introFalling = false;
   tutorialMode = awaitingInput = bulletFired = false;
 
@@ -147,6 +150,53 @@ std::string GameLayer::currentPhase() const {
   return "flight";
 }
 
+std::string GameLayer::storyPhase() const {
+  if (isScheduled(kStoryUpdateKey)) {
+    if (introRunning) return "approach";
+    return camera->shaking ? "drop" : "darkening";
+  }
+  if (isScheduled(kFlashKey)) return "strobe";
+  if (isScheduled(kGameCompleteKey)) return "glide";
+  return "";
+}
+
+void GameLayer::writeStoryTrace(Trace::Writer& w) const {
+  w.Key("story");
+  w.StartObject();
+  w.Key("phase");
+  const std::string story = storyPhase();
+  if (story.empty()) {
+    w.Null();
+  } else {
+    w.String(story.c_str());
+  }
+  w.Key("sequenceTimer");
+  w.Double(sequenceTimer);
+  for (const auto& [key, caption] :
+       {std::pair{"trapped", trappedLabel.get()}, std::pair{"travel", travelLabel.get()}}) {
+    w.Key(key);
+    w.StartObject();
+    w.Key("visible");
+    w.Bool(caption->isVisible());
+    w.Key("scale");
+    w.Double(caption->getScale());
+    w.EndObject();
+  }
+  w.Key("fadeLayer");
+  if (fadeLayer) {
+    w.Int(fadeLayer->isVisible() ? fadeLayer->getOpacity() : 0);
+  } else {
+    w.Null();
+  }
+  w.Key("flashLayer");
+  if (flashLayer) {
+    w.Int(flashLayer->isVisible() ? flashLayer->getOpacity() : 0);
+  } else {
+    w.Null();
+  }
+  w.EndObject();
+}
+
 void GameLayer::writeTrace(Trace::Writer& w) const {
   const b2Vec2 v = copter->body->GetLinearVelocity();
   const zx::Vec2 p = copter->sprite->getPosition();
@@ -198,4 +248,5 @@ void GameLayer::writeTrace(Trace::Writer& w) const {
     w.String(respawnRule.c_str());
     w.EndObject();
   }
+  writeStoryTrace(w);
 }

@@ -37,6 +37,11 @@ class GameLayer : public zx::Layer {
   // Names of the fly-in's and the story intro's per-frame timers.
   static constexpr const char* kInitMoveKey = "initMove";
   static constexpr const char* kStoryUpdateKey = "storyUpdate";
+  // Names of the ending's two per-frame timers: the strobe, then the glide.
+  static constexpr const char* kFlashKey = "flash";
+  static constexpr const char* kGameCompleteKey = "gameComplete";
+  // How long the ending's strobe lasts, and the distance the goal lies at.
+  static constexpr float kStrobeSeconds = 3.9f;
   // Tags of the intro's actions on the copter sprite, so that a later step
   // and the hand-over to the run stop exactly those.
   static constexpr int kApproachTag = 1;  // the move in from the left
@@ -51,6 +56,9 @@ class GameLayer : public zx::Layer {
   bool init();
 
   void storyLine();
+  void storyUpdate(float dt);
+  void flash(float dt);
+  void gameComplete(float dt);
 
   // The practice flight (tutorial/): the fixed course, its own per-frame
   // step, the respawn after a crash, the practice shot and the dialogs.
@@ -87,6 +95,9 @@ class GameLayer : public zx::Layer {
   zx::Vec2 cameraOffsetFor(zx::Vec2 copterPosition) const;
   // "intro", "flyin", "flight", "runend" or "ending", from the timers running now.
   std::string currentPhase() const;
+  // The story sequence running now: "approach", "drop", "darkening",
+  // "strobe", "glide", or "" when none is.
+  std::string storyPhase() const;
 
   zx::Ptr<zx::LayerColor> fadeLayer;
   zx::Size visibleSize;
@@ -145,6 +156,10 @@ class GameLayer : public zx::Layer {
   std::string respawnRule;
 
   zx::Ptr<zx::LayerColor> flashLayer;
+  // "YOU SURVIVED !!", made when the glide begins.
+  zx::Ptr<zx::Label> survivedLabel;
+  // "Reduce flashing", read when a story sequence starts.
+  bool reduceFlashing = false;
   bool blinking = false;
   bool introRunning = false;
   bool introFalling = false;
@@ -161,6 +176,9 @@ class GameLayer : public zx::Layer {
   unsigned climbKeysHeld_ = 0;
   unsigned diveKeysHeld_ = 0;
 
+  // Seconds since the intro's darkness began to flicker (the calm pulse's clock).
+  float flickerClock_ = 0;
+
   void writeTrace(Trace::Writer& w) const;
   void endTutorial();
   void showDialog(int step);
@@ -168,6 +186,9 @@ class GameLayer : public zx::Layer {
   void resumeTutorial();
   // Rocks, power-up, shot and sign of the course, gone with their bodies.
   void releaseTutorialObjects();
+  void writeStoryTrace(Trace::Writer& w) const;
+  void startGlide();
+  void showCredits();
   void drawPhysics(zx::Renderer& renderer, const zx::Affine& nodeToWorld);
   void placeOverlays();
 };

@@ -13,11 +13,6 @@
 #include "obstacles/ObstacleController.h"
 #include "obstacles/World.h"
 
-// The story intro is not flown yet: it hands over to the run at once.
-void GameLayer::storyLine() {
-  playGame();
-}
-
 void GameLayer::playGame() {
   introFalling = false;
   introRunning = false;

@@ -52,6 +52,11 @@ unsigned diveKeyBit(zx::KeyCode key) {
 // is ignored until it is released. A boost flies the copter itself: its keys
 // are ignored as its buttons are.
 void GameLayer::onKeyPressed(zx::KeyCode key) {
+  // On a keyboard the skip label also answers Enter and Space while shown.
+  if ((key == zx::KeyCode::ENTER || key == zx::KeyCode::SPACE) && skipLabel && skipLabel->isVisible()) {
+    playGame();
+    return;
+  }
   // A practice dialog's key resumes the flight, and then flies as usual.
   answerDialogKey(key);
   if (const unsigned bit = climbKeyBit(key)) {

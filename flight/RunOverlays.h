@@ -51,8 +51,13 @@ class FlightHud : public zx::Layer {
 };
 
 // The end of a run. The rules (height limit) and the contact listener (crash)
-// both call Stop(), the one run-end entry point.
+// both call Stop(), the one run-end entry point. A run that reaches the goal
+// is not stopped: the ending credits it instead.
 class RunEndPanel : public zx::Layer {
  public:
   virtual void Stop() = 0;
+  // Adds the completed run to the lifetime records (coins, distance, time,
+  // the copter's distance, the long-run counts) as a crash would, without
+  // counting a game or showing the panel; a second call adds nothing.
+  virtual void creditCompletedRun() = 0;
 };

@@ -187,6 +187,12 @@ void GameOverLayer::Stop() {
   scheduleOnce([this](float dt) { gameOver(dt); }, 1.0f, kGameOverTimer);
 }
 
+void GameOverLayer::creditCompletedRun() {
+  // A run that reached the goal is over for good: it is never stopped,
+  // continued or retried, so it is credited once.
+  records.creditCompletedRun(runFromHud());
+}
+
 RunResult GameOverLayer::runFromHud() const {
   const FlightHud* hud = gameLayer ? gameLayer->hudLayer : nullptr;
   if (!hud) return RunResult{records.runDistance, records.runCoins, records.flightTime};

@@ -22,6 +22,7 @@ class GameOverLayer : public RunEndPanel {
   bool init();
 
   void Stop() override;
+  void creditCompletedRun() override;
   void checkAch();
   void gameOver(float dt);
 

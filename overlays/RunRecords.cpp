@@ -28,6 +28,15 @@ RunRecords::Ad RunRecords::endRun(const RunResult& run) {
   return adForGame(gamesPlayed);
 }
 
+void RunRecords::creditCompletedRun(const RunResult& run) {
+  if (ended_) return;
+  ended_ = true;
+  runDistance = run.distance;
+  runCoins = run.coins;
+  flightTime = run.seconds;
+  writeRecords();
+}
+
 void RunRecords::writeRecords() {
   copterIndex = profile::get(profile::COPNUM);
   gravityContacts = profile::get(profile::GRCOLL);

@@ -30,6 +30,9 @@ class RunRecords {
   // the ad the game earned, or nothing (Ad::NONE, nothing written) when this
   // run end was already counted.
   Ad endRun(const RunResult& run);
+  // The end of a run that reached the goal: writes the same records as any
+  // run end, once, but counts no game (the ending counts the completion).
+  void creditCompletedRun(const RunResult& run);
   bool runEnded() const { return ended_; }
 
   // The one continue of a run, offered while none is used; it takes a press

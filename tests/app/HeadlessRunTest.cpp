@@ -163,8 +163,8 @@ TEST_F(HeadlessRun, SplashHandsOverAfterFiveSecondsAndLeavesScnum) {
 
 TEST_F(HeadlessRun, StartOpensTheNamedSceneFirst) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"splash", "SplashScreen"}, {"menu", "MainMenuScene"}, {"play", "GameLayer"}, {"store", "Store"},
-      {"settings", "Settings"},   {"stats", "Stats"},        {"credits", "Credits"}};
+      {"splash", "SplashScreen"}, {"menu", "MainMenuScene"}, {"play", "GameLayer"}, {"run", "GameLayer"},
+      {"store", "Store"},         {"settings", "Settings"},  {"stats", "Stats"},    {"credits", "Credits"}};
   const std::string trace = (dir / "start.jsonl").string();
   for (const auto& [name, layer] : cases) {
     const RunResult r = run("--headless --frames 3 --start " + name + " --trace '" + trace + "'");

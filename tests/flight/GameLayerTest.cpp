@@ -39,7 +39,7 @@ class GameLayerTest : public ::testing::Test {
     profile::set(profile::TUTORIALCOMPLETED, true);
     SoundManager::getInstance()->resetForTests();
     zx::seedRandom(1);
-    auto scene = ParentScene::createScene();
+    auto scene = ParentScene::createRunScene();
     d.runWithScene(scene);
     game = findGame(scene.get());
     ASSERT_NE(game, nullptr);

@@ -60,7 +60,7 @@ Drift handsOff(int model, int width, int height) {
   for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
 
   Drift drift;
-  d.runWithScene(ParentScene::createScene());
+  d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, false);
   GameLayer* game = findGameLayer(d.getRunningScene());
   if (!game) return drift;

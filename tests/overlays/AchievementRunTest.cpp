@@ -69,7 +69,7 @@ TEST(AchievementRun, APastFiveHundredMetresRunUnlocksWithOneToastAndTheListShows
   zx::SpriteFrameCache::getInstance().removeAll();
   for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
 
-  d.runWithScene(ParentScene::createScene());
+  d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, false);
   GameLayer* game = findGameLayer(d.getRunningScene());
   ASSERT_NE(game, nullptr);

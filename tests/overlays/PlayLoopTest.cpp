@@ -27,7 +27,7 @@ class PlayLoopTest : public UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     profile::set(profile::TUTORIALCOMPLETED, true);
-    scene = ParentScene::createScene();
+    scene = ParentScene::createRunScene();
     zx::Director::getInstance().runWithScene(scene);
     for (const auto& child : scene->getChildren().front()->getChildren()) {
       if (auto* g = dynamic_cast<GameLayer*>(child.get())) game = g;

@@ -52,7 +52,7 @@ class PowerUpFlight : public UiFixture {
         zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
     }
     profile::set(profile::TUTORIALCOMPLETED, true);
-    scene = ParentScene::createScene();
+    scene = ParentScene::createRunScene();
     zx::Director::getInstance().runWithScene(scene);
     for (const auto& child : scene->getChildren().front()->getChildren()) {
       if (auto* g = dynamic_cast<GameLayer*>(child.get())) game = g;

@@ -105,7 +105,7 @@ TEST(Soak, HundredsOfRunsInOneProcessKeepMemoryFlat) {
   const Script play = soakScript(runs);
   std::ofstream(script) << play.text;
 
-  GameProcess game({"--headless", "--start", "play", "--size", "1280x720", "--profile", profile, "--input",
+  GameProcess game({"--headless", "--start", "run", "--size", "1280x720", "--profile", profile, "--input",
                     script, "--frames", std::to_string(play.frames)},
                    err, {"ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"});
   // Resident size once the first runs have warmed every cache, and the last

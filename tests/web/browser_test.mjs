@@ -322,7 +322,7 @@ async function sameTraceAsDesktop() {
   // A context of its own: a fresh profile, as the desktop run gets.
   const context = await browser.createBrowserContext();
   const { page, state } = await openPage(1280, 720, context);
-  const query = `?trace=1&seed=7&start=play&size=1280x720&frames=${SCRIPT_FRAMES}&input=/flight-script.txt`;
+  const query = `?trace=1&seed=7&start=run&size=1280x720&frames=${SCRIPT_FRAMES}&input=/flight-script.txt`;
   await page.goto(base + query, { waitUntil: "load" });
   await waitFor(() => state.trace.some((t) => t.frame === SCRIPT_FRAMES), "the scripted run's last frame", 60000);
   await sleep(300);
@@ -346,7 +346,7 @@ async function sameTraceAsDesktop() {
   }
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "zx-desktop-"));
   fs.writeFileSync(path.join(work, "script.txt"), script);
-  execFileSync(desktop, ["--headless", "--seed", "7", "--start", "play", "--size", "1280x720",
+  execFileSync(desktop, ["--headless", "--seed", "7", "--start", "run", "--size", "1280x720",
     "--frames", String(SCRIPT_FRAMES), "--input", path.join(work, "script.txt"),
     "--profile", path.join(work, "profile.db"), "--trace", path.join(work, "trace.jsonl")],
     { env: { ...process.env, SDL_AUDIODRIVER: "dummy", SDL_VIDEODRIVER: "offscreen" }, stdio: "ignore" });

@@ -43,7 +43,7 @@ struct Script {
 // Each run dives into the ground; the results panel is up 450 frames after
 // the run starts. The runs take turns ending in a retry, a pause on the way
 // down (the dive pressed again after it) and a retry, a continue (a climb, a second crash) and a retry, and a
-// trip home and back through the main menu.
+// trip home and back through the main menu, skipping the intro.
 Script soakScript(int runs) {
   Script s;
   int start = 1;
@@ -81,6 +81,9 @@ Script soakScript(int runs) {
         s.touch(start + 500, kPlay);
         start += 503;
         s.dive(start + 5);
+        // The menu's play opens the story intro; a returning player skips it.
+        s.at(start + 7, "key down enter");
+        s.at(start + 8, "key up enter");
         start += 250;  // the fly-in from the menu takes longer
         break;
     }

@@ -193,14 +193,13 @@ int main(int argc, char** argv) {
   d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
   for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
 
-  d.runWithScene(ParentScene::createScene());
+  d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, true);  // the scene enters
   GameLayer* game = bench::findGameLayer(d.getRunningScene());
   if (!game) {
     std::fprintf(stderr, "no play field in the scene\n");
     return 1;
   }
-  game->playGame();
   const float dt = 1.0f / 60;
   int flyIn = 0;
   while (!game->isUpdateScheduled() && flyIn < 600) d.drawFrame(dt, true), ++flyIn;

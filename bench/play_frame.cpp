@@ -116,7 +116,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no play field in the scene\n");
     return 1;
   }
-  game->playGame();
   const float H = game->visibleSize.height, W = game->visibleSize.width;
   const float dt = 1.0f / 60;
   int flyIn = 0;

@@ -80,10 +80,10 @@ Script soakScript(int runs) {
         s.touch(start + 450, kHome);
         s.touch(start + 500, kPlay);
         start += 503;
-        s.dive(start + 5);
         // The menu's play opens the story intro; a returning player skips it.
-        s.at(start + 7, "key down enter");
-        s.at(start + 8, "key up enter");
+        s.at(start + 3, "key down enter");
+        s.at(start + 4, "key up enter");
+        s.dive(start + 5);
         start += 250;  // the fly-in from the menu takes longer
         break;
     }

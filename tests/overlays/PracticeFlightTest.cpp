@@ -294,6 +294,10 @@ TEST_F(PracticeFlight, TheEndSavesCompletionOnceAndStartsTheIntro) {
   EXPECT_EQ(game->tutorialRocks[0], nullptr);
   EXPECT_NE(game->currentPhase(), "practice");
   EXPECT_EQ(profile::get(profile::NOGAMES), 0);
+  // The practice ends in the story intro, unskippable before a first run.
+  EXPECT_EQ(game->storyPhase(), "approach");
+  EXPECT_FALSE(game->skipLabel->isVisible());
+  EXPECT_FALSE(game->hudLayer->isVisible());
   // The next play skips the practice.
   auto& d = zx::Director::getInstance();
   d.replaceScene(ParentScene::createScene());

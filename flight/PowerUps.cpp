@@ -44,24 +44,16 @@ bool runEnding(const Copter* copter) {
   return n == marker::EXPLODE || n == marker::EXPLODED;
 }
 
-uint8_t randomOpacity() {
-  return static_cast<uint8_t>(static_cast<int>(zx::random01() * 256.0f) & 0xFF);
+// The shield bubble hidden and back to its unhit look, ready for the next pickup.
+void hideShieldSprite(zx::Sprite* sprite) {
+  if (!sprite) return;
+  sprite->setVisible(false);
+  sprite->setColor(zx::Color3B::WHITE);
+  sprite->setOpacity(255);
 }
 
-b2Fixture* addBox(b2Body* body, zx::Node* sprite, float ptm, float density, uint16_t categoryBits,
-                  uint16_t maskBits) {
-  const zx::Size s = sprite->getContentSize();
-  b2PolygonShape box;
-  box.SetAsBox(std::max(0.01f, 0.5f * s.width / ptm), std::max(0.01f, 0.5f * s.height / ptm));
-  b2FixtureDef def;
-  def.shape = &box;
-  def.friction = 0.2f;
-  def.restitution = 0;
-  def.density = density;
-  def.userData.pointer = spriteUserData(sprite);
-  def.filter.categoryBits = categoryBits;
-  def.filter.maskBits = maskBits;
-  return body->CreateFixture(&def);
+uint8_t randomOpacity() {
+  return static_cast<uint8_t>(static_cast<int>(zx::random01() * 256.0f) & 0xFF);
 }
 
 b2Body* addBody(b2World* world, zx::Node* sprite, b2BodyType type) {
@@ -98,7 +90,7 @@ void GameController::buildPowerUpPieces() {
       Pickup& p = pickups_[slot][k];
       p.sprite = hiddenSprite(s, layer, 1, kind::POWERUP);
       p.body = addBody(world, p.sprite.get(), b2_kinematicBody);
-      p.fixture = addBox(p.body, p.sprite.get(), ptm, 0, category::PICKUP, category::POWERUP_MASK);
+      p.fixture = addSpriteBox(p.body, p.sprite.get(), ptm, 0, category::PICKUP, category::POWERUP_MASK);
     }
   }
   shieldSprite = hiddenSprite(sheetSprite("shield.png"), layer, 3, 0);
@@ -111,7 +103,7 @@ void GameController::buildPowerUpPieces() {
 
   bulletSprite = hiddenSprite(sheetSprite("shooting.png"), layer, 3, kind::BULLET);
   bulletBody = addBody(world, bulletSprite.get(), b2_dynamicBody);
-  addBox(bulletBody, bulletSprite.get(), ptm, 0, category::BULLET, category::BULLET_MASK);
+  addSpriteBox(bulletBody, bulletSprite.get(), ptm, 0, category::BULLET, category::BULLET_MASK);
   // A weightless box has no mass in this Box2D, and a body without mass
   // takes no impulse: the bullet weighs one kilogram, so gravity fields bend it.
   b2MassData mass;
@@ -289,11 +281,7 @@ void GameController::endShield() {
   Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   shieldActive = false;
   shieldEndStart = 0;
-  if (shieldSprite) {
-    shieldSprite->setVisible(false);
-    shieldSprite->setColor(zx::Color3B::WHITE);
-    shieldSprite->setOpacity(255);
-  }
+  hideShieldSprite(shieldSprite.get());
   if (!copter) return;
   if (isShieldMarker(copter->sprite->getName())) copter->sprite->setName(marker::NONE);
   copter->savedName.clear();
@@ -548,11 +536,7 @@ void GameController::clearPowerUps() {
   coinMaker.coinMultiplier = 1;
   shieldActive = false;
   shieldEndStart = 0;
-  if (shieldSprite) {
-    shieldSprite->setVisible(false);
-    shieldSprite->setColor(zx::Color3B::WHITE);
-    shieldSprite->setOpacity(255);
-  }
+  hideShieldSprite(shieldSprite.get());
   endMagnet();
   boostStart = 0;
   boostCount = 0;

@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -111,6 +112,24 @@ inline b2Body* circleBody(b2World* world, zx::Node* sprite, b2BodyType type, flo
   fixtureDef.filter.maskBits = maskBits;
   body->CreateFixture(&fixtureDef);
   return body;
+}
+
+// A box fixture the size of the sprite's picture (at least 1 cm a side), for
+// bodies whose outline is their picture's rectangle.
+inline b2Fixture* addSpriteBox(b2Body* body, zx::Node* sprite, float ptm, float density,
+                               uint16_t categoryBits, uint16_t maskBits) {
+  const zx::Size s = sprite->getContentSize();
+  b2PolygonShape box;
+  box.SetAsBox(std::max(0.01f, 0.5f * s.width / ptm), std::max(0.01f, 0.5f * s.height / ptm));
+  b2FixtureDef def;
+  def.shape = &box;
+  def.friction = 0.2f;
+  def.restitution = 0;
+  def.density = density;
+  def.userData.pointer = spriteUserData(sprite);
+  def.filter.categoryBits = categoryBits;
+  def.filter.maskBits = maskBits;
+  return body->CreateFixture(&def);
 }
 
 // A sprite from a sheet frame; an empty sprite (logged by the engine) when the

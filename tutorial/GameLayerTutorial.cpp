@@ -29,17 +29,7 @@ b2Body* boxBody(b2World* world, zx::Sprite* sprite, b2BodyType type, float ptm, 
   def.userData.pointer = spriteUserData(sprite);
   def.position.Set(sprite->getPositionX() / ptm, sprite->getPositionY() / ptm);
   b2Body* body = world->CreateBody(&def);
-  const zx::Size s = sprite->getContentSize();
-  b2PolygonShape box;
-  box.SetAsBox(std::max(0.01f, 0.5f * s.width / ptm), std::max(0.01f, 0.5f * s.height / ptm));
-  b2FixtureDef fixture;
-  fixture.shape = &box;
-  fixture.density = 1.0f;
-  fixture.friction = 0.2f;
-  fixture.filter.categoryBits = categoryBits;
-  fixture.filter.maskBits = maskBits;
-  fixture.userData.pointer = spriteUserData(sprite);
-  body->CreateFixture(&fixture);
+  addSpriteBox(body, sprite, ptm, 1.0f, categoryBits, maskBits);
   return body;
 }
 

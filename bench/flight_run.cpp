@@ -1,18 +1,25 @@
-// One seeded 4000 m flight of the real play scene at 1920x1080 (class 1),
-// drawn every frame into a counting device, and what a player would feel of
-// it: per level the cost of the update alone and of update plus draw
+// One seeded 4000 m run of the real play scene at 1920x1080 (class 1), flown
+// by the autopilot as a player would fly it (keys through the input queue,
+// no forced physics), drawn every frame into a counting device, and what a
+// player would feel of it: per level the cost of the update alone and of update plus draw
 // submission (median, p99, max), the five worst frames with what they did,
 // heap allocations per frame (every kind: malloc, calloc, realloc, new),
 // draw calls and texture switches per frame.
 //
 //   bench_flight_run [--software] [goal metres] [seed]
 //
+// The autopilot decides between frames, outside the timed frame; its own cost
+// is printed apart. A run that crashes ends the bench there (the seed is one
+// the autopilot flies to the goal).
+//
 // --software draws with the software renderer of headless runs (and machines
 // without a GPU) instead of a device that draws nothing: its frames per
 // second are the figure there.
 //
 // Goals (the figures a run must meet): no frame above 4 ms, no allocation in
-// a frame that builds no pattern, draw calls at most 8 median and 10 at most.
+// a frame of flight that builds no pattern (the frame that reaches the goal
+// starts the ending and is counted apart), draw calls at most 8 median and
+// 10 at most.
 #include <execinfo.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,7 +34,7 @@
 
 #include "app/ProfileKeys.h"
 #include "app/ResolutionClass.h"
-#include "bench/support/ForcedFlight.h"
+#include "autopilot/Autopilot.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessPlatform.h"
@@ -37,6 +44,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/SpriteFrame.h"
 #include "flight/GameController.h"
+#include "flight/GameLayer.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/ObstaclePattern.h"
 #include "overlays/ParentScene.h"
@@ -47,13 +55,33 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // ZX_TRACE_ALLOCS=FIRST-LAST prints a stack for every allocation made in
-// those frames of flight (resolve the addresses with addr2line).
-void printAllocationStack() {
-  void* frames[24];
-  const int n = backtrace(frames, 24);
-  static const char kMark[] = "-- allocation\n";
-  if (write(STDERR_FILENO, kMark, sizeof kMark - 1) < 0) return;
-  backtrace_symbols_fd(frames, n, STDERR_FILENO);
+// those frames of flight; ZX_TRACE_ALLOCS=idle for every allocation in a
+// warm frame that built no pattern (the ones the goal forbids). Resolve the
+// addresses with addr2line. The stacks of a frame are kept in fixed room
+// while it runs and printed after it, once it is known what the frame did.
+constexpr int kStackDepth = 24;
+constexpr int kMaxStacks = 512;
+struct AllocationStacks {
+  void* pcs[kMaxStacks][kStackDepth];
+  int depth[kMaxStacks];
+  int count = 0;
+};
+AllocationStacks gStacks;
+
+void recordAllocationStack() {
+  if (gStacks.count < kMaxStacks) {
+    gStacks.depth[gStacks.count] = backtrace(gStacks.pcs[gStacks.count], kStackDepth);
+  }
+  ++gStacks.count;
+}
+
+void printAllocationStacks(long frame) {
+  char mark[64];
+  for (int i = 0; i < std::min(gStacks.count, kMaxStacks); ++i) {
+    const int n = std::snprintf(mark, sizeof mark, "-- allocation in frame %ld\n", frame);
+    if (write(STDERR_FILENO, mark, size_t(n)) < 0) return;
+    backtrace_symbols_fd(gStacks.pcs[i], gStacks.depth[i], STDERR_FILENO);
+  }
 }
 
 // Processor time of the calling thread: unlike the wall clock it leaves out
@@ -115,7 +143,8 @@ struct Frame {
   long allocs = 0;
   int draws = 0, switches = 0, texturesMade = 0, writes = 0;
   bool built = false;
-  bool warm = false;  // pools and lists have found their size
+  bool ending = false;  // the goal was reached: the ending's strobe and writes begin
+  bool warm = false;    // pools and lists have found their size
 };
 
 double percentile(std::vector<double> v, double q) {
@@ -144,11 +173,19 @@ std::string describe(const Frame& f, const std::vector<std::string>& levels) {
       buf, sizeof buf,
       "frame %6ld at %4d m (%s): %7.1fus update %7.1fus total (%7.1fus processor), %ld allocs, %d draws%s",
       f.index, f.metres, levels[size_t(f.level)].c_str(), f.updateUs, f.totalUs, f.cpuUs, f.allocs, f.draws,
-      f.built ? ", built a pattern" : "");
+      f.built ? ", built a pattern" : (f.ending ? ", began the ending" : ""));
   std::string s = buf;
   if (f.texturesMade) s += ", made " + std::to_string(f.texturesMade) + " texture(s)";
   if (f.writes) s += ", " + std::to_string(f.writes) + " profile write(s)";
   return s;
+}
+
+GameLayer* findGameLayer(zx::Node* node) {
+  if (auto* g = dynamic_cast<GameLayer*>(node)) return g;
+  for (const auto& c : node->getChildren()) {
+    if (auto* g = findGameLayer(c.get())) return g;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -195,7 +232,7 @@ int main(int argc, char** argv) {
 
   d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, true);  // the scene enters
-  GameLayer* game = bench::findGameLayer(d.getRunningScene());
+  GameLayer* game = findGameLayer(d.getRunningScene());
   if (!game) {
     std::fprintf(stderr, "no play field in the scene\n");
     return 1;
@@ -207,27 +244,48 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the run did not start\n");
     return 1;
   }
-  store.takeWrittenKeys();
+  // Profile writes are counted as they happen; the record of written keys
+  // is dropped after each frame as the game's own frame hook does.
+  int writes = 0;
+  store.setWriteHook([&writes](const std::string&) { ++writes; });
+  store.clearWrittenKeys();
 
   GameController& rules = *game->gameController;
-  bench::ForcedFlight pilot(*game);
+  autopilot::Autopilot pilot;
+  std::vector<double> pilotUs;
+  long pilotAllocs = 0;
   std::vector<SlotSig> sig, now;
   signature(*game->obstacleController, sig);
   std::vector<std::string> levels;
   std::vector<Frame> frames;
-  frames.reserve(20000);
+  frames.reserve(40000);
+  pilotUs.reserve(40000);
   const int warmup = 120;  // two seconds: pools and contact lists find their size
   long index = 0, traceFirst = 0, traceLast = -1;
-  if (const char* range = std::getenv("ZX_TRACE_ALLOCS"))
+  bool traceIdle = false;
+  if (const char* range = std::getenv("ZX_TRACE_ALLOCS")) {
+    traceIdle = std::string(range) == "idle";
     std::sscanf(range, "%ld-%ld", &traceFirst, &traceLast);
+    void* warm[1];
+    backtrace(warm, 1);  // its first call loads the unwinder, which allocates
+  }
+  bool crashed = false;
   while (rules.distance < goalMetres && game->isUpdateScheduled()) {
-    pilot.steer();
+    // The autopilot looks at the last frame and queues its keys for the next.
+    const long pilotBefore = heapAllocations();
+    const auto p0 = Clock::now();
+    pilot.tick();
+    pilotUs.push_back(us(p0, Clock::now()));
+    pilotAllocs += heapAllocations() - pilotBefore;
     const std::string level = rules.levelName;
     const int texturesBefore = device.texturesCreated;
     const long allocsBefore = heapAllocations();
     const double c0 = threadCpuUs();
     const auto t0 = Clock::now();
-    if (index + 1 >= traceFirst && index + 1 <= traceLast) watchHeapAllocations(printAllocationStack);
+    const bool inRange = index + 1 >= traceFirst && index + 1 <= traceLast;
+    gStacks.count = 0;
+    writes = 0;
+    if (inRange || traceIdle) watchHeapAllocations(recordAllocationStack);
     d.drawFrame(dt, true);
     watchHeapAllocations(nullptr);
     const auto t1 = Clock::now();
@@ -241,7 +299,8 @@ int main(int argc, char** argv) {
     f.draws = device.frameDraws;
     f.switches = device.frameSwitches;
     f.texturesMade = device.texturesCreated - texturesBefore;
-    f.writes = int(store.takeWrittenKeys().size());
+    f.writes = writes;
+    store.clearWrittenKeys();
     f.metres = rules.distance;
     signature(*game->obstacleController, now);
     for (size_t i = 0; i < now.size(); ++i) f.built = f.built || (now[i] != sig[i]);
@@ -250,12 +309,20 @@ int main(int argc, char** argv) {
     f.level = int(it - levels.begin());
     if (it == levels.end()) levels.push_back(level);
     f.warm = index > warmup;
+    f.ending = rules.goalReached;
     frames.push_back(f);
-    if (!game->isUpdateScheduled()) break;
+    if (inRange || (traceIdle && f.warm && !f.built && !f.ending)) printAllocationStacks(f.index);
+    if (game->currentPhase() == "runend") {
+      crashed = true;
+      break;
+    }
   }
 
-  std::printf("flight_run: seed %u, %ld frames at 1/60 s, 1920x1080 (class 1), to %d m (run %s)\n", seed,
-              index, rules.distance, game->isUpdateScheduled() ? "alive" : "ended");
+  std::printf(
+      "flight_run: seed %u, %ld frames at 1/60 s, 1920x1080 (class 1), flown by the autopilot to %d m (%s)\n",
+      seed, index, rules.distance,
+      crashed ? "CRASHED: choose a seed the autopilot flies to the goal"
+              : (rules.goalReached ? "goal reached, the ending begins" : "alive"));
   std::printf("every frame of flight is timed; allocations count after the first %d (warm-up)\n\n", warmup);
   std::printf("%-10s %6s | %28s | %28s | %11s | %9s\n", "", "", "update (us)", "update + submission (us)",
               "allocs/frame", "draws");
@@ -269,7 +336,7 @@ int main(int argc, char** argv) {
       up.push_back(f.updateUs);
       tot.push_back(f.totalUs);
       draws.push_back(f.draws);
-      if (!f.warm) continue;
+      if (!f.warm || f.ending) continue;
       (f.built ? buildAllocs : idleAllocs) += f.allocs;
       ++(f.built ? buildFrames : idleFrames);
     }
@@ -285,13 +352,14 @@ int main(int argc, char** argv) {
     row(levels[l].c_str(), [l](const Frame& f) { return f.level == int(l); });
   row("all", [](const Frame&) { return true; });
 
-  long idleFrames = 0, idleWithAllocs = 0, idleAllocs = 0, warmupAllocs = 0;
+  long idleFrames = 0, idleWithAllocs = 0, idleAllocs = 0, warmupAllocs = 0, endingAllocs = 0;
   std::vector<double> draws, switches;
   for (const Frame& f : frames) {
     draws.push_back(f.draws);
     switches.push_back(f.switches);
     if (!f.warm) warmupAllocs += f.allocs;
-    if (f.built || !f.warm) continue;
+    if (f.ending) endingAllocs += f.allocs;
+    if (f.built || f.ending || !f.warm) continue;
     ++idleFrames;
     idleAllocs += f.allocs;
     idleWithAllocs += f.allocs > 0;
@@ -300,7 +368,10 @@ int main(int argc, char** argv) {
       "\nallocations (malloc + calloc + realloc + aligned + new) in %ld frames that built no pattern: %ld "
       "in all, %ld frames with any\n",
       idleFrames, idleAllocs, idleWithAllocs);
-  std::printf("allocations in the %d warm-up frames: %ld\n", warmup, warmupAllocs);
+  std::printf("allocations in the %d warm-up frames: %ld; in the frame that began the ending: %ld\n", warmup,
+              warmupAllocs, endingAllocs);
+  std::printf("autopilot between frames: median %.1f us, max %.1f us, %ld allocations\n",
+              percentile(pilotUs, 0.5), percentile(pilotUs, 1), pilotAllocs);
   std::printf(
       "draw calls per frame: median %.0f, max %.0f; texture switches per frame: median %.0f, max %.0f\n",
       percentile(draws, 0.5), percentile(draws, 1), percentile(switches, 0.5), percentile(switches, 1));

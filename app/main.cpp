@@ -7,8 +7,11 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/AssetCheck.h"
 #include "app/CommandLine.h"
 #include "app/GameServices.h"
 #include "app/SceneRegistry.h"
@@ -89,6 +92,14 @@ int main(int argc, char** argv) {
     }
   }
   zx::FileUtils::getInstance().setAssetRoot(assets);
+  // Without its sheets, outlines, patterns or fonts the game would only show
+  // blank screens: say what is missing instead. The surface size given is the
+  // one the resolution class is picked from at launch.
+  const ResolutionClass launchClass = pickResolutionClass(opt.app.width, opt.app.height);
+  if (const std::vector<std::string> missing = missingAssets(assets, launchClass); !missing.empty()) {
+    std::fprintf(stderr, "zephyrix: %s\n", missingAssetsLine(assets, launchClass, missing).c_str());
+    return 2;
+  }
 
   if (!opt.inputFile.empty()) {
     std::error_code ec;

@@ -12,6 +12,7 @@
 #include "AppTestSupport.h"
 #include "engine/ImageIO.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/AssetMirror.h"
 
 namespace {
 
@@ -75,11 +76,12 @@ TEST_F(HeadlessRun, SplashScreenshotIsImageCentredOnBlack) {
     const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
     return std::vector<int>{p[0], p[1], p[2]};
   };
-  // A small splash of one colour in an asset folder of our own shows where the
+  // A small splash of one colour in a copy of the asset folder shows where the
   // image lands and that everything around it is black. 400 x 300 design units
   // at 1920 x 1080 (0.75 pixels per unit) are 300 x 225 pixels.
   const auto assets = dir / "assets";
-  std::filesystem::create_directories(assets / "firstRes");
+  zxtest::mirrorAssets(ZX_ASSET_DIR, assets);
+  std::filesystem::remove(assets / "firstRes" / "splashscreen.png");
   zx::Image card;
   card.width = 400;
   card.height = 300;

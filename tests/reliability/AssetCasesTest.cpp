@@ -2,25 +2,18 @@
 // one file of the real asset tree and plays briefly headless (dive into the
 // ground). The game must exit cleanly within its time and, where the body
 // outlines are intact, the dive must still end the run (broken patterns leave
-// the lanes empty); a bad input script is refused with exit 2.
+// the lanes empty). A file the game cannot run without that is gone, and a bad
+// input script, are refused at start-up with exit 2 and named; a missing
+// sound is only silence.
 #include <gtest/gtest.h>
 
 #include "GameProcess.h"
+#include "tests/support/AssetMirror.h"
 
 namespace {
 
 using namespace reliability;
-
-// The real asset tree as links, so one file can be swapped per case.
-void mirrorAssets(const fs::path& from, const fs::path& to) {
-  fs::create_directories(to);
-  for (const auto& e : fs::directory_iterator(from)) {
-    if (e.is_directory())
-      mirrorAssets(e.path(), to / e.path().filename());
-    else
-      fs::create_symlink(e.path(), to / e.path().filename());
-  }
-}
+using zxtest::mirrorAssets;
 
 std::string nested(int depth) {
   return std::string(depth, '[') + std::string(depth, ']');
@@ -46,12 +39,14 @@ struct AssetCase {
   // The dive ends the run: not when an outline or a sheet is broken, as the
   // fallback bodies (the copter's box, outline-less ground) touch nothing.
   bool runEnds = false;
+  // Refused at start-up, naming the file (its name without the folder).
+  bool refused = false;
 };
 
 TEST(AssetCases, MalformedFilesGetTheFallbackNeverACrashOrAHang) {
   const std::string box = R"([{"x":0.1,"y":0.1},{"x":0.9,"y":0.1},{"x":0.9,"y":0.5}])";
   const AssetCase cases[] = {
-      {"copter outlines missing", "Cop.json", "<missing>"},
+      {"copter outlines missing", "Cop.json", "<missing>", false, false, true},
       {"copter outlines not JSON", "Cop.json", "{\"rigidBodies\": [ {"},
       {"copter outlines empty", "Cop.json", ""},
       {"copter outlines nested a million deep", "Cop.json", nested(1000000)},
@@ -71,7 +66,11 @@ TEST(AssetCases, MalformedFilesGetTheFallbackNeverACrashOrAHang) {
       {"rock outlines at 1e38", "obsshape.json",
        outline("rock", R"({"x":0.5,"y":0.5})", R"({"x":1e38,"y":0},{"x":0,"y":1e38},{"x":1e38,"y":1e38})")},
       {"rock origin far away", "obsshape.json", outline("rock", R"({"x":-5000,"y":0.5})", box)},
-      {"patterns missing", "obsPattern.json", "<missing>", false, true},
+      {"patterns missing", "obsPattern.json", "<missing>", false, false, true},
+      {"rock outlines missing", "obsshape.json", "<missing>", false, false, true},
+      {"a font missing", "fonts/SimpleText.ttf", "<missing>", false, false, true},
+      {"a sheet's texture missing", "common/commonsheet1.png", "<missing>", false, false, true},
+      {"a sound missing", "explosion.ogg", "<missing>", false, true},
       {"patterns not JSON", "obsPattern.json", "{\"obstacles\":[{\"level\":", false, true},
       {"patterns nested deep", "obsPattern.json", nested(200000), false, true},
       {"pattern places far away", "obsPattern.json",
@@ -107,6 +106,14 @@ TEST(AssetCases, MalformedFilesGetTheFallbackNeverACrashOrAHang) {
     if (c.badScript) {
       EXPECT_EQ(o.exitCode, 2);
       EXPECT_NE(o.err.find("--input"), std::string::npos) << o.err;
+      continue;
+    }
+    if (c.refused) {
+      EXPECT_EQ(o.exitCode, 2) << o.err.substr(0, 4000);
+      const size_t at = o.err.find("zephyrix: asset folder");
+      ASSERT_NE(at, std::string::npos) << o.err.substr(0, 4000);
+      const std::string line = o.err.substr(at, o.err.find('\n', at) - at);
+      EXPECT_NE(line.find(fs::path(c.file).filename().string()), std::string::npos) << line;
       continue;
     }
     EXPECT_EQ(o.exitCode, 0) << o.err.substr(0, 4000);

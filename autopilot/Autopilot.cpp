@@ -33,7 +33,8 @@ constexpr float kCeilingScreens = 3.8f;
 // The flight keys it presses, as a keyboard player would.
 constexpr zx::KeyCode kClimbKey = zx::KeyCode::UP_ARROW;
 constexpr zx::KeyCode kDiveKey = zx::KeyCode::DOWN_ARROW;
-constexpr int kRetryTouchId = 7;
+
+Autopilot* installed = nullptr;
 
 template <class T>
 T* findLayer(zx::Node* node, int depth) {
@@ -93,10 +94,20 @@ Autopilot::Autopilot() {
 
 Autopilot::~Autopilot() {
   Trace::getInstance().removeSource(this);
+  if (installed == this) installed = nullptr;
+}
+
+Autopilot* Autopilot::session() {
+  return installed;
 }
 
 void Autopilot::install() {
+  installed = this;
   zx::Director::getInstance().addFrameHook([this](uint64_t) { tick(); });
+  addTraceSource();
+}
+
+void Autopilot::addTraceSource() {
   Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
     if (!flying_) return;
     w.Key("autopilot");
@@ -150,19 +161,39 @@ bool Autopilot::observe(GameLayer& field, CopterModel& m, Surroundings& around) 
   return true;
 }
 
+void Autopilot::queue(const zx::InputEvent& e) {
+  queued_.push_back(e);
+  zx::Director::getInstance().queueInput(e);
+}
+
+bool Autopilot::queuedKey(zx::KeyCode key) const {
+  for (const zx::InputEvent& e : queued_)
+    if ((e.type == zx::InputEvent::Type::KEY_PRESSED || e.type == zx::InputEvent::Type::KEY_RELEASED) &&
+        e.key == key)
+      return true;
+  return false;
+}
+
+bool Autopilot::queuedTouch(int touchId) const {
+  for (const zx::InputEvent& e : queued_)
+    if (e.type != zx::InputEvent::Type::KEY_PRESSED && e.type != zx::InputEvent::Type::KEY_RELEASED &&
+        e.touchId == touchId)
+      return true;
+  return false;
+}
+
 void Autopilot::hold(Control c) {
   if (c == held_) return;
-  auto& director = zx::Director::getInstance();
   zx::InputEvent e;
   if (held_ != Control::LET_GO) {
     e.type = zx::InputEvent::Type::KEY_RELEASED;
     e.key = held_ == Control::CLIMB ? kClimbKey : kDiveKey;
-    director.queueInput(e);
+    queue(e);
   }
   if (c != Control::LET_GO) {
     e.type = zx::InputEvent::Type::KEY_PRESSED;
     e.key = c == Control::CLIMB ? kClimbKey : kDiveKey;
-    director.queueInput(e);
+    queue(e);
   }
   held_ = c;
 }
@@ -175,12 +206,14 @@ void Autopilot::tapRetry(GameOverLayer& panel) {
   e.touchId = kRetryTouchId;
   e.location = panel.retryButton->getPosition();
   e.type = zx::InputEvent::Type::TOUCH_BEGAN;
-  zx::Director::getInstance().queueInput(e);
+  queue(e);
   e.type = zx::InputEvent::Type::TOUCH_ENDED;
-  zx::Director::getInstance().queueInput(e);
+  queue(e);
 }
 
 void Autopilot::tick() {
+  // What the last tick queued has been handled by now.
+  queued_.clear();
   zx::Scene* scene = zx::Director::getInstance().getRunningScene();
   GameLayer* field = findLayer<GameLayer>(scene, 3);
   flying_ = false;
@@ -198,7 +231,13 @@ void Autopilot::tick() {
     return;
   }
   framesSinceRunEnd_ = 0;
-  if (phase != "flight" || field->tutorialMode) {
+  if (field->tutorialMode) {
+    practiceTick(*field);
+    return;
+  }
+  readingFrames_ = 0;
+  cruiseY_ = -1;
+  if (phase != "flight") {
     hold(Control::LET_GO);
     return;
   }

@@ -7,8 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "autopilot/FlightPlanner.h"
+#include "engine/Director.h"
+#include "engine/Input.h"
 
 class GameLayer;
 class GameOverLayer;
@@ -26,8 +30,13 @@ class Autopilot {
   Autopilot(const Autopilot&) = delete;
   Autopilot& operator=(const Autopilot&) = delete;
 
-  // Runs `tick` after every frame and adds the "autopilot" trace entry.
+  // Runs `tick` after every frame and adds the "autopilot" trace entry;
+  // this is then the session's autopilot.
   void install();
+  // Adds the "autopilot" trace entry only (the caller runs `tick`).
+  void addTraceSource();
+  // The installed one, or null.
+  static Autopilot* session();
   // One frame's look and decision.
   void tick();
 
@@ -37,9 +46,26 @@ class Autopilot {
   bool flying() const { return flying_; }
   const Decision& lastDecision() const { return decision_; }
 
+  // Whether an input event being handled now is one this autopilot queued
+  // in its last tick (a demo tells its own presses from the player's).
+  bool queuedKey(zx::KeyCode key) const;
+  bool queuedTouch(int touchId) const;
+  static constexpr int kRetryTouchId = 7;
+
+  // A player reads a practice dialog for this many frames before answering.
+  static constexpr int kReadingFrames = 20;
+  // The key that answers a practice dialog asking for `expected` ("up",
+  // "down", "shoot" or "any").
+  static zx::KeyCode answerKey(const std::string& expected);
+
  private:
   void hold(Control c);
   void tapRetry(GameOverLayer& panel);
+  void queue(const zx::InputEvent& e);
+  // The practice flight (AutopilotPractice.cpp): each dialog answered with
+  // the control it asks for, the course flown with the power-up picked up.
+  void practiceTick(GameLayer& field);
+  void answerDialog(GameLayer& field);
 
   FlightPlanner planner_;
   Surroundings around_;
@@ -47,6 +73,9 @@ class Autopilot {
   Control held_ = Control::LET_GO;
   bool flying_ = false;
   int framesSinceRunEnd_ = 0;
+  int readingFrames_ = 0;
+  float cruiseY_ = -1;  // the practice's starting height, metres
+  std::vector<zx::InputEvent> queued_;
 };
 
 }  // namespace autopilot

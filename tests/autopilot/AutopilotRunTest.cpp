@@ -1,11 +1,13 @@
 // The real binary flown headless by the autopilot: it flies a seeded run far
-// beyond where hands-off flight crashes, its trace names every choice, and
-// after a crash it taps retry so the session flies on.
+// beyond where hands-off flight crashes, its trace names every choice, after
+// a crash it taps retry so the session flies on, and with a fresh profile it
+// flies the practice first, answering each of its dialogs.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "tests/support/FlightTestSupport.h"
@@ -80,6 +82,64 @@ TEST(AutopilotRunTest, TapsRetryAfterACrash) {
   EXPECT_EQ(pilot.crashes, 1);
   EXPECT_EQ(pilot.runs, 2);
   EXPECT_GT(pilot.autopilotLines, 500);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutopilotRunTest, FliesThePracticeAnsweringEachDialogIntoTheRun) {
+  // A fresh profile: the play scene opens on the practice flight, whose
+  // eight dialogs each freeze it until the control they name is pressed.
+  flighttest::TempDir dir;
+  const std::string trace = dir.path + "/practice.jsonl";
+  const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " ZX_BINARY_DIR
+                          "/zephyrix --headless --autopilot --start play --size 1920x1080 --seed 1 "
+                          "--frames 2600 --trace " +
+                          trace + " --profile " + dir.path + "/practice.db > " + dir.path +
+                          "/practice.log 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::set<int> shown, answered;  // dialog steps frozen on, and flown on from
+  std::set<std::string> asked;
+  bool wasFrozen = false, completed = false, shotReady = false, flew = false;
+  int frozenStep = -1, framesFrozen = 0, longestFreeze = 0;
+  std::string phase;
+  std::ifstream in(trace);
+  std::string line;
+  while (std::getline(in, line)) {
+    rapidjson::Document d;
+    d.Parse(line.c_str());
+    if (d.HasParseError() || !d.HasMember("phase")) continue;
+    phase = d["phase"].GetString();
+    if (d.HasMember("profile") && d["profile"].HasMember("TUTORIALCOMPLETED")) completed = true;
+    if (d.HasMember("hud") && d["hud"]["shoot"].GetBool()) shotReady = true;
+    if (phase == "flight" && d.HasMember("autopilot")) flew = true;
+    if (!d.HasMember("tutorial")) continue;
+    const auto& t = d["tutorial"];
+    const bool frozen = t["frozen"].GetBool() && t["awaitingInput"].GetBool();
+    if (frozen) {
+      frozenStep = t["dialogStep"].GetInt();
+      shown.insert(frozenStep);
+      asked.insert(t["expectedInput"].GetString());
+      longestFreeze = std::max(longestFreeze, ++framesFrozen);
+    } else {
+      if (wasFrozen) answered.insert(frozenStep);
+      framesFrozen = 0;
+    }
+    wasFrozen = frozen;
+  }
+  // Every dialog came and was answered, climb, dive, shoot and any key
+  // alike, each after a moment of reading, never left waiting.
+  EXPECT_EQ(shown, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(answered, shown);
+  EXPECT_EQ(asked, (std::set<std::string>{"up", "down", "shoot", "any"}));
+  EXPECT_LT(longestFreeze, 60);
+  // The practice shot was picked up (its button showed) and the course
+  // flown to its end; the intro then led into a run the autopilot flies.
+  EXPECT_TRUE(shotReady);
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(flew);
+  EXPECT_EQ(phase, "flight");
 }
 
 }  // namespace

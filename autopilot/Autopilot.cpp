@@ -241,6 +241,17 @@ void Autopilot::tick() {
     hold(Control::LET_GO);
     return;
   }
+  // A boost takes the controls and drops whatever was held; a player lets go
+  // and presses again once the copter answers, so the autopilot does too.
+  if (const Copter* copter = field->copter.get()) {
+    if (copter->thrustLocked) {
+      hold(Control::LET_GO);
+      return;
+    }
+    const Control answered =
+        copter->climbHeld ? Control::CLIMB : (copter->diveHeld ? Control::DIVE : Control::LET_GO);
+    if (answered != held_) hold(Control::LET_GO);
+  }
   CopterModel model;
   if (!observe(*field, model, around_)) return;
   decision_ = planner_.decide(model, around_, held_);

@@ -155,6 +155,7 @@ void GameController::writeTrace(Trace::Writer& w) const {
 }
 
 void GameController::update(zx::Vec2 offset_) {
+  applyPendingMagnetOff();
   if (goalReached) return;
   offset = offset_;
   // The HUD is updated after this call, so this is last frame's figure.

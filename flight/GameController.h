@@ -49,6 +49,8 @@ class GameController final : public PatternSource {
   void hideWarning();
   // A continue: the shield and magnet hidden at the run end come back.
   void resumePowerUps();
+  // The magnet's pull off, if a run end inside the physics step left it on.
+  void applyPendingMagnetOff();
 
   void placePowerUps(zx::Vec2 point, int lane);
   // The pickup of `kind` at `point` in `lane`'s slot, without the spacing
@@ -127,6 +129,9 @@ class GameController final : public PatternSource {
   zx::Ptr<zx::Action> boostStretch_;
   int shieldStart_ = 0;  // distances at the shield's and the shot's pickup (trace only)
   int shotStart_ = 0;
+  // A crash ends the run inside the physics step, where no body may change:
+  // the magnet's pull is switched off by the next update instead.
+  bool magnetOffPending_ = false;
   // The gravity-contact count the trace last reported (trace only).
   mutable int lastGrcoll_ = 0;
   float shownOffsetX_ = 0;  // the offset the HUD last showed, when there is no HUD

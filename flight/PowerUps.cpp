@@ -495,6 +495,7 @@ void GameController::updateCoinMag() {
 void GameController::endMagnet() {
   magnetStart = 0;
   magnetActive = false;
+  magnetOffPending_ = false;
   if (magnetSprite) magnetSprite->setVisible(false);
   if (magnetBody) magnetBody->SetEnabled(false);
 }
@@ -506,11 +507,23 @@ void GameController::cleanUp() {
   if (shieldActive && shieldSprite) shieldSprite->setVisible(false);
   if (magnetActive) {
     if (magnetSprite) magnetSprite->setVisible(false);
-    if (magnetBody) magnetBody->SetEnabled(false);
+    if (magnetBody) {
+      if (physicsWorld() && physicsWorld()->IsLocked())
+        magnetOffPending_ = true;
+      else
+        magnetBody->SetEnabled(false);
+    }
   }
 }
 
+void GameController::applyPendingMagnetOff() {
+  if (!magnetOffPending_) return;
+  magnetOffPending_ = false;
+  if (magnetBody) magnetBody->SetEnabled(false);
+}
+
 void GameController::resumePowerUps() {
+  magnetOffPending_ = false;
   if (boostActive) return;  // the boost's end brings them back
   if (shieldActive && shieldSprite) shieldSprite->setVisible(true);
   if (magnetActive) {

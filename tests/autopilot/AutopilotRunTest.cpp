@@ -20,20 +20,25 @@ struct Flight {
   int runs = 0;            // runs begun (retries included)
   int autopilotLines = 0;  // trace lines of flight with the autopilot's entry
   bool choicesNamed = true;
+  // Frames where a climb or dive had been chosen for a third of a second
+  // and the copter still did not go that way: a key the game dropped.
+  int unanswered = 0;
 };
 
 Flight fly(const flighttest::TempDir& dir, const std::string& tag, bool autopilot, int frames,
-           const std::string& input = "") {
+           const std::string& input = "", const std::string& size = "1920x1080", int seed = 2) {
   const std::string trace = dir.path + "/" + tag + ".jsonl";
   const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " ZX_BINARY_DIR
-                          "/zephyrix --headless --start run --size 1920x1080 --seed 2 --frames " +
-                          std::to_string(frames) + (autopilot ? " --autopilot" : "") +
-                          (input.empty() ? "" : " --input " + input) + " --trace " + trace + " --profile " +
-                          dir.path + "/" + tag + ".db > " + dir.path + "/" + tag + ".log 2>&1";
+                          "/zephyrix --headless --start run --size " +
+                          size + " --seed " + std::to_string(seed) + " --frames " + std::to_string(frames) +
+                          (autopilot ? " --autopilot" : "") + (input.empty() ? "" : " --input " + input) +
+                          " --trace " + trace + " --profile " + dir.path + "/" + tag + ".db > " + dir.path +
+                          "/" + tag + ".log 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   Flight f;
   std::ifstream in(trace);
-  std::string line, last;
+  std::string line, last, held;
+  int heldFrames = 0;
   while (std::getline(in, line)) {
     rapidjson::Document d;
     d.Parse(line.c_str());
@@ -47,6 +52,12 @@ Flight fly(const flighttest::TempDir& dir, const std::string& tag, bool autopilo
         const std::string c = d["autopilot"]["choice"].GetString();
         if (c != "climb" && c != "dive" && c != "letgo") f.choicesNamed = false;
         if (!d["autopilot"]["clearance"].IsNumber()) f.choicesNamed = false;
+        heldFrames = c == held ? heldFrames + 1 : 1;
+        held = c;
+        const double vy = d["copter"]["vy"].GetDouble();
+        if (heldFrames >= 20 && ((c == "climb" && vy < 1) || (c == "dive" && vy > -1))) ++f.unanswered;
+      } else {
+        held.clear();
       }
     }
     if (phase == "runend" && last == "flight") ++f.crashes;
@@ -70,6 +81,18 @@ TEST(AutopilotRunTest, FliesFarBeyondHandsOffWithoutCrashing) {
   EXPECT_EQ(pilot.crashes, 0);
   EXPECT_GT(pilot.autopilotLines, 8000);
   EXPECT_TRUE(pilot.choicesNamed);
+  EXPECT_EQ(pilot.unanswered, 0);
+}
+
+TEST(AutopilotRunTest, PressesAgainAfterABoostDropsTheHeldKey) {
+  // On this seed a boost is picked up while a dive is held, early in the
+  // run; the boost takes the controls and drops the key, and a key never
+  // pressed again leaves the copter hovering into the next rock.
+  flighttest::TempDir dir;
+  const Flight pilot = fly(dir, "boost", true, 3200, "", "2520x1080", 3);
+  EXPECT_EQ(pilot.crashes, 0);
+  EXPECT_EQ(pilot.unanswered, 0);
+  EXPECT_GT(pilot.autopilotLines, 2000);
 }
 
 TEST(AutopilotRunTest, TapsRetryAfterACrash) {

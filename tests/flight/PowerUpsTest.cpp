@@ -610,6 +610,26 @@ TEST_F(PowerUps, RunEndHidesShieldAndMagnetAndAContinueShowsThem) {
   EXPECT_TRUE(rules->magnetBody->IsEnabled());
 }
 
+TEST_F(PowerUps, ACrashWhileTheMagnetPullsEndsTheRunInsideTheStep) {
+  // The run end comes from the contact listener, inside the world's step,
+  // where Box2D refuses any body change: the pull goes off a frame later.
+  pickUp(powerup::MAGNET, 300);
+  frameAt(301);
+  ASSERT_TRUE(rules->magnetBody->IsEnabled());
+  field->contactListener->gameOverLayer = gameOver.get();
+  const zx::Vec2 c = copter->sprite->getPosition();
+  BaseRock* rock = takeRock(0);
+  rock->setPosition(c.x, c.y);
+  physicsStep();
+  EXPECT_EQ(copter->sprite->getName(), marker::EXPLODE);
+  EXPECT_TRUE(gameOver->isScheduled("gameOver")) << "the run ended";
+  EXPECT_FALSE(rules->magnetSprite->isVisible());
+  rules->update(field->cameraOffset);
+  EXPECT_FALSE(rules->magnetBody->IsEnabled()) << "no pull while the copter lies wrecked";
+  field->continueGame();
+  EXPECT_TRUE(rules->magnetBody->IsEnabled());
+}
+
 TEST_F(PowerUps, TraceNamesTheSlotsTheEffectsAndTheirPhases) {
   pickUp(powerup::SHIELD, 300);
   pickUp(powerup::BOOST, 310, 2);

@@ -14,6 +14,12 @@ namespace zx {
 
 class ActionManager {
  public:
+  // Room for a busy scene's actions, so starting and stopping them in flight
+  // does not grow the lists.
+  ActionManager() {
+    entries_.reserve(512);
+    stoppedScratch_.reserve(32);
+  }
   void addAction(const Ptr<Action>& action, Node* target);
   void removeAction(Action* action);
   void removeActionByTag(int tag, Node* target);

@@ -12,7 +12,36 @@ namespace {
 bool nodeListens(const Node* n) {
   return n && n->isRunning() && !n->isPaused();
 }
+
+// Sorts stably in place: the listeners of one node keep the order they came in.
+template <class It, class Less>
+void insertionSort(It first, It last, Less less) {
+  for (It i = first; i != last; ++i) std::rotate(std::upper_bound(first, i, *i, less), i, i + 1);
+}
 }  // namespace
+
+// One nesting level's copy, emptied (its references let go) when it ends.
+template <class T>
+class EventDispatcher::ScratchList {
+ public:
+  explicit ScratchList(Scratch<T>& s) : scratch_(s) {
+    if (s.levels.size() <= s.depth) s.levels.push_back(std::make_unique<std::vector<T>>());
+    list_ = s.levels[s.depth++].get();
+    list_->clear();
+  }
+  ~ScratchList() {
+    list_->clear();
+    --scratch_.depth;
+  }
+  ScratchList(const ScratchList&) = delete;
+  ScratchList& operator=(const ScratchList&) = delete;
+  std::vector<T>& operator*() { return *list_; }
+  std::vector<T>* operator->() { return list_; }
+
+ private:
+  Scratch<T>& scratch_;
+  std::vector<T>* list_;
+};
 
 void EventDispatcher::addTouchListener(const Ptr<TouchListener>& l, Node* node) {
   if (!l || !node) return;
@@ -79,10 +108,10 @@ void EventDispatcher::touchBegan(int id, Vec2 location) {
   // order, then ask the listener whose node is drawn last (on top) first.
   uint64_t counter = 0;
   Node::assignDrawOrder(scene, counter);
-  std::vector<TouchEntry> order;
+  ScratchList<TouchEntry> order(touchScratch_);
   for (const TouchEntry& e : touch_)
-    if (e.listener->enabled && nodeListens(e.node) && e.node->getScene() == scene) order.push_back(e);
-  std::stable_sort(order.begin(), order.end(), [](const TouchEntry& a, const TouchEntry& b) {
+    if (e.listener->enabled && nodeListens(e.node) && e.node->getScene() == scene) order->push_back(e);
+  insertionSort(order->begin(), order->end(), [](const TouchEntry& a, const TouchEntry& b) {
     return a.node->getDrawOrder() > b.node->getDrawOrder();
   });
 
@@ -91,7 +120,7 @@ void EventDispatcher::touchBegan(int id, Vec2 location) {
   touch.location = touch.startLocation = touch.previousLocation = location;
   active_.push_back(touch);
 
-  for (const TouchEntry& e : order) {
+  for (const TouchEntry& e : *order) {
     // An earlier handler may have removed this listener or paused its node.
     const bool stillThere = std::any_of(touch_.begin(), touch_.end(), [&](const TouchEntry& x) {
       return x.listener == e.listener && x.node == e.node;
@@ -111,10 +140,11 @@ void EventDispatcher::touchMoved(int id, Vec2 location) {
   it->previousLocation = it->location;
   it->location = location;
   const Touch touch = *it;
-  std::vector<Ptr<TouchListener>> claimed;
+  ScratchList<TouchEntry> claimed(touchScratch_);
   for (const Claim& c : claims_)
-    if (c.touchId == id) claimed.push_back(c.listener);
-  for (const auto& l : claimed) {
+    if (c.touchId == id) claimed->push_back({c.listener, nullptr});
+  for (const TouchEntry& claim : *claimed) {
+    const auto& l = claim.listener;
     const auto e =
         std::find_if(touch_.begin(), touch_.end(), [&](const TouchEntry& x) { return x.listener == l; });
     if (e == touch_.end() || !l->enabled || !nodeListens(e->node) || !l->onTouchMoved) continue;
@@ -130,13 +160,14 @@ void EventDispatcher::touchEnded(int id, Vec2 location) {
   it->location = location;
   const Touch touch = *it;
   active_.erase(it);
-  std::vector<Ptr<TouchListener>> claimed;
+  ScratchList<TouchEntry> claimed(touchScratch_);
   for (const Claim& c : claims_)
-    if (c.touchId == id) claimed.push_back(c.listener);
+    if (c.touchId == id) claimed->push_back({c.listener, nullptr});
   claims_.erase(
       std::remove_if(claims_.begin(), claims_.end(), [id](const Claim& c) { return c.touchId == id; }),
       claims_.end());
-  for (const auto& l : claimed) {
+  for (const TouchEntry& claim : *claimed) {
+    const auto& l = claim.listener;
     const auto e =
         std::find_if(touch_.begin(), touch_.end(), [&](const TouchEntry& x) { return x.listener == l; });
     if (e == touch_.end() || !l->enabled || !nodeListens(e->node) || !l->onTouchEnded) continue;
@@ -146,8 +177,9 @@ void EventDispatcher::touchEnded(int id, Vec2 location) {
 }
 
 void EventDispatcher::keyPressed(KeyCode k) {
-  const std::vector<KeyEntry> snapshot = keys_;
-  for (const KeyEntry& e : snapshot) {
+  ScratchList<KeyEntry> snapshot(keyScratch_);
+  snapshot->assign(keys_.begin(), keys_.end());
+  for (const KeyEntry& e : *snapshot) {
     const bool stillThere = std::any_of(keys_.begin(), keys_.end(), [&](const KeyEntry& x) {
       return x.listener == e.listener && x.node == e.node;
     });
@@ -157,8 +189,9 @@ void EventDispatcher::keyPressed(KeyCode k) {
 }
 
 void EventDispatcher::keyReleased(KeyCode k) {
-  const std::vector<KeyEntry> snapshot = keys_;
-  for (const KeyEntry& e : snapshot) {
+  ScratchList<KeyEntry> snapshot(keyScratch_);
+  snapshot->assign(keys_.begin(), keys_.end());
+  for (const KeyEntry& e : *snapshot) {
     const bool stillThere = std::any_of(keys_.begin(), keys_.end(), [&](const KeyEntry& x) {
       return x.listener == e.listener && x.node == e.node;
     });

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -101,10 +102,24 @@ class EventDispatcher {
     int touchId;
     Ptr<TouchListener> listener;
   };
+  // Listeners may come and go while an event is handed out, so each event
+  // walks a copy of them. The copies are kept, one per nesting level (a
+  // handler may hand out another event), so that once they have their size
+  // handing out an event allocates nothing.
+  template <class T>
+  struct Scratch {
+    std::vector<std::unique_ptr<std::vector<T>>> levels;
+    size_t depth = 0;
+  };
+  template <class T>
+  class ScratchList;
+
   std::vector<TouchEntry> touch_;
   std::vector<KeyEntry> keys_;
   std::vector<Claim> claims_;
   std::vector<Touch> active_;
+  Scratch<TouchEntry> touchScratch_;
+  Scratch<KeyEntry> keyScratch_;
 };
 
 }  // namespace zx

@@ -139,7 +139,9 @@ Scene* Node::getScene() const {
 
 void Node::sortChildren() {
   if (!childrenDirty_) return;
-  std::stable_sort(children_.begin(), children_.end(), drawsBefore);
+  // Arrival orders differ, so the order is total and an in-place sort (no
+  // scratch buffer, unlike a stable sort) gives the same result.
+  std::sort(children_.begin(), children_.end(), drawsBefore);
   childrenDirty_ = false;
 }
 
@@ -220,6 +222,12 @@ Action* Node::runAction(const Ptr<Action>& action) {
   if (!action) return nullptr;
   Director::getInstance().getActionManager().addAction(action, this);
   return action.get();
+}
+
+Action* Node::restartAction(const Ptr<Action>& action) {
+  if (!action) return nullptr;
+  stopAction(action.get());
+  return runAction(action);
 }
 
 void Node::stopAction(Action* action) {

@@ -110,6 +110,9 @@ class Node : public std::enable_shared_from_this<Node> {
   // --- actions -----------------------------------------------------------
   // Starts the action on this node and returns it (owned by the action manager).
   Action* runAction(const Ptr<Action>& action);
+  // Runs an action kept for reuse from its start again (stopped first if it
+  // still runs), so a repeated effect needs no new action.
+  Action* restartAction(const Ptr<Action>& action);
   void stopAction(Action* action);
   void stopActionByTag(int tag);
   void stopAllActions();

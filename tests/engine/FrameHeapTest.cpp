@@ -1,9 +1,11 @@
 // A frame of the loop itself (input, actions, timers, the frame hooks) must
-// not touch the heap once running: the game's own hook runs every frame.
+// not touch the heap once running: the game's own hook runs every frame, and
+// a player holds and lets go of keys or touches the flight buttons in most.
 #include <gtest/gtest.h>
 
 #include "EngineTestUtil.h"
 #include "engine/Action.h"
+#include "engine/Input.h"
 #include "tests/support/HeapCounter.h"
 
 using namespace zx;
@@ -12,7 +14,7 @@ namespace {
 
 class FrameHeapTest : public zxtest::EngineTest {};
 
-TEST_F(FrameHeapTest, SteadyFramesWithHooksAndKeysAllocateNothing) {
+TEST_F(FrameHeapTest, SteadyFramesWithHooksKeysAndTouchesAllocateNothing) {
   Director& d = Director::getInstance();
   auto node = Node::create();
   scene->addChild(node);
@@ -22,19 +24,73 @@ TEST_F(FrameHeapTest, SteadyFramesWithHooksAndKeysAllocateNothing) {
   d.addFrameHook([&hooked](uint64_t) { ++hooked; });
   d.addFrameHook([&hooked](uint64_t) { ++hooked; });
 
+  // Two listening nodes, as a play field and its HUD: each event is handed
+  // to both, the touch to the topmost first (which does not swallow it).
+  auto below = Node::create();
+  auto above = Node::create();
+  scene->addChild(below, 1);
+  scene->addChild(above, 2);
+  int pressed = 0, released = 0, began = 0, moved = 0, ended = 0;
+  for (Node* n : {below.get(), above.get()}) {
+    auto keys = KeyboardListener::create();
+    keys->onKeyPressed = [&pressed](KeyCode) { ++pressed; };
+    keys->onKeyReleased = [&released](KeyCode) { ++released; };
+    d.getEventDispatcher().addKeyboardListener(keys, n);
+    auto touch = TouchListener::create();
+    touch->onTouchBegan = [&began](Touch&) { return ++began > 0; };
+    touch->onTouchMoved = [&moved](Touch&) { ++moved; };
+    touch->onTouchEnded = [&ended](Touch&) { ++ended; };
+    d.getEventDispatcher().addTouchListener(touch, n);
+  }
+
   using T = InputEvent::Type;
-  auto frameWithKeys = [&] {
+  auto frameWithInput = [&] {
     d.queueInput({T::KEY_PRESSED, 0, {}, KeyCode::LEFT_ARROW});
     d.queueInput({T::KEY_RELEASED, 0, {}, KeyCode::LEFT_ARROW});
+    d.queueInput({T::TOUCH_BEGAN, 1, Vec2(10, 10), KeyCode::NONE});
+    d.queueInput({T::TOUCH_MOVED, 1, Vec2(12, 10), KeyCode::NONE});
+    d.queueInput({T::TOUCH_ENDED, 1, Vec2(12, 10), KeyCode::NONE});
     frames(1);
   };
-  for (int i = 0; i < 5; ++i) frameWithKeys();  // lists reach their size
+  for (int i = 0; i < 5; ++i) frameWithInput();  // lists reach their size
 
   const long before = heapAllocations();
-  for (int i = 0; i < 120; ++i) frameWithKeys();
+  for (int i = 0; i < 120; ++i) frameWithInput();
   EXPECT_EQ(heapAllocations() - before, 0);
   EXPECT_EQ(ticks, 125);
   EXPECT_EQ(hooked, 250);
+  EXPECT_EQ(pressed, 250);
+  EXPECT_EQ(released, 250);
+  EXPECT_EQ(began, 250);
+  EXPECT_EQ(moved, 250);
+  EXPECT_EQ(ended, 250);
+}
+
+// Nodes whose draw order changes every frame are sorted again in place (as
+// drawing and touch priority do).
+TEST_F(FrameHeapTest, ResortingChildrenAllocatesNothing) {
+  std::vector<Ptr<Node>> kids;
+  for (int i = 0; i < 40; ++i) {
+    kids.push_back(Node::create());
+    scene->addChild(kids.back(), i % 5);
+  }
+  uint64_t counter = 0;
+  Node::assignDrawOrder(scene.get(), counter);
+  const long before = heapAllocations();
+  for (int f = 0; f < 30; ++f) {
+    for (int i = 0; i < 40; ++i) kids[size_t(i)]->setLocalZOrder((i * 7 + f) % 11);
+    Node::assignDrawOrder(scene.get(), counter);
+  }
+  EXPECT_EQ(heapAllocations() - before, 0);
+  // Lowest z first, and within one z the order they were added in.
+  const auto& children = scene->getChildren();
+  for (size_t i = 1; i < children.size(); ++i) {
+    const Node* a = children[i - 1].get();
+    const Node* b = children[i].get();
+    ASSERT_TRUE(a->getLocalZOrder() < b->getLocalZOrder() ||
+                (a->getLocalZOrder() == b->getLocalZOrder() && a->getArrivalOrder() < b->getArrivalOrder()))
+        << "at " << i;
+  }
 }
 
 }  // namespace

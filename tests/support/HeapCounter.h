@@ -2,7 +2,9 @@
 // checks that steady flight allocates nothing: malloc, calloc, realloc, the
 // aligned forms and every form of new, from our code and from the libraries
 // (SDL, SQLite, Box2D, the C++ library) alike. It replaces the C allocator's
-// entry points, so exactly one source file of a binary may include it.
+// entry points, so exactly one source file of a binary includes it plainly;
+// any other source file of that binary that reads the counts defines
+// ZX_HEAP_COUNTER_ELSEWHERE before including it.
 //
 // Under AddressSanitizer the sanitizer owns the allocator; there its
 // allocation hook does the counting (every kind lands in one total).
@@ -71,7 +73,7 @@ inline void onFree(const volatile void*) {}
 inline const int gInstalled = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
 }  // namespace heap_counter_detail
 
-#else
+#elif !defined(ZX_HEAP_COUNTER_ELSEWHERE)
 
 extern "C" {
 void* __libc_malloc(std::size_t);

@@ -381,6 +381,7 @@ Ptr<Spawn> Spawn::create(std::vector<Ptr<FiniteTimeAction>> actions) {
 Spawn::Spawn(std::vector<Ptr<FiniteTimeAction>> a)
     : FiniteTimeAction(0), actions_(withoutNulls(std::move(a))) {
   duration_ = longestDuration(actions_);
+  finished_.assign(actions_.size(), false);  // sized now: starting it again allocates nothing
 }
 
 void Spawn::startWithTarget(Node* target) {

@@ -82,7 +82,10 @@ GameController::GameController(GameLayer* layer_) {
   offset = origin;
   layer = layer_;
   gameLayer = layer_;
-  if (layer_) coinMaker.sparkles.build(layer_);
+  if (layer_) {
+    coinMaker.sparkles.build(layer_);
+    coinMaker.buildBonusLabels(layer_);
+  }
   levelName = "easiestnr";
   patternCount = 4;
   for (auto& slot : slots) slot = PowerUpSlot();

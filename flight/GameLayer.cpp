@@ -55,6 +55,7 @@ bool GameLayer::init() {
   copter = std::make_unique<Copter>(this, physicsWorld.get());
 
   poolBinding = std::make_unique<ObjectPool::Binding>(this, physicsWorld.get());
+  ObjectPool::getInstance()->buildAhead(ObjectPool::kCoinsAhead, ObjectPool::kFireBallsAhead);
 
   contactListener = std::make_unique<MyContactListener>();
   physicsWorld->SetContactListener(contactListener.get());

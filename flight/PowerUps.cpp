@@ -368,7 +368,7 @@ void GameController::updateBoost() {
       }
       if (boostSprite) {
         boostSprite->setVisible(true);
-        boostSprite->runAction(boostStretch_->clone());
+        boostSprite->restartAction(boostStretch_);
       }
       SoundManager::getInstance()->playSound(SoundManager::BOOST, false);
     }

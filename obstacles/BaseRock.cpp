@@ -28,7 +28,9 @@ void BaseRock::measureExplosion() {
   zx::Size s = probe ? probe->getContentSize() : zx::Size();
   explosionWidth = int(s.width);
   explosionHeight = int(s.height);
-  explosionFrames(explosionWidth, explosionHeight, kExplosionDelay);  // made now, not in flight
+  // Made now, not in flight.
+  blast_ = zx::Animate::create(explosionFrames(explosionWidth, explosionHeight, kExplosionDelay));
+  blastDelay_ = kExplosionDelay;
 }
 
 void BaseRock::createBody() {
@@ -87,10 +89,13 @@ zx::Ptr<zx::Animation> BaseRock::explosionFrames(int width, int height, float de
 
 zx::Ptr<zx::Animate> BaseRock::explode(zx::Sprite* explosion, float delay) {
   body->SetEnabled(false);
-  auto action = zx::Animate::create(explosionFrames(explosionWidth, explosionHeight, delay));
+  if (!blast_ || blastDelay_ != delay) {
+    blast_ = zx::Animate::create(explosionFrames(explosionWidth, explosionHeight, delay));
+    blastDelay_ = delay;
+  }
   explosion->setPosition(sprite->getPosition());
   sprite->setVisible(false);
-  explosion->runAction(action);
+  explosion->restartAction(blast_);
   SoundManager::getInstance()->playSound(SoundManager::EXPLOSION, false);
-  return action;
+  return blast_;
 }

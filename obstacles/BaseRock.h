@@ -55,6 +55,12 @@ class BaseRock {
   // A box the size of the sprite built from `fixtureDef`.
   void boxFixture(float restitution, uint16_t categoryBits, uint16_t maskBits);
   // Common explosion: body off, animation on `explosion` at the rock, rock
-  // sprite hidden, EXPLOSION played. Returns the action that runs.
+  // sprite hidden, EXPLOSION played. Returns the action that runs: the
+  // rock's own, made with it and started afresh at every blast, so a blast
+  // in flight allocates nothing.
   zx::Ptr<zx::Animate> explode(zx::Sprite* explosion, float delay);
+
+ private:
+  zx::Ptr<zx::Animate> blast_;
+  float blastDelay_ = 0;
 };

@@ -118,15 +118,48 @@ void CoinMaker::coins4screen() {
   }
 }
 
-void CoinMaker::showBonusLabel(Coin* coin) {
-  auto label =
-      zx::Label::createWithTTF(coinMultiplier == 1 ? "+5" : "+10", "fonts/SubHeading.ttf", 5.0f * coinHeight);
+namespace {
+zx::Ptr<zx::Label> makeBonusText(const char* text, float coinHeight) {
+  auto label = zx::Label::createWithTTF(text, "fonts/SubHeading.ttf", 5.0f * coinHeight);
   label->setTextColor(zx::Color4B(218, 165, 32, 255));
-  label->setPosition(coin->sprite->getPosition() + zx::Vec2(10, 10));
-  coin->layer->addChild(label, 6);
-  label->runAction(zx::Sequence::create(
-      zx::Spawn::create({zx::FadeOut::create(0.65f), zx::MoveBy::create(0.75f, zx::Vec2(0, 20))}),
-      zx::RemoveSelf::create()));
+  return label;
+}
+
+zx::Ptr<zx::FiniteTimeAction> bonusRise() {
+  return zx::Spawn::create({zx::FadeOut::create(0.65f), zx::MoveBy::create(0.75f, zx::Vec2(0, 20))});
+}
+}  // namespace
+
+void CoinMaker::buildBonusLabels(zx::Node* layer) {
+  for (size_t i = 0; i < bonus_.size(); ++i) {
+    BonusLabel& b = bonus_[i];
+    b.label = makeBonusText(int(i) < kBonusLabels ? "+5" : "+10", coinHeight);
+    b.label->getContentSize();  // rendered now
+    b.label->setVisible(false);
+    zx::Label* label = b.label.get();
+    b.rise = zx::Sequence::create(bonusRise(), zx::CallFunc::create([label] { label->setVisible(false); }));
+    layer->addChild(b.label, 6);
+  }
+}
+
+void CoinMaker::showBonusLabel(Coin* coin) {
+  const zx::Vec2 at = coin->sprite->getPosition() + zx::Vec2(10, 10);
+  const int text = coinMultiplier == 1 ? 0 : 1;
+  BonusLabel& b = bonus_[size_t(text * kBonusLabels + nextBonus_)];
+  if (!b.label) {
+    // No play field built them (a bare rules object): one made for the occasion.
+    auto label = makeBonusText(text == 0 ? "+5" : "+10", coinHeight);
+    label->setPosition(at);
+    coin->layer->addChild(label, 6);
+    label->runAction(zx::Sequence::create(bonusRise(), zx::RemoveSelf::create()));
+    return;
+  }
+  // When all are still rising the oldest one starts again here.
+  nextBonus_ = (nextBonus_ + 1) % kBonusLabels;
+  b.label->setPosition(at);
+  b.label->setOpacity(255);
+  b.label->setVisible(true);
+  b.label->restartAction(b.rise);
 }
 
 void CoinMaker::update(zx::Vec2 offset) {

@@ -3,10 +3,13 @@
 // copter touched and recycles the ones left behind.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
+#include "engine/Action.h"
 #include "engine/Geometry.h"
+#include "engine/Label.h"
 #include "obstacles/CoinSparkles.h"
 
 class BaseRock;
@@ -43,7 +46,24 @@ class CoinMaker {
   // The glint left where a coin is taken; built with the play field's rules.
   CoinSparkles sparkles;
 
+  // The "+5" (or "+10" while coins count double) that rises from a taken
+  // bonus coin. A few of each are made with the play field, hidden, and
+  // reused, so taking a bonus coin in flight renders and allocates nothing.
+  static constexpr int kBonusLabels = 3;
+  void buildBonusLabels(zx::Node* layer);
+  // The labels of one text (0: "+5", 1: "+10"), for checks.
+  const zx::Label* bonusLabel(int text, int i) const {
+    return bonus_[static_cast<size_t>(text * kBonusLabels + i)].label.get();
+  }
+
  private:
   Coin* takeCoin(std::vector<Coin*>& list);
   void showBonusLabel(Coin* coin);
+
+  struct BonusLabel {
+    zx::Ptr<zx::Label> label;
+    zx::Ptr<zx::Action> rise;  // fades and lifts it, then hides it
+  };
+  std::array<BonusLabel, 2 * kBonusLabels> bonus_;
+  int nextBonus_ = 0;
 };

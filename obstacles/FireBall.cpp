@@ -31,6 +31,8 @@ FireBall::FireBall(b2World* world_, zx::Node* layer_) : world(world_), layer(lay
       zx::Animation::createWithFrameNames({"fireball1.png", "fireball2.png", "fireball3.png"}, 0.02f);
   flicker = zx::RepeatForever::create(zx::Animate::create(flickerAnimation));
   flicker->setTag(kFlickerTag);
+  explosionAnimation = zx::Animate::create(
+      BaseRock::explosionFrames(explosionWidth, explosionHeight, BaseRock::kExplosionDelay));
 
   // Parked one view width left of the screen until launched.
   sprite->setPosition(origin.x - visibleSize.width, origin.y);
@@ -67,12 +69,9 @@ void FireBall::LaunchFireBall(float x, float y) {
   body->SetAngularVelocity(0);
   body->SetAwake(true);
 
-  // The flicker is an action template: run a fresh copy each flight so a
-  // recycled fireball flickers from its first frame again.
-  sprite->stopActionByTag(kFlickerTag);
-  auto run = flicker->clone();
-  run->setTag(kFlickerTag);
-  sprite->runAction(run);
+  // Started afresh each flight, so a recycled fireball flickers from its
+  // first frame again.
+  sprite->restartAction(flicker);
   sprite->setRotation(10.0f * v);
 }
 
@@ -86,9 +85,7 @@ void FireBall::updateFireBall() {
     explosion->setPosition(sprite->getPosition());
     explosion->setScale(0.5f);
     SoundManager::getInstance()->playSound(SoundManager::EXPLOSION, false);
-    explosionAnimation =
-        zx::Animate::create(BaseRock::explosionFrames(explosionWidth, explosionHeight, 0.075f));
-    explosion->runAction(explosionAnimation);
+    explosion->restartAction(explosionAnimation);
     sprite->setName(marker::NONE);
   }
 }

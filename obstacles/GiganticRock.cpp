@@ -10,6 +10,8 @@ GiganticRock::GiganticRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_,
   explosion = zx::Sprite::create();
   explosion2 = zx::Sprite::create();
   measureExplosion();
+  explosionAnimation = zx::Animate::create(explosionFrames(explosionWidth, explosionHeight, kBlastDelay));
+  explosionAnimation2 = zx::Animate::create(explosionFrames(explosionWidth, explosionHeight, kBlastDelay));
   layer->addChild(explosion, drawOrder::kExplosions);
   layer->addChild(explosion2, drawOrder::kExplosions);
   createBody();
@@ -35,11 +37,9 @@ void GiganticRock::update(zx::Vec2, float) {
   // Two blasts at once, upper left and lower right of the rock.
   explosion->setPosition(p.x - 0.3f * s.width, p.y + 0.5f * s.height);
   explosion2->setPosition(p.x + 0.3f * s.width, p.y - 0.5f * s.height);
-  explosionAnimation = zx::Animate::create(explosionFrames(explosionWidth, explosionHeight, 0.1f));
-  explosionAnimation2 = zx::Animate::create(explosionFrames(explosionWidth, explosionHeight, 0.1f));
   sprite->setVisible(false);
-  explosion->runAction(explosionAnimation);
-  explosion2->runAction(explosionAnimation2);
+  explosion->restartAction(explosionAnimation);
+  explosion2->restartAction(explosionAnimation2);
   sprite->setName(marker::NONE);
   SoundManager::getInstance()->playSound(SoundManager::EXPLOSION, false);
 }

@@ -14,6 +14,8 @@ class GiganticRock : public BaseRock {
 
   zx::Ptr<zx::Sprite> explosion;
   zx::Ptr<zx::Sprite> explosion2;
+  // Both blasts, made with the rock; a slower pace than the other rocks'.
+  static constexpr float kBlastDelay = 0.1f;
   zx::Ptr<zx::Animate> explosionAnimation;
   zx::Ptr<zx::Animate> explosionAnimation2;
 };

@@ -26,6 +26,8 @@ GravityRock::GravityRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_, w
   fieldFixtureDef.filter.maskBits = category::FIELD_MASK;
   fieldBody->CreateFixture(&fieldFixtureDef);
 
+  fieldCollapse = zx::Spawn::create({zx::ScaleBy::create(0.75f, 5.0f), zx::FadeOut::create(0.75f)});
+
   layer->addChild(fieldSprite);
   layer->addChild(sprite);  // the rock is drawn over its field
   pulseTimer = 0;
@@ -74,7 +76,7 @@ void GravityRock::update(zx::Vec2, float dt) {
   }
   if (sprite->getName() == marker::EXPLODE) {
     explosionAnimation = explode(explosion.get(), kExplosionDelay);
-    fieldSprite->runAction(zx::Spawn::create({zx::ScaleBy::create(0.75f, 5.0f), zx::FadeOut::create(0.75f)}));
+    fieldSprite->restartAction(fieldCollapse);
     sprite->setName(marker::DESTROYED);
     fieldBody->SetEnabled(false);  // the pull ends at once
   }

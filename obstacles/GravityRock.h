@@ -14,6 +14,8 @@ class GravityRock : public BaseRock {
   void cleanUp() override;
 
   zx::Ptr<zx::Sprite> fieldSprite;
+  // The field blows up and fades when its rock explodes (made with the rock).
+  zx::Ptr<zx::Action> fieldCollapse;
   zx::Ptr<zx::Sprite> explosion;
   b2Body* fieldBody = nullptr;
   zx::Ptr<zx::Animate> explosionAnimation;

@@ -29,7 +29,11 @@ void GroundRockCluster::init(zx::Node* layer, b2World* physicsWorld, zx::Vec2 po
     blast = zx::Sprite::create();
     layer->addChild(blast, drawOrder::kExplosions);
   }
-  blastActions.resize(blasts.size());
+  // Made now and started afresh at each blast: nothing is allocated in flight.
+  const auto animation =
+      BaseRock::explosionFrames(int(blastSize.width), int(blastSize.height), BaseRock::kExplosionDelay);
+  blastActions.clear();
+  for (size_t k = 0; k < blasts.size(); ++k) blastActions.push_back(zx::Animate::create(animation));
 
   if (!makeBody(physicsWorld) && !def_->placedWithoutOutlines) return;
   pos.y += def_->rise * sprite->getContentSize().height;
@@ -72,13 +76,11 @@ void GroundRockCluster::reinit() {
 void GroundRockCluster::checkExplosion() {
   if (sprite->getName() != marker::EXPLODE) return;
   body->SetEnabled(false);
-  auto animation = BaseRock::explosionFrames(int(blastSize.width), int(blastSize.height), 0.075f);
   SoundManager::getInstance()->playSound(SoundManager::EXPLOSION, false);
-  for (auto& action : blastActions) action = zx::Animate::create(animation);
   const zx::Vec2 p = sprite->getPosition();
   blasts[0]->setPosition(p);
   for (size_t k = 0; k < children.size(); ++k) blasts[k + 1]->setPosition(p - children[k]->getPosition());
   sprite->setVisible(false);
-  for (size_t k = 0; k < blasts.size(); ++k) blasts[k]->runAction(blastActions[k]);
+  for (size_t k = 0; k < blasts.size(); ++k) blasts[k]->restartAction(blastActions[k]);
   sprite->setName(def_->name);
 }

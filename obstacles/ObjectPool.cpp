@@ -1,5 +1,7 @@
 #include "obstacles/ObjectPool.h"
 
+#include <vector>
+
 #include "engine/Log.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/Coin.h"
@@ -158,6 +160,19 @@ void ObjectPool::returnCoin(Coin* coin) {
   coin->sprite->setName(marker::NONE);
   coin->body->SetEnabled(false);
   coins.push_back(coin);
+}
+
+void ObjectPool::buildAhead(size_t coinCount, size_t fireBallCount) {
+  if (!layer_ || !world_) return;
+  // All of them live at once before they go idle, so Box2D's broad phase
+  // (its tree and its buffer of moved bodies) grows here to hold them all:
+  // a run taking them out later finds the room made.
+  std::vector<Coin*> newCoins;
+  std::vector<FireBall*> newBalls;
+  while (coins.size() + newCoins.size() < coinCount) newCoins.push_back(new Coin(layer_, world_));
+  while (fireBalls.size() + newBalls.size() < fireBallCount) newBalls.push_back(new FireBall(world_, layer_));
+  for (Coin* c : newCoins) returnCoin(c);
+  for (FireBall* b : newBalls) returnfireBall(b);
 }
 
 void ObjectPool::clearAll() {

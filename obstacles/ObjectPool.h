@@ -1,6 +1,8 @@
 // Idle rocks, fireballs and coins, one first-in first-out list per kind.
 // An object taken out is reused as it is, with its sprite and body; the
-// pool grows on demand and never builds ahead. The pool itself lives until
+// pool grows on demand, and the play field builds the coins and fireballs a
+// run can need at once ahead (they are taken in frames that build nothing
+// else, which must not allocate). The pool itself lives until
 // the process ends; what it builds into (a layer and a physics world) comes
 // from the play field that holds its Binding.
 #pragma once
@@ -57,6 +59,12 @@ class ObjectPool {
   void returnCoin(Coin* coin);
   // Deletes every idle object (objects handed out are not touched).
   void clearAll();
+  // Builds idle coins and fireballs until that many wait in the pool.
+  void buildAhead(size_t coinCount, size_t fireBallCount);
+  // What a run holds at most at once, with room to spare (a seeded full run
+  // peaks at 139 coins and 8 fireballs).
+  static constexpr size_t kCoinsAhead = 192;
+  static constexpr size_t kFireBallsAhead = 16;
 
   FifoList<NormalRock> normalRocks;
   FifoList<GravityRock> gravityRocks;

@@ -96,9 +96,11 @@ bool HUDLayer::init() {
   coinIcon->setPosition(coinLabel->getPositionX() - coinIcon->getContentSize().width,
                         coinLabel->getPositionY() + coinLabel->getContentSize().height / 2);
   addChild(coinIcon);
-  // The coin-doubling mark's text is made with the HUD, not in flight.
+  // The coin-doubling mark and the shoot button are made with the HUD, not
+  // in flight.
   coinX2(true);
   coinX2(false);
+  madeShootButton_ = zx::Sprite::createWithSpriteFrameName("shooting.png");
 
   controlsLocked = false;
   shootEnabled = false;
@@ -163,7 +165,8 @@ void HUDLayer::updateValues(int travel, int coinCount, float dt) {
 
 void HUDLayer::setBulletButton() {
   if (shootButton) removeChild(shootButton.get());
-  shootButton = zx::Sprite::createWithSpriteFrameName("shooting.png");
+  // One sprite for every shot of the scene.
+  shootButton = madeShootButton_;
   addChild(shootButton);
   shootButton->setOpacity(kShootOpacity);
   const zx::Size ss = shootButton->getContentSize();
@@ -191,11 +194,14 @@ void HUDLayer::coinX2(bool on) {
   x2Icon.reset();
   x2Label.reset();
   if (!on) return;
-  x2Icon = zx::Sprite::createWithSpriteFrameName("coin.png");
-  x2Icon->setAnchorPoint(zx::Vec2(0, 0.5f));
+  // Made once and kept, as its text is.
+  if (!x2Coin_) {
+    x2Coin_ = zx::Sprite::createWithSpriteFrameName("coin.png");
+    x2Coin_->setAnchorPoint(zx::Vec2(0, 0.5f));
+  }
+  x2Icon = x2Coin_;
   addChild(x2Icon);
   const zx::Size xs = x2Icon->getContentSize();
-  // Made once and kept: showing the mark again rebuilds no text.
   if (!x2Text || x2TextHeight != xs.height) {
     x2TextHeight = xs.height;
     x2Text = zx::Label::createWithTTF("x2", kFont, xs.height > 0 ? xs.height : 0.09f * visibleSize.height);

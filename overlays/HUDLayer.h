@@ -63,7 +63,7 @@ class HUDLayer : public FlightHud {
   zx::Ptr<zx::GlyphStripLabel> distanceLabel;
   zx::Ptr<zx::GlyphStripLabel> coinLabel;
   zx::Ptr<zx::Sprite> coinIcon;
-  zx::Ptr<zx::Sprite> shootButton;
+  zx::Ptr<zx::Sprite> shootButton;  // null while no shot is held
   zx::Ptr<zx::Sprite> x2Icon;
   zx::Ptr<zx::Label> x2Label;
 
@@ -81,6 +81,8 @@ class HUDLayer : public FlightHud {
   int shownDistance = 0;
   int shownCoins = 0;
   bool insideShootRegion(zx::Vec2 p) const;
-  zx::Ptr<zx::Label> x2Text;  // the mark's text, kept between showings
+  zx::Ptr<zx::Sprite> x2Coin_;  // the mark's coin and text, kept between showings
+  zx::Ptr<zx::Label> x2Text;
+  zx::Ptr<zx::Sprite> madeShootButton_;
   float x2TextHeight = -1;
 };

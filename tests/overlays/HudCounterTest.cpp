@@ -96,6 +96,25 @@ TEST_F(HudCounterTest, CoinDoublingMarkStaysClearOfAGrowingCount) {
   }
 }
 
+// A shot or a coin doubling picked up in flight shows a button or a mark
+// the HUD made with itself: the first pickup allocates no more than later ones.
+TEST_F(HudCounterTest, PickupsShowTheShootButtonAndTheDoublingMarkWithoutAllocating) {
+  hud = HUDLayer::create();
+  hud->updateValues(0, 7, 1.0f / 60);
+  const long before = heapAllocations();
+  for (int pickup = 0; pickup < 3; ++pickup) {
+    hud->setBulletButton();
+    hud->coinX2(true);
+    EXPECT_TRUE(hud->shootButton && hud->shootButton->getParent() == hud.get());
+    EXPECT_TRUE(hud->x2Icon && hud->x2Icon->getParent() == hud.get());
+    hud->removeBulletButton();
+    hud->coinX2(false);
+    EXPECT_EQ(hud->shootButton, nullptr);
+    EXPECT_EQ(hud->x2Icon, nullptr);
+  }
+  EXPECT_EQ(heapAllocations() - before, 0);
+}
+
 }  // namespace
 
 namespace {

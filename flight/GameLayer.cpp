@@ -247,6 +247,13 @@ void GameLayer::writeTrace(Trace::Writer& w) const {
     w.Double(warningStartX);
     w.Key("respawnRule");
     w.String(respawnRule.c_str());
+    // Where the copter is on the course, in the visible widths and heights
+    // the course is laid out in.
+    w.Key("course");
+    w.StartArray();
+    w.Double(copter->sprite->getPositionX() / visibleSize.width);
+    w.Double(copter->sprite->getPositionY() / visibleSize.height);
+    w.EndArray();
     w.EndObject();
   }
   writeStoryTrace(w);

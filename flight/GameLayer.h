@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Trace.h"
 #include "engine/DrawNode.h"
@@ -152,6 +153,9 @@ class GameLayer : public zx::Layer {
   zx::Ptr<zx::Label> dialogLabel;
   // The keyboard's answer to the dialog on screen, in a small line below it.
   zx::Ptr<zx::Label> dialogKeysLabel;
+  // The dialog's backing panel, and where it stands on the play layer.
+  zx::Ptr<zx::DrawNode> dialogPanel;
+  zx::Rect dialogBox;
   // The rule the last respawn took ("" before the first crash), for the trace.
   std::string respawnRule;
 
@@ -183,6 +187,9 @@ class GameLayer : public zx::Layer {
   void endTutorial();
   void showDialog(int step);
   void placeDialog(int step);
+  // The HUD's buttons on screen, as boxes on the play layer.
+  std::vector<zx::Rect> hudButtonBoxes() const;
+  void drawDialogPanel(const zx::Rect& box, float radius);
   void resumeTutorial();
   // Rocks, power-up, shot and sign of the course, gone with their bodies.
   void releaseTutorialObjects();

@@ -3,6 +3,7 @@
 // it: after the explosion the copter comes back at the section's respawn
 // point. Past ten widths the course goes, and the story intro follows.
 #include <algorithm>
+#include <cmath>
 
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
@@ -20,6 +21,9 @@
 #include "tutorial/TutorialCourse.h"
 
 namespace {
+
+// The visible height of the large (2560 x 1440) canvas.
+constexpr float kLargeCanvasHeight = 1440.0f;
 
 // A box body for a practice sprite: half its size in metres, friction 0.2.
 b2Body* boxBody(b2World* world, zx::Sprite* sprite, b2BodyType type, float ptm, uint16_t categoryBits,
@@ -82,14 +86,21 @@ void GameLayer::tutorial() {
   dialogLabel = zx::Label::createWithTTF("", "fonts/SimpleText.ttf", 0.075f * H, zx::Size(0, 0),
                                          zx::TextHAlignment::CENTER);
   dialogLabel->setTextColor(zx::Color4B(255, 0, 0, 255));
-  dialogLabel->enableOutline(zx::Color4B(255, 0, 0, 255), 2);
+  // An outline of 2 on the large canvas; on the small one that would blot the
+  // letters together, so it keeps the same share of the text's size.
+  const int outline = std::max(1, static_cast<int>(std::lround(2.0f * H / kLargeCanvasHeight)));
+  dialogLabel->enableOutline(zx::Color4B(255, 0, 0, 255), outline);
   addChild(dialogLabel, 10);
   dialogKeysLabel = zx::Label::createWithTTF("", "fonts/SimpleText.ttf", 0.04f * H, zx::Size(0, 0),
                                              zx::TextHAlignment::CENTER);
   // Dark red edged in white reads on the sky and on the clouds alike.
-  dialogKeysLabel->setTextColor(zx::Color4B(150, 0, 0, 255));
-  dialogKeysLabel->enableOutline(zx::Color4B(255, 255, 255, 255), 2);
+  // Pale on the dialog's dark panel, under the red text.
+  dialogKeysLabel->setTextColor(zx::Color4B(255, 240, 225, 255));
+  dialogKeysLabel->enableOutline(zx::Color4B(14, 16, 30, 255), 1);
   addChild(dialogKeysLabel, 10);
+  dialogPanel = zx::DrawNode::create();
+  dialogPanel->setVisible(false);
+  addChild(dialogPanel, 9);
 
   dialogStep = 0;
   awaitingInput = false;
@@ -263,6 +274,7 @@ void GameLayer::tutorialCleanUp() {
   ObjectPool::getInstance()->clearAll();
   if (dialogLabel) dialogLabel->setString("");
   if (dialogKeysLabel) dialogKeysLabel->setString("");
+  if (dialogPanel) dialogPanel->setVisible(false);
 }
 
 void GameLayer::releaseTutorialObjects() {

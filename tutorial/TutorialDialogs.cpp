@@ -1,12 +1,16 @@
 // The practice flight's dialogs: each freezes the flight where it stands and
 // waits for one touch (or its key), which the HUD's relay, or the play
 // field's keys, answer by scheduling the flight step again.
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
 #include "flight/RunOverlays.h"
+#include "tutorial/DialogLayout.h"
 #include "tutorial/TutorialCourse.h"
 
 void GameLayer::updateDialog() {
@@ -14,6 +18,7 @@ void GameLayer::updateDialog() {
   const float c = copter->sprite->getPositionX() / W;
   dialogLabel->setString("");
   dialogKeysLabel->setString("");
+  dialogPanel->setVisible(false);
   const bool collected = tutorialPowerUp && tutorialPowerUp->getName() == "collected";
   // A power-up flown past is not waited for: the course goes on to the next
   // dialog once the shot's section is behind the copter.
@@ -60,6 +65,8 @@ void GameLayer::showDialog(int step) {
 
 void GameLayer::placeDialog(int step) {
   const float W = visibleSize.width, H = visibleSize.height;
+  dialogLabel->setScale(1);
+  dialogKeysLabel->setScale(1);
   const zx::Size label = dialogLabel->getContentSize();
   const zx::Vec2 hud = camera->viewPosition;
   zx::Vec2 at = hud + zx::Vec2(0.5f * W, 0.7f * H);
@@ -76,15 +83,52 @@ void GameLayer::placeDialog(int step) {
     const zx::Node* shoot = hudLayer->shootButtonNode();
     at = hud + shoot->getPosition() + zx::Vec2(0, shoot->getContentSize().height + 0.5f * label.height);
   }
-  // A label centred on a button in a corner would run off the screen's edge:
-  // it is kept whole on screen (its centre stays where the layout puts it
-  // whenever there is room).
-  const float halfW = 0.5f * std::max(label.width, dialogKeysLabel->getContentSize().width);
-  const float left = hud.x + origin.x + halfW, right = hud.x + origin.x + W - halfW;
-  if (left <= right) at.x = std::min(std::max(at.x, left), right);
-  dialogLabel->setPosition(at);
-  dialogKeysLabel->setPosition(
-      at - zx::Vec2(0, 0.5f * label.height + 0.5f * dialogKeysLabel->getContentSize().height));
+  // From there the dialog is kept whole on screen and off the buttons it
+  // points at: the keys line under a text that sits on a button would cover it.
+  const zx::Rect view(hud.x + origin.x, hud.y + origin.y, W, H);
+  const practice::DialogLayout layout =
+      practice::layoutDialog(at, label, dialogKeysLabel->getContentSize(), view, hudButtonBoxes(), H);
+  dialogLabel->setScale(layout.scale);
+  dialogKeysLabel->setScale(layout.scale);
+  dialogLabel->setPosition(layout.text);
+  dialogKeysLabel->setPosition(layout.keys);
+  dialogBox = layout.panel;
+  drawDialogPanel(layout.panel, practice::kDialogPadding * H);
+}
+
+std::vector<zx::Rect> GameLayer::hudButtonBoxes() const {
+  std::vector<zx::Rect> boxes;
+  if (!hudLayer) return boxes;
+  const zx::Vec2 at = hudLayer->getPosition();
+  for (const zx::Node* b :
+       {hudLayer->flightButton(true), hudLayer->flightButton(false), hudLayer->shootButtonNode()}) {
+    if (!b || !b->isVisible()) continue;
+    zx::Rect r = b->getBoundingBox();
+    r.origin = r.origin + at;
+    boxes.push_back(r);
+  }
+  return boxes;
+}
+
+void GameLayer::drawDialogPanel(const zx::Rect& box, float radius) {
+  // A translucent dark panel with rounded corners, like the game's other
+  // panels; the red text reads on it over sky, clouds and rocks alike.
+  constexpr int kCornerSteps = 6;
+  const float r = std::min(radius, 0.5f * std::min(box.size.width, box.size.height));
+  const zx::Vec2 corners[4] = {
+      zx::Vec2(box.getMaxX() - r, box.getMaxY() - r), zx::Vec2(box.getMinX() + r, box.getMaxY() - r),
+      zx::Vec2(box.getMinX() + r, box.getMinY() + r), zx::Vec2(box.getMaxX() - r, box.getMinY() + r)};
+  std::vector<zx::Vec2> outline;
+  outline.reserve(4 * (kCornerSteps + 1));
+  for (int c = 0; c < 4; ++c) {
+    for (int i = 0; i <= kCornerSteps; ++i) {
+      const float a = (static_cast<float>(c) + static_cast<float>(i) / kCornerSteps) * 0.5f * 3.14159265f;
+      outline.push_back(corners[c] + zx::Vec2(std::cos(a), std::sin(a)) * r);
+    }
+  }
+  dialogPanel->clear();
+  dialogPanel->drawPolygon(outline, zx::Color4B(14, 16, 30, 220), 2.0f, zx::Color4B(255, 255, 255, 70));
+  dialogPanel->setVisible(true);
 }
 
 void GameLayer::resumeTutorial() {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "UiFixture.h"
 #include "app/ProfileKeys.h"
@@ -18,6 +20,7 @@
 #include "overlays/GameOverLayer.h"
 #include "overlays/HUDLayer.h"
 #include "overlays/ParentScene.h"
+#include "tutorial/DialogLayout.h"
 #include "tutorial/TutorialCourse.h"
 
 namespace {
@@ -75,9 +78,22 @@ class PracticeFlight : public UiFixture {
  protected:
   bool useRealArt() const override { return true; }
 
+  // The device surface; the canvas, folders and sheets are the ones the game
+  // picks for it.
+  virtual std::pair<int, int> surface() const { return {1920, 1080}; }
+
   void SetUp() override {
     UiFixture::SetUp();
+    const auto [w, h] = surface();
+    const ResolutionClass rc = pickResolutionClass(w, h);
     auto& d = zx::Director::getInstance();
+    d.reset();
+    d.setFrameSize(float(w), float(h));
+    d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
+    zx::SpriteFrameCache::getInstance().removeAll();
+    zx::FileUtils::getInstance().setSearchPaths(rc.searchPaths);
+    for (const std::string& sheet : rc.sheets)
+      zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
     d.runWithScene(ParentScene::createScene());
     d.drawFrame(kDt, false);
     game = find(d.getRunningScene());
@@ -306,5 +322,87 @@ TEST_F(PracticeFlight, TheEndSavesCompletionOnceAndStartsTheIntro) {
   ASSERT_NE(next, nullptr);
   EXPECT_FALSE(next->tutorialMode);
 }
+
+// Every dialog on every screen shape from 21:9 to 5:4: its panel and both
+// lines of text whole on screen, the text on the panel, and nothing on the
+// HUD's buttons (the keys line under "Press Up" used to cover the up button).
+class PracticeDialogShapes : public PracticeFlight,
+                             public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  std::pair<int, int> surface() const override { return GetParam(); }
+
+  // The box of a node of the play layer, or of the HUD, on the play layer.
+  static zx::Rect box(const zx::Node* n, zx::Vec2 offset = zx::Vec2(0, 0)) {
+    zx::Rect r = n->getBoundingBox();
+    r.origin = r.origin + offset;
+    return r;
+  }
+  static bool inside(const zx::Rect& inner, const zx::Rect& outer) {
+    const float e = 0.5f;  // rounding
+    return inner.getMinX() >= outer.getMinX() - e && inner.getMaxX() <= outer.getMaxX() + e &&
+           inner.getMinY() >= outer.getMinY() - e && inner.getMaxY() <= outer.getMaxY() + e;
+  }
+  static std::string show(const zx::Rect& r) {
+    return "[" + std::to_string(int(r.getMinX())) + ".." + std::to_string(int(r.getMaxX())) + " x " +
+           std::to_string(int(r.getMinY())) + ".." + std::to_string(int(r.getMaxY())) + "]";
+  }
+
+  void checkLayout(int step) {
+    SCOPED_TRACE("dialog " + std::to_string(step));
+    ASSERT_TRUE(frozen());
+    ASSERT_EQ(game->dialogLabel->getString(), practice::dialog(step).text);
+    const zx::Vec2 hudAt = hud->getPosition();
+    const zx::Rect view(hudAt.x + game->origin.x, hudAt.y + game->origin.y, W, H);
+    const zx::Rect text = box(game->dialogLabel.get()), keys = box(game->dialogKeysLabel.get());
+    const zx::Rect panel = game->dialogBox;
+    EXPECT_TRUE(game->dialogPanel->isVisible());
+    EXPECT_TRUE(inside(panel, view)) << "panel " << show(panel) << " view " << show(view);
+    EXPECT_TRUE(inside(text, panel)) << "text " << show(text) << " panel " << show(panel);
+    EXPECT_TRUE(inside(keys, panel)) << "keys " << show(keys) << " panel " << show(panel);
+    EXPECT_GE(text.size.height, 0.05f * H) << "the text was shrunk below legibility";
+    std::vector<std::pair<const char*, const zx::Node*>> buttons = {{"up", hud->upButton.get()},
+                                                                    {"down", hud->downButton.get()}};
+    if (hud->shootButton) buttons.push_back({"shoot", hud->shootButton.get()});
+    for (const auto& [name, node] : buttons) {
+      const zx::Rect b = box(node, hudAt);
+      for (const auto& [what, r] : {std::pair{"panel", panel}, {"text", text}, {"keys", keys}})
+        EXPECT_FALSE(practice::overlaps(r, b))
+            << what << " " << show(r) << " covers the " << name << " button " << show(b);
+    }
+  }
+  void answer(const std::string& expected) {
+    if (expected == "up") touch(hud->upButton->getPosition());
+    if (expected == "down") touch(hud->downButton->getPosition());
+    if (expected == "shoot") hud->shootByKey();
+    if (expected == "any") touch(zx::Vec2(0.5f * W, 0.5f * H));
+    frames(1);
+  }
+};
+
+TEST_P(PracticeDialogShapes, EachDialogStandsWholeOnScreenAndOffTheButtons) {
+  // Where each dialog is met: (step, copter x in W, y in H), in free air.
+  struct Meet {
+    int step;
+    float x, y;
+  };
+  const Meet meets[] = {{0, 0.5f, 1.45f},  {1, 1.75f, 1.95f}, {2, 2.8f, 1.55f}, {3, 3.0f, 1.55f},
+                        {4, 3.65f, 1.95f}, {5, 4.85f, 2.6f},  {6, 7.6f, 4.1f},  {7, 9.55f, 3.0f}};
+  for (const Meet& m : meets) {
+    game->dialogStep = m.step;
+    teleport(m.x, m.y);
+    if (m.step == 3) game->tutorialPowerUp->setName(marker::POWERUP);  // collected now
+    ASSERT_TRUE(flyToDialog(200)) << "dialog " << m.step << " never came";
+    checkLayout(m.step);
+    answer(practice::dialog(m.step).expected);
+    ASSERT_FALSE(frozen()) << "dialog " << m.step << " was not answered";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenShapes, PracticeDialogShapes,
+                         ::testing::Values(std::pair{2520, 1080}, std::pair{1920, 1080}, std::pair{854, 480},
+                                           std::pair{1024, 768}, std::pair{1280, 1024}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace

@@ -1,0 +1,33 @@
+// Where a practice dialog stands: its text and the small line of keys under
+// it on one backing panel, first where the dialog points, then kept whole in
+// the visible area and clear of the buttons on screen. Pure geometry.
+#pragma once
+
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace practice {
+
+// Room inside the panel around the text, and between the panel and the
+// screen's edges or a button, in visible heights.
+constexpr float kDialogPadding = 0.015f;
+constexpr float kDialogMargin = 0.015f;
+
+struct DialogLayout {
+  float scale = 1;      // of both lines: the wider fits the visible width
+  zx::Rect panel;       // the backing
+  zx::Vec2 text, keys;  // the centres of the two lines
+};
+
+// `textAt`: where the dialog's own layout puts the text's centre; `text`,
+// `keys`: the two lines' sizes at scale 1 (keys may be empty); `view`: the
+// visible area; `buttons`: the boxes to keep clear of; `unit`: the visible
+// height. All in the same (play-layer) units.
+DialogLayout layoutDialog(zx::Vec2 textAt, zx::Size text, zx::Size keys, const zx::Rect& view,
+                          const std::vector<zx::Rect>& buttons, float unit);
+
+// Whether two boxes share more than an edge.
+bool overlaps(const zx::Rect& a, const zx::Rect& b);
+
+}  // namespace practice

@@ -133,6 +133,14 @@ class PracticeFlight : public UiFixture {
     game->copter->body->SetLinearVelocity(b2Vec2(0, 0));
   }
   float copterX() const { return game->copter->sprite->getPositionX() / W; }
+  // Gives the dialog on screen the touch it waits for.
+  void answer(const std::string& expected) {
+    if (expected == "up") touch(hud->upButton->getPosition());
+    if (expected == "down") touch(hud->downButton->getPosition());
+    if (expected == "shoot") hud->shootByKey();
+    if (expected == "any") touch(zx::Vec2(0.5f * W, 0.5f * H));
+    frames(1);
+  }
 
   static constexpr float kDt = 1.0f / 60;
   GameLayer* game = nullptr;
@@ -186,15 +194,33 @@ TEST_F(PracticeFlight, DialogsFreezeUntilTheirOwnTouchOrKey) {
 // results panel, and no run is counted.
 TEST_F(PracticeFlight, ACrashInEverySectionRespawnsAndTheFlightGoesOn) {
   struct Crash {
-    int rock;  // flown into from just before it
+    int rock;        // flown into from just before it; -1: the zone
+    bool liveShot;   // the practice shot flies, not yet hit
+    bool fromAbove;  // dived onto it instead
     const char* rule;
   };
-  const Crash crashes[] = {{0, "firstRock"}, {2, "secondRock"}, {3, "shootSection"},
-                           {5, "climb"},     {10, "climb"},     {-1, "lowAirPressure"}};
+  const Crash crashes[] = {{0, false, false, "firstRock"},       {2, false, false, "secondRock"},
+                           {3, false, false, "shootSection"},    {4, true, false, "liveShot"},
+                           {5, false, false, "climb"},           {10, false, false, "climb"},
+                           {-1, false, false, "lowAirPressure"}, {15, false, true, "inPlace"}};
   for (const Crash& k : crashes) {
     SCOPED_TRACE(k.rule);
     game->dialogStep = practice::kDialogCount;  // past every dialog
-    if (k.rock >= 0) {
+    if (k.liveShot) {
+      // Fired high above the course, so that it is still flying at the crash.
+      teleport(game->rockX[k.rock] - 0.3f, 6.0f);
+      game->setBullet();
+      frames(1);
+    }
+    if (k.fromAbove) {
+      // Just over its top, a little past its centre.
+      const float rockHalf = 0.5f * game->tutorialRocks[k.rock]->sprite->getContentSize().height / H;
+      const float copterHalf = 0.5f * game->copter->sprite->getContentSize().height / H;
+      teleport(game->rockX[k.rock] + 0.02f, game->rockY[k.rock] + rockHalf + copterHalf + 0.01f);
+      game->copter->diveHeld = true;
+    } else if (k.liveShot) {
+      teleport(game->rockX[18] + 0.05f, game->rockY[k.rock]);  // past the rock below the shot's section
+    } else if (k.rock >= 0) {
       teleport(game->rockX[k.rock] - 0.35f, game->rockY[k.rock]);
     } else {
       teleport(8.0f, 4.2f);
@@ -202,13 +228,22 @@ TEST_F(PracticeFlight, ACrashInEverySectionRespawnsAndTheFlightGoesOn) {
     game->respawnRule.clear();
     for (int i = 0; i < 400 && game->respawnRule.empty(); ++i) {
       frames(1);
-      if (frozen()) touch(zx::Vec2(0.5f * W, 0.5f * H));  // the zone's dialog
+      if (frozen()) answer(game->expectedInput);  // the zone's dialog
     }
+    game->copter->diveHeld = false;
     EXPECT_EQ(game->respawnRule, k.rule);
     EXPECT_EQ(game->copter->sprite->getName(), "");
     EXPECT_TRUE(game->copter->sprite->isVisible());
     EXPECT_TRUE(game->tutorialMode);
     EXPECT_FALSE(dynamic_cast<zx::Node*>(game->gameOverLayer)->isVisible());
+    // And the flight goes on from there.
+    const float from = copterX();
+    for (int i = 0; i < 30; ++i) {
+      frames(1);
+      if (frozen()) answer(game->expectedInput);  // the section's dialog again
+    }
+    EXPECT_GT(copterX(), from + 0.05f);
+    EXPECT_EQ(game->copter->sprite->getName(), "");
   }
   EXPECT_EQ(profile::get(profile::NOGAMES), 0);
   EXPECT_EQ(services.showFullscreen + services.showVideo + services.bannerShown, 0);
@@ -369,13 +404,6 @@ class PracticeDialogShapes : public PracticeFlight,
         EXPECT_FALSE(practice::overlaps(r, b))
             << what << " " << show(r) << " covers the " << name << " button " << show(b);
     }
-  }
-  void answer(const std::string& expected) {
-    if (expected == "up") touch(hud->upButton->getPosition());
-    if (expected == "down") touch(hud->downButton->getPosition());
-    if (expected == "shoot") hud->shootByKey();
-    if (expected == "any") touch(zx::Vec2(0.5f * W, 0.5f * H));
-    frames(1);
   }
 };
 

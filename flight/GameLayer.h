@@ -187,8 +187,10 @@ class GameLayer : public zx::Layer {
   void endTutorial();
   void showDialog(int step);
   void placeDialog(int step);
-  // The HUD's buttons on screen, as boxes on the play layer.
-  std::vector<zx::Rect> hudButtonBoxes() const;
+  // What a dialog must not cover: the HUD's buttons on screen and the
+  // low-air-pressure sign, as boxes on the play layer.
+  std::vector<zx::Rect> keepClearBoxes() const;
+  zx::Vec2 warningSignPosition() const;
   void drawDialogPanel(const zx::Rect& box, float radius);
   void resumeTutorial();
   // Rocks, power-up, shot and sign of the course, gone with their bodies.

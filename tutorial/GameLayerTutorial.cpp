@@ -175,8 +175,7 @@ void GameLayer::copyCat() {
   const std::string& name = copter->sprite->getName();
   const bool flying = name != marker::EXPLODE && name != marker::EXPLODED;
   if (flying && p.y > practice::kZoneY * H) {
-    const zx::Size s = copter->sprite->getContentSize();
-    warningSign->setPosition(p.x + 0.5f * s.width + origin.x, p.y + 0.5f * s.height + origin.y);
+    warningSign->setPosition(warningSignPosition());
     if (copter->climbLimit > 0) copter->climbLimit -= practice::kClimbFactorLoss;
     warningSign->setVisible(true);
     if (warningStartX == 0) warningStartX = p.x;
@@ -193,6 +192,13 @@ void GameLayer::copyCat() {
     warningStartX = 0;
     if (sm->isPlaying(SoundManager::WARNING)) sm->stopSound(SoundManager::WARNING);
   }
+}
+
+zx::Vec2 GameLayer::warningSignPosition() const {
+  // At the copter's upper-right corner. Both are on the play layer: adding the
+  // visible origin (not 0 on cropped screens) would push the sign away.
+  const zx::Size s = copter->sprite->getContentSize();
+  return copter->sprite->getPosition() + zx::Vec2(0.5f * s.width, 0.5f * s.height);
 }
 
 void GameLayer::tutorialRewind(float dt) {

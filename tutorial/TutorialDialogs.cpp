@@ -69,7 +69,9 @@ void GameLayer::placeDialog(int step) {
   dialogKeysLabel->setScale(1);
   const zx::Size label = dialogLabel->getContentSize();
   const zx::Vec2 hud = camera->viewPosition;
-  zx::Vec2 at = hud + zx::Vec2(0.5f * W, 0.7f * H);
+  // Half-way across the visible area, which starts at the visible origin (not
+  // 0 on cropped screens, where the view alone would put it off centre).
+  zx::Vec2 at = hud + origin + zx::Vec2(0.5f * W, 0.7f * H);
   const std::string expected = practice::dialog(step).expected;
   const zx::Node* button = nullptr;
   if (hudLayer && (expected == "up" || expected == "down")) button = hudLayer->flightButton(expected == "up");
@@ -87,7 +89,7 @@ void GameLayer::placeDialog(int step) {
   // points at: the keys line under a text that sits on a button would cover it.
   const zx::Rect view(hud.x + origin.x, hud.y + origin.y, W, H);
   const practice::DialogLayout layout =
-      practice::layoutDialog(at, label, dialogKeysLabel->getContentSize(), view, hudButtonBoxes(), H);
+      practice::layoutDialog(at, label, dialogKeysLabel->getContentSize(), view, keepClearBoxes(), H);
   dialogLabel->setScale(layout.scale);
   dialogKeysLabel->setScale(layout.scale);
   dialogLabel->setPosition(layout.text);
@@ -96,16 +98,24 @@ void GameLayer::placeDialog(int step) {
   drawDialogPanel(layout.panel, practice::kDialogPadding * H);
 }
 
-std::vector<zx::Rect> GameLayer::hudButtonBoxes() const {
+std::vector<zx::Rect> GameLayer::keepClearBoxes() const {
   std::vector<zx::Rect> boxes;
-  if (!hudLayer) return boxes;
-  const zx::Vec2 at = hudLayer->getPosition();
-  for (const zx::Node* b :
-       {hudLayer->flightButton(true), hudLayer->flightButton(false), hudLayer->shootButtonNode()}) {
-    if (!b || !b->isVisible()) continue;
-    zx::Rect r = b->getBoundingBox();
-    r.origin = r.origin + at;
-    boxes.push_back(r);
+  if (hudLayer) {
+    const zx::Vec2 at = hudLayer->getPosition();
+    for (const zx::Node* b :
+         {hudLayer->flightButton(true), hudLayer->flightButton(false), hudLayer->shootButtonNode()}) {
+      if (!b || !b->isVisible()) continue;
+      zx::Rect r = b->getBoundingBox();
+      r.origin = r.origin + at;
+      boxes.push_back(r);
+    }
+  }
+  // The low-air-pressure sign beside the copter is a warning too (its frame
+  // shows it after the dialogs, so it may not be up yet).
+  if (warningSign && copter->sprite->getPositionY() > practice::kZoneY * visibleSize.height) {
+    const zx::Size s = warningSign->getContentSize();
+    const zx::Vec2 p = warningSignPosition();
+    boxes.push_back(zx::Rect(p.x - 0.5f * s.width, p.y - 0.5f * s.height, s.width, s.height));
   }
   return boxes;
 }

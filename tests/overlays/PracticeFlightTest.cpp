@@ -395,14 +395,26 @@ class PracticeDialogShapes : public PracticeFlight,
     EXPECT_TRUE(inside(text, panel)) << "text " << show(text) << " panel " << show(panel);
     EXPECT_TRUE(inside(keys, panel)) << "keys " << show(keys) << " panel " << show(panel);
     EXPECT_GE(text.size.height, 0.05f * H) << "the text was shrunk below legibility";
-    std::vector<std::pair<const char*, const zx::Node*>> buttons = {{"up", hud->upButton.get()},
-                                                                    {"down", hud->downButton.get()}};
-    if (hud->shootButton) buttons.push_back({"shoot", hud->shootButton.get()});
+    std::vector<std::pair<const char*, const zx::Node*>> buttons = {{"up button", hud->upButton.get()},
+                                                                    {"down button", hud->downButton.get()}};
+    if (hud->shootButton) buttons.push_back({"shoot button", hud->shootButton.get()});
+    if (step == 6) {
+      // The low-air-pressure sign: at the copter's upper right, and seen.
+      const zx::Vec2 copter = game->copter->sprite->getPosition();
+      const zx::Size size = game->copter->sprite->getContentSize();
+      ASSERT_TRUE(game->warningSign->isVisible());
+      EXPECT_NEAR(game->warningSign->getPositionX(), copter.x + 0.5f * size.width, 1.0f);
+      EXPECT_NEAR(game->warningSign->getPositionY(), copter.y + 0.5f * size.height, 1.0f);
+      buttons.push_back({"warning sign", game->warningSign.get()});
+    }
+    if (step >= 5) {
+      EXPECT_NEAR(panel.getMidX(), view.getMidX(), 1.0f) << "a dialog of the middle stands off centre";
+    }
     for (const auto& [name, node] : buttons) {
-      const zx::Rect b = box(node, hudAt);
+      const zx::Rect b = node == game->warningSign.get() ? box(node) : box(node, hudAt);
       for (const auto& [what, r] : {std::pair{"panel", panel}, {"text", text}, {"keys", keys}})
         EXPECT_FALSE(practice::overlaps(r, b))
-            << what << " " << show(r) << " covers the " << name << " button " << show(b);
+            << what << " " << show(r) << " covers the " << name << " " << show(b);
     }
   }
 };

@@ -1,6 +1,7 @@
 // The scenes --start can open and the splash hands over to.
 #include "app/SceneRegistry.h"
 #include "app/SplashScreen.h"
+#include "autopilot/DemoRun.h"
 #include "menus/Credits.h"
 #include "menus/MainMenuScene.h"
 #include "menus/Settings.h"
@@ -19,4 +20,6 @@ void registerBuiltinScenes() {
   SceneRegistry::add("settings", [] { return Settings::createScene(); });
   SceneRegistry::add("stats", [] { return Stats::createScene(); });
   SceneRegistry::add("credits", [] { return Credits::createScene(); });
+  // The attract mode the main menu opens when left alone.
+  SceneRegistry::add("demo", [] { return autopilot::DemoScene::create(); });
 }

@@ -1,6 +1,7 @@
 #include "app/GameServices.h"
 
 #include "app/LocalGameServices.h"
+#include "engine/SettingsStore.h"
 
 namespace {
 GameServices* g_override = nullptr;
@@ -65,6 +66,8 @@ const std::vector<std::string>& achievementTitles() {
 void sendAchievementUnlock(int number) {
   const auto& ids = achievementIds();
   if (number < 1 || number > static_cast<int>(ids.size())) return;
+  // A run that saves nothing (the attract mode's demo) earns nothing either.
+  if (zx::SettingsStore::getInstance().inScratch()) return;
   sentThisFrame().push_back(number);
   GameServices::getInstance()->unlockAchievement(ids[number - 1]);
 }

@@ -34,7 +34,8 @@ const std::vector<std::string>& achievementIds();
 const std::vector<std::string>& achievementTitles();
 
 // Asks the bridge to unlock achievement 1..25 (others are ignored) and notes
-// the number for the frame's trace. Every unlock of the game goes through here.
+// the number for the frame's trace. Every unlock of the game goes through here;
+// none goes while the profile store is in a scratch (nothing is saved then).
 void sendAchievementUnlock(int number);
 // The numbers sent since the last call, in the order sent.
 std::vector<int> takeAchievementsSent();

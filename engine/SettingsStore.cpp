@@ -464,6 +464,13 @@ bool SettingsStore::readFromFile(const std::string& key, int64_t& out) {
 
 bool SettingsStore::readValue(const std::string& key, int64_t& out) {
   ensureOpen();
+  if (scratchDepth_ > 0) {
+    auto s = scratch_.find(key);
+    if (s != scratch_.end()) {
+      out = s->second;
+      return true;
+    }
+  }
   for (const auto* held : {&pending_, &inTransaction_}) {
     auto m = held->find(key);
     if (m != held->end()) {
@@ -509,6 +516,10 @@ void SettingsStore::flushPending() {
 
 void SettingsStore::writeValue(const std::string& key, int64_t value) {
   ensureOpen();
+  if (scratchDepth_ > 0) {
+    scratch_[key] = value;  // not recorded as written: nothing is saved
+    return;
+  }
   written_.push_back(key);
   retryFileWhenDue();
   if (!db_ || transactionFailed_) {
@@ -554,6 +565,15 @@ void SettingsStore::abandonTransaction() {
   }
   inTransaction_.clear();
   transactionFailed_ = true;
+}
+
+void SettingsStore::beginScratch() {
+  ++scratchDepth_;
+}
+
+void SettingsStore::endScratch() {
+  if (scratchDepth_ == 0 || --scratchDepth_ > 0) return;
+  scratch_.clear();
 }
 
 void SettingsStore::beginTransaction() {

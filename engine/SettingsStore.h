@@ -68,6 +68,15 @@ class SettingsStore {
   void beginTransaction();
   void commitTransaction();
 
+  // While a scratch is on, writes are kept in memory only and read back
+  // from there; when it ends they are dropped, and the file and every value
+  // the session had are as they were before it began. The attract mode's
+  // demo runs play a real game this way without leaving a trace in the
+  // player's profile. Nests: the outermost end drops the values.
+  void beginScratch();
+  void endScratch();
+  bool inScratch() const { return scratchDepth_ > 0; }
+
   // Called after every write with its key; lets a test stop the process
   // between two writes. Empty by default.
   void setWriteHook(std::function<void(const std::string& key)> hook) { writeHook_ = std::move(hook); }
@@ -127,6 +136,9 @@ class SettingsStore {
   // Written inside the open transaction, to be kept if its commit fails.
   std::unordered_map<std::string, int64_t> inTransaction_;
   int transactionDepth_ = 0;
+  // The scratch's values, and how many scratches are open.
+  std::unordered_map<std::string, int64_t> scratch_;
+  int scratchDepth_ = 0;
   // The open transaction could not be kept in the file: its writes wait in
   // `pending_` and go to the file together when it ends.
   bool transactionFailed_ = false;

@@ -129,7 +129,26 @@ bool MainMenuScene::init() {
   firstStart = profile::get(profile::FIRSTGS);
   GameServices::getInstance()->setAnalyticsScreenName("Main Menu");
   scheduleUpdate();
+  schedule([this](float dt) { attractUpdate(dt); }, kAttractTimer);
   return true;
+}
+
+void MainMenuScene::attractUpdate(float dt) {
+  auto& director = zx::Director::getInstance();
+  zx::Scene* scene = getScene();
+  if (touchHeld || !scene || director.getRunningScene() != scene ||
+      director.getCurrentOrPendingScene() != scene || scene->getChildByName(AchievementsOverlay::kName)) {
+    idleSeconds = 0;
+    return;
+  }
+  idleSeconds += dt;
+  // Frames of 1/60 s add up to a hair under the mark: half a frame's grace.
+  if (idleSeconds + 1.0 / 120 < kAttractSeconds) return;
+  idleSeconds = 0;
+  zx::Ptr<zx::Scene> demo = SceneRegistry::create("demo");
+  if (!demo) return;
+  // A cut, not a fade: the demo answers the first touch at once.
+  director.replaceScene(demo);
 }
 
 void MainMenuScene::fitTitles() {
@@ -228,6 +247,8 @@ void MainMenuScene::update(float) {
 }
 
 bool MainMenuScene::onTouchBegan(zx::Touch& touch) {
+  idleSeconds = 0;
+  touchHeld = true;
   const Button b = buttonAt(touch);
   if (b != BUTTON_COUNT) {
     SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
@@ -239,6 +260,8 @@ bool MainMenuScene::onTouchBegan(zx::Touch& touch) {
 }
 
 void MainMenuScene::onTouchEnded(zx::Touch& touch) {
+  idleSeconds = 0;
+  touchHeld = false;
   for (auto& bg : buttons) buttonTouchEnd(bg.get());
   openButton(buttonAt(touch));
 }
@@ -279,6 +302,7 @@ void MainMenuScene::openButton(Button b) {
 }
 
 void MainMenuScene::onKeyPressed(zx::KeyCode key) {
+  idleSeconds = 0;
   if (key != zx::KeyCode::BACK) return;
   // The same key closes the achievements view; that press is not for us.
   zx::Scene* scene = getScene();

@@ -1,6 +1,7 @@
 // The hub: a sky gradient, the two-word title, a triangle of six buttons, a
 // still decoration of clouds and rocks (three of them turn) and, on the very
-// first start, one automatic attempt to sign in to the game services.
+// first start, one automatic attempt to sign in to the game services. Left
+// alone for half a minute it plays the attract mode: the registry's "demo".
 #pragma once
 
 #include <array>
@@ -19,6 +20,10 @@ class MainMenuScene : public zx::LayerGradient {
   // The menu's sky, top to bottom; the other menu screens share it.
   static constexpr zx::Color4B kSkyTop{80, 171, 249, 255};
   static constexpr zx::Color4B kSkyBottom{255, 255, 255, 255};
+
+  // Seconds without a touch or a key before the demo run opens.
+  static constexpr float kAttractSeconds = 30.0f;
+  static constexpr const char* kAttractTimer = "attract";
 
   static zx::Ptr<zx::Scene> createScene();
   static zx::Ptr<MainMenuScene> create() { return zx::createInitialized<MainMenuScene>(); }
@@ -39,6 +44,9 @@ class MainMenuScene : public zx::LayerGradient {
   // The first-start sign-in, while the flag is set.
   void update(float dt) override;
 
+  // Counts the time without input; opens the demo when it is up.
+  void attractUpdate(float dt);
+
   // The first button (in hit-test order) under p, or BUTTON_COUNT.
   Button buttonAt(const zx::Touch& touch) const;
   void openButton(Button b);
@@ -51,6 +59,10 @@ class MainMenuScene : public zx::LayerGradient {
   std::array<zx::Vec2, BUTTON_COUNT> centres;
   zx::SettingsStore* store = nullptr;
   bool firstStart = false;
+  // Seconds since the last touch or key (none counted while a touch is held,
+  // the achievements view is open or a transition runs).
+  double idleSeconds = 0;
+  bool touchHeld = false;
   std::array<zx::Ptr<zx::Sprite>, 12> rocks;
   std::array<zx::Ptr<zx::Sprite>, 12> clouds;
 };

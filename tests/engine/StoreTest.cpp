@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
@@ -640,6 +641,61 @@ TEST_F(StoreTest, TransactionThatCannotBeSavedIsKeptAndSavedLater) {
   EXPECT_EQ(rawValue(path, "NOGAMES"), 5);
   EXPECT_EQ(rawValue(path, "TOTALCOINS"), 60);
   EXPECT_EQ(rawValue(path, "SCNUM"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A scratch plays with the values (its own writes read back, transactions
+// included) and then drops them: the file, its log and the values the
+// session had are exactly as before it began.
+TEST_F(StoreTest, ScratchWritesAreReadBackAndDroppedAtItsEnd) {
+  store().open(path);
+  store().setIntegerForKey("TOTALCOINS", 40);
+  store().setBoolForKey("TUTORIALCOMPLETED", false);
+  store().close();
+  const std::string before = fileBytes(path);
+  ASSERT_FALSE(before.empty());
+
+  store().open(path);
+  store().takeWrittenKeys();
+  store().beginScratch();
+  store().beginScratch();  // nested: only the outermost end drops
+  store().setIntegerForKey("TOTALCOINS", 90);
+  {
+    SettingsStore::Transaction runEnd(store());
+    store().setIntegerForKey("TOTALSCORE", 1234);
+    store().setBoolForKey("TUTORIALCOMPLETED", true);
+  }
+  store().endScratch();
+  EXPECT_TRUE(store().inScratch());
+  EXPECT_EQ(store().getIntegerForKey("TOTALCOINS", 0), 90);
+  EXPECT_EQ(store().getIntegerForKey("TOTALSCORE", 0), 1234);
+  EXPECT_TRUE(store().getBoolForKey("TUTORIALCOMPLETED", false));
+  EXPECT_EQ(rawValue(path, "TOTALCOINS"), 40) << "nothing reached the file";
+  EXPECT_EQ(rawValue(path, "TOTALSCORE"), -1);
+  EXPECT_TRUE(store().takeWrittenKeys().empty()) << "the trace reports no write that was not made";
+  store().endScratch();
+  EXPECT_FALSE(store().inScratch());
+  EXPECT_EQ(store().getIntegerForKey("TOTALCOINS", 0), 40);
+  EXPECT_EQ(store().getIntegerForKey("TOTALSCORE", -1), -1);
+  EXPECT_FALSE(store().getBoolForKey("TUTORIALCOMPLETED", true));
+  store().endScratch();  // one end too many changes nothing
+  store().close();
+  EXPECT_EQ(fileBytes(path), before);
+  EXPECT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0);
+
+  // Writes after the scratch are saved as ever.
+  store().open(path);
+  store().setIntegerForKey("TOTALCOINS", 41);
+  store().close();
+  EXPECT_EQ(rawValue(path, "TOTALCOINS"), 41);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "../overlays/UiFixture.h"
 #include "app/ProfileKeys.h"
+#include "app/SceneRegistry.h"
+#include "autopilot/DemoRun.h"
 #include "engine/Transition.h"
 #include "menus/MainMenuScene.h"
 
@@ -192,6 +194,48 @@ TEST_F(MainMenuTest, ATouchOnAButtonBeforeTheFirstFrameSkipsTheSignIn) {
   frames(2);
   EXPECT_EQ(services.signInCalls, 0);
   EXPECT_TRUE(profile::get(profile::FIRSTGS)) << "still to try on a later visit";
+}
+
+// Left alone for half a minute, the menu opens the registry's "demo"; any
+// touch or key starts the half minute again.
+TEST_F(MainMenuTest, HalfAMinuteWithoutInputOpensTheDemo) {
+  struct StubDemo {
+    StubDemo() {
+      SceneRegistry::add("demo", [] {
+        auto scene = zx::Scene::create();
+        scene->setMainLayerName("Demo");
+        return scene;
+      });
+    }
+    ~StubDemo() {
+      SceneRegistry::add("demo", [] { return autopilot::DemoScene::create(); });
+    }
+  } stub;
+  enum class Input { NONE, TOUCH, KEY };
+  const struct Case {
+    const char* what;
+    Input at20s;
+  } cases[] = {{"untouched", Input::NONE}, {"a touch on the sky", Input::TOUCH}, {"a key", Input::KEY}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    profile::set(profile::FIRSTGS, false);
+    show();
+    auto& d = zx::Director::getInstance();
+    if (c.at20s != Input::NONE) {
+      frames(20 * 60);
+      if (c.at20s == Input::TOUCH) touch(zx::Vec2(1280, 1400), zx::Vec2(1280, 1400));
+      if (c.at20s == Input::KEY) {
+        d.getEventDispatcher().keyPressed(zx::KeyCode::ENTER);
+        d.getEventDispatcher().keyReleased(zx::KeyCode::ENTER);
+      }
+    }
+    frames(29 * 60);
+    EXPECT_EQ(d.getCurrentOrPendingScene()->getMainLayerName(), "MainMenuScene") << "29 s: still the menu";
+    frames(60);
+    EXPECT_EQ(d.getCurrentOrPendingScene()->getMainLayerName(), "Demo") << "30 s: the demo";
+  }
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // trips home and back, pauses. Its memory must stay flat (resident size at
 // the end within a few MB of what it was after the first runs) and, in the
 // sanitizer build, AddressSanitizer and LeakSanitizer must find nothing.
+// A second process lets the autopilot fly long runs, through the levels,
+// patterns, coins and power-ups a dive into the ground never meets, each
+// ended by a held dive, the autopilot tapping retry; the same limits hold.
 //
-// ZX_SOAK_RUNS sets the number of runs (default 300).
+// ZX_SOAK_RUNS sets the number of scripted runs (default 300); a tenth as
+// many long runs are flown, at least 20.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -99,23 +103,21 @@ size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST(Soak, HundredsOfRunsInOneProcessKeepMemoryFlat) {
-  const int runs = envInt("ZX_SOAK_RUNS", 300);
-  ScratchDir dir("soak");
-  const std::string profile = dir.file("profile.db"), script = dir.file("soak.txt"),
-                    err = dir.file("stderr.txt");
-  writeProfile(profile, {{"TOTALCOINS", 100000000}, {"TUTORIALCOMPLETED", 1}});
-  const Script play = soakScript(runs);
-  std::ofstream(script) << play.text;
-
-  GameProcess game({"--headless", "--start", "run", "--size", "1280x720", "--profile", profile, "--input",
-                    script, "--frames", std::to_string(play.frames)},
-                   err, {"ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"});
-  // Resident size once the first runs have warmed every cache, and the last
-  // one seen before the process ends.
-  const size_t warm = std::max(4, runs / 10);
+// The game run with `args` while its resident size is watched: the highest
+// size seen a little after `warm` run ends, once every cache is warm, and
+// the highest in the idle tail after the last of `ends` run ends (the end of
+// the process only shrinks it).
+struct Watched {
+  Outcome outcome;
+  size_t warm = 0;
   long startKb = 0, endKb = 0;
-  Outcome o;
+};
+
+Watched watch(const std::vector<std::string>& args, const std::string& err, int warmEnds, int ends) {
+  Watched w;
+  w.warm = size_t(warmEnds);
+  GameProcess game(args, err, {"ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"});
+  Outcome& o = w.outcome;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   for (;;) {
     int status = 0;
@@ -130,14 +132,30 @@ TEST(Soak, HundredsOfRunsInOneProcessKeepMemoryFlat) {
       o.timedOut = true;
       break;
     }
-    // The highest size seen a little after the warm-up and in the idle
-    // tail after the last run end (the end of the process only shrinks it).
     const long kb = game.residentKb();
     const size_t seen = count(slurp(err), "screen Game Over");
-    if (kb > 0 && seen >= warm && seen < warm + 10) startKb = std::max(startKb, kb);
-    if (kb > 0 && seen >= size_t(play.runEnds)) endKb = std::max(endKb, kb);
+    if (kb > 0 && seen >= w.warm && seen < w.warm + 10) w.startKb = std::max(w.startKb, kb);
+    if (kb > 0 && seen >= size_t(ends)) w.endKb = std::max(w.endKb, kb);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  return w;
+}
+
+TEST(Soak, HundredsOfRunsInOneProcessKeepMemoryFlat) {
+  const int runs = envInt("ZX_SOAK_RUNS", 300);
+  ScratchDir dir("soak");
+  const std::string profile = dir.file("profile.db"), script = dir.file("soak.txt"),
+                    err = dir.file("stderr.txt");
+  writeProfile(profile, {{"TOTALCOINS", 100000000}, {"TUTORIALCOMPLETED", 1}});
+  const Script play = soakScript(runs);
+  std::ofstream(script) << play.text;
+
+  const Watched w = watch({"--headless", "--start", "run", "--size", "1280x720", "--profile", profile,
+                           "--input", script, "--frames", std::to_string(play.frames)},
+                          err, std::max(4, runs / 10), play.runEnds);
+  const Outcome& o = w.outcome;
+  const size_t warm = w.warm;
+  const long startKb = w.startKb, endKb = w.endKb;
   const std::string log = slurp(err);
   const size_t ends = count(log, "screen Game Over");
   EXPECT_FALSE(o.timedOut);
@@ -155,6 +173,69 @@ TEST(Soak, HundredsOfRunsInOneProcessKeepMemoryFlat) {
       kSanitized ? "; sanitizer build: size not judged" : "");
   if (!kSanitized) {
     EXPECT_LT(endKb - startKb, 4 * 1024) << "memory grows with the runs played";
+  }
+}
+
+// Long runs flown by the autopilot. A dive key held for a while ends each
+// one (first pressed wins: the autopilot's climb cannot undo it), the
+// autopilot taps retry on the results panel and flies the next, 15 to 35
+// seconds of flight each.
+struct LongRuns {
+  std::string text;
+  int frames = 0;
+};
+
+LongRuns longRunScript(int runs) {
+  constexpr int kDive = 500;     // frames the dive is held: from any height into the ground
+  constexpr int kBetween = 300;  // the panel, the retry tap (150 frames in) and the fly-in
+  LongRuns s;
+  int at = 1;
+  for (int k = 0; k < runs; ++k) {
+    at += 900 + 300 * (k % 5);
+    s.text += std::to_string(at) + " key down right\n" + std::to_string(at + kDive) + " key up right\n";
+    at += kDive + kBetween;
+  }
+  s.frames = at + 3000;  // and a last run flown on, to measure in
+  return s;
+}
+
+TEST(Soak, LongRunsFlownByTheAutopilotKeepMemoryFlat) {
+  const int runs = std::max(20, envInt("ZX_SOAK_RUNS", 300) / 10);
+  ScratchDir dir("soak-autopilot");
+  const std::string profile = dir.file("profile.db"), script = dir.file("dives.txt"),
+                    err = dir.file("stderr.txt");
+  writeProfile(profile, {{"TUTORIALCOMPLETED", 1}});
+  const LongRuns play = longRunScript(runs);
+  std::ofstream(script) << play.text;
+
+  const Watched w = watch({"--headless", "--autopilot", "--start", "run", "--size", "1280x720", "--seed", "4",
+                           "--profile", profile, "--input", script, "--frames", std::to_string(play.frames)},
+                          err, std::max(3, runs / 10), runs);
+  const std::string log = slurp(err);
+  const size_t ends = count(log, "screen Game Over");
+  EXPECT_FALSE(w.outcome.timedOut);
+  EXPECT_EQ(w.outcome.signal, 0) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+  EXPECT_EQ(w.outcome.exitCode, 0) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+  EXPECT_EQ(log.find("ERROR: AddressSanitizer"), std::string::npos);
+  EXPECT_EQ(log.find("ERROR: LeakSanitizer"), std::string::npos);
+  EXPECT_GE(ends, size_t(runs)) << "every held dive ended a run and the autopilot retried";
+  // The records the runs left: every one went far, well past where a
+  // dive from the start would have ended it.
+  const ProfileSnapshot after = readProfile(profile);
+  ASSERT_TRUE(after.opened);
+  EXPECT_EQ(after.integrity, "ok");
+  EXPECT_GE(after["NOGAMES"], runs);
+  EXPECT_GT(after["TOTALSCORE"], 100LL * after["NOGAMES"]) << "the autopilot flew the runs";
+  EXPECT_GT(after["TOTALCOINS"], 0);
+  ASSERT_GT(w.startKb, 0);
+  std::printf(
+      "[ figures  ] %zu run ends flown by the autopilot (%lld m in all, %d frames); resident %ld kB after "
+      "%zu "
+      "run ends, %ld kB at the end (%+ld kB)%s\n",
+      ends, after["TOTALSCORE"], play.frames, w.startKb, w.warm, w.endKb, w.endKb - w.startKb,
+      kSanitized ? "; sanitizer build: size not judged" : "");
+  if (!kSanitized) {
+    EXPECT_LT(w.endKb - w.startKb, 4 * 1024) << "memory grows with the runs flown";
   }
 }
 

@@ -10,7 +10,7 @@ bool overlaps(const zx::Rect& a, const zx::Rect& b) {
 }
 
 DialogLayout layoutDialog(zx::Vec2 textAt, zx::Size text, zx::Size keys, const zx::Rect& view,
-                          const std::vector<zx::Rect>& buttons, float unit) {
+                          const std::vector<zx::Rect>& buttons, float unit, const zx::Rect* beside) {
   DialogLayout out;
   const float pad = kDialogPadding * unit, margin = kDialogMargin * unit;
   // A long text on a narrow screen (5:4) is made smaller, never cut.
@@ -30,6 +30,15 @@ DialogLayout layoutDialog(zx::Vec2 textAt, zx::Size text, zx::Size keys, const z
                         std::max(view.getMinY() + margin, view.getMaxY() - margin - h));
   };
   clampInView();
+  // Kept whole on screen, a dialog standing right of something may have been
+  // pushed back over it: it goes right of it if there is room, else above.
+  if (beside && overlaps(zx::Rect(left - margin, bottom - margin, w + 2 * margin, h + 2 * margin), *beside)) {
+    if (beside->getMaxX() + margin + w + margin <= view.getMaxX()) {
+      left = beside->getMaxX() + margin;
+    } else {
+      bottom = beside->getMaxY() + margin;
+    }
+  }
   // A panel on a button goes up until it clears it (the buttons sit along
   // the bottom edge, so up is always free).
   for (int pass = 0; pass < 2; ++pass) {

@@ -22,10 +22,11 @@ struct DialogLayout {
 
 // `textAt`: where the dialog's own layout puts the text's centre; `text`,
 // `keys`: the two lines' sizes at scale 1 (keys may be empty); `view`: the
-// visible area; `buttons`: the boxes to keep clear of; `unit`: the visible
-// height. All in the same (play-layer) units.
+// visible area; `buttons`: the boxes to keep clear of (from above); `unit`:
+// the visible height; `beside`: what the dialog stands right of, if anything.
+// All in the same (play-layer) units.
 DialogLayout layoutDialog(zx::Vec2 textAt, zx::Size text, zx::Size keys, const zx::Rect& view,
-                          const std::vector<zx::Rect>& buttons, float unit);
+                          const std::vector<zx::Rect>& buttons, float unit, const zx::Rect* beside = nullptr);
 
 // Whether two boxes share more than an edge.
 bool overlaps(const zx::Rect& a, const zx::Rect& b);

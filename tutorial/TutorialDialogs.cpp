@@ -88,8 +88,12 @@ void GameLayer::placeDialog(int step) {
   // From there the dialog is kept whole on screen and off the buttons it
   // points at: the keys line under a text that sits on a button would cover it.
   const zx::Rect view(hud.x + origin.x, hud.y + origin.y, W, H);
-  const practice::DialogLayout layout =
-      practice::layoutDialog(at, label, dialogKeysLabel->getContentSize(), view, keepClearBoxes(), H);
+  // "Collect the Powerup" stands right of the power-up, never over it.
+  zx::Rect powerUp;
+  const bool beside = step == 2 && tutorialPowerUp && tutorialPowerUp->isVisible();
+  if (beside) powerUp = tutorialPowerUp->getBoundingBox();
+  const practice::DialogLayout layout = practice::layoutDialog(
+      at, label, dialogKeysLabel->getContentSize(), view, keepClearBoxes(), H, beside ? &powerUp : nullptr);
   dialogLabel->setScale(layout.scale);
   dialogKeysLabel->setScale(layout.scale);
   dialogLabel->setPosition(layout.text);

@@ -5,6 +5,7 @@
 // ten widths that saves completion once and hands over to the story intro.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +82,8 @@ class PracticeFlight : public UiFixture {
   // The device surface; the canvas, folders and sheets are the ones the game
   // picks for it.
   virtual std::pair<int, int> surface() const { return {1920, 1080}; }
+  // The settings' button layout: 1 swaps the up and down buttons.
+  virtual int inputLayout() const { return 0; }
 
   void SetUp() override {
     UiFixture::SetUp();
@@ -94,6 +97,7 @@ class PracticeFlight : public UiFixture {
     zx::FileUtils::getInstance().setSearchPaths(rc.searchPaths);
     for (const std::string& sheet : rc.sheets)
       zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+    if (inputLayout() != 0) profile::set(profile::INPUT, inputLayout());
     d.runWithScene(ParentScene::createScene());
     d.drawFrame(kDt, false);
     game = find(d.getRunningScene());
@@ -361,10 +365,18 @@ TEST_F(PracticeFlight, TheEndSavesCompletionOnceAndStartsTheIntro) {
 // Every dialog on every screen shape from 21:9 to 5:4: its panel and both
 // lines of text whole on screen, the text on the panel, and nothing on the
 // HUD's buttons (the keys line under "Press Up" used to cover the up button).
-class PracticeDialogShapes : public PracticeFlight,
-                             public ::testing::WithParamInterface<std::pair<int, int>> {
+struct Shape {
+  int w, h;
+  int layout;  // of the flight buttons
+};
+void PrintTo(const Shape& s, std::ostream* os) {
+  *os << s.w << "x" << s.h << (s.layout ? ", buttons swapped" : "");
+}
+
+class PracticeDialogShapes : public PracticeFlight, public ::testing::WithParamInterface<Shape> {
  protected:
-  std::pair<int, int> surface() const override { return GetParam(); }
+  std::pair<int, int> surface() const override { return {GetParam().w, GetParam().h}; }
+  int inputLayout() const override { return GetParam().layout; }
 
   // The box of a node of the play layer, or of the HUD, on the play layer.
   static zx::Rect box(const zx::Node* n, zx::Vec2 offset = zx::Vec2(0, 0)) {
@@ -395,9 +407,11 @@ class PracticeDialogShapes : public PracticeFlight,
     EXPECT_TRUE(inside(text, panel)) << "text " << show(text) << " panel " << show(panel);
     EXPECT_TRUE(inside(keys, panel)) << "keys " << show(keys) << " panel " << show(panel);
     EXPECT_GE(text.size.height, 0.05f * H) << "the text was shrunk below legibility";
-    std::vector<std::pair<const char*, const zx::Node*>> buttons = {{"up button", hud->upButton.get()},
-                                                                    {"down button", hud->downButton.get()}};
-    if (hud->shootButton) buttons.push_back({"shoot button", hud->shootButton.get()});
+    // What no dialog may cover, on the play layer.
+    std::vector<std::pair<const char*, zx::Rect>> keepClear = {
+        {"up button", box(hud->upButton.get(), hudAt)}, {"down button", box(hud->downButton.get(), hudAt)}};
+    if (hud->shootButton) keepClear.push_back({"shoot button", box(hud->shootButton.get(), hudAt)});
+    if (step == 2) keepClear.push_back({"power-up", box(game->tutorialPowerUp.get())});
     if (step == 6) {
       // The low-air-pressure sign: at the copter's upper right, and seen.
       const zx::Vec2 copter = game->copter->sprite->getPosition();
@@ -405,13 +419,12 @@ class PracticeDialogShapes : public PracticeFlight,
       ASSERT_TRUE(game->warningSign->isVisible());
       EXPECT_NEAR(game->warningSign->getPositionX(), copter.x + 0.5f * size.width, 1.0f);
       EXPECT_NEAR(game->warningSign->getPositionY(), copter.y + 0.5f * size.height, 1.0f);
-      buttons.push_back({"warning sign", game->warningSign.get()});
+      keepClear.push_back({"warning sign", box(game->warningSign.get())});
     }
     if (step >= 5) {
       EXPECT_NEAR(panel.getMidX(), view.getMidX(), 1.0f) << "a dialog of the middle stands off centre";
     }
-    for (const auto& [name, node] : buttons) {
-      const zx::Rect b = node == game->warningSign.get() ? box(node) : box(node, hudAt);
+    for (const auto& [name, b] : keepClear) {
       for (const auto& [what, r] : {std::pair{"panel", panel}, {"text", text}, {"keys", keys}})
         EXPECT_FALSE(practice::overlaps(r, b))
             << what << " " << show(r) << " covers the " << name << " " << show(b);
@@ -439,10 +452,12 @@ TEST_P(PracticeDialogShapes, EachDialogStandsWholeOnScreenAndOffTheButtons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenShapes, PracticeDialogShapes,
-                         ::testing::Values(std::pair{2520, 1080}, std::pair{1920, 1080}, std::pair{854, 480},
-                                           std::pair{1024, 768}, std::pair{1280, 1024}),
+                         ::testing::Values(Shape{2520, 1080, 0}, Shape{1920, 1080, 0}, Shape{854, 480, 0},
+                                           Shape{1024, 768, 0}, Shape{1280, 1024, 0}, Shape{2520, 1080, 1},
+                                           Shape{1024, 768, 1}, Shape{1280, 1024, 1}),
                          [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) +
+                                  (info.param.layout ? "Swapped" : "");
                          });
 
 }  // namespace

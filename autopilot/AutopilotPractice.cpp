@@ -26,11 +26,11 @@ constexpr float kSafeForTarget = 0.6f;
 constexpr float kNearlyWidest = 0.1f;
 constexpr float kLeastForTarget = 0.15f;
 constexpr float kSoonerWeight = 0.5f;
-// The course's last rocks climb into the thin air of the low-pressure zone,
-// where the copter may stay only briefly: it keeps low, near the height it
-// started at (passing under that climb), below the zone's edge while it
-// can; only when that leaves less than this much room it may go up to this
-// many view heights above the edge, and heads back down at once once in it.
+// The course's last rocks climb up to the thin air of the low-pressure zone,
+// where the copter may stay only briefly. It keeps low, near the height it
+// started at, and below the zone's edge while it can; only when that leaves
+// less than this much room (over the last rocks) it may go up to this many
+// view heights above the edge, and once in the zone it heads straight down.
 constexpr float kTrapped = 0.3f;
 constexpr float kAboveZone = 0.5f;
 constexpr float kCruiseAhead = 6.0f;
@@ -117,10 +117,12 @@ void Autopilot::practiceTick(GameLayer& field) {
     return;
   }
   readingFrames_ = 0;
-  if (cruiseY_ < 0 && field.copter && field.copter->body) cruiseY_ = field.copter->body->GetPosition().y;
-  const std::string& name = field.copter ? field.copter->sprite->getName() : std::string();
-  if (!field.copter || name == marker::EXPLODE || name == marker::EXPLODED) {
-    hold(Control::LET_GO);
+  Copter* copter = field.copter.get();
+  if (!copter || !copter->body) return;
+  if (cruiseY_ < 0) cruiseY_ = copter->body->GetPosition().y;
+  const std::string& name = copter->sprite->getName();
+  if (name == marker::EXPLODE || name == marker::EXPLODED) {
+    hold(Control::LET_GO);  // the practice brings it back by itself
     return;
   }
   CopterModel model;

@@ -22,6 +22,18 @@ constexpr uint8_t kFadeStep = 5;
 // Room between the counters and the screen's edges, in screen heights.
 constexpr float kEdgeInset = 0.02f;
 constexpr const char* kCounterGlyphs = "0123456789m";
+// How far a counter's plate reaches beyond the figure's box at each side, in
+// heights of the box: room for the plate's rounded ends.
+constexpr float kPlateMargin = 0.15f;
+// The foot of a figure's box is the font's descent, which digits never reach:
+// the plate leaves it out, to sit evenly around the digits.
+constexpr float kPlateFoot = 0.12f;
+// Behind the rest of the HUD.
+constexpr int kPlateZ = -1;
+// A counter's box at rest, up the screen: its foot and height.
+struct FigureBox {
+  float y, height;
+};
 }  // namespace
 
 HUDLayer::~HUDLayer() {
@@ -79,8 +91,9 @@ bool HUDLayer::init() {
   // screen, so at nine tenths its digits would be cut off at the top edge:
   // lower the pair just enough to keep the whole box on screen.
   const float labelTop = oy + H - distanceLabel->getContentSize().height;
-  // Inset from the left edge, so no screen crops its first digit.
-  distanceLabel->setPosition(ox + kEdgeInset * H, std::min(oy + 0.9f * H, labelTop));
+  // Inset from the left edge with its plate, so no screen crops either.
+  const float plateMargin = kPlateMargin * distanceLabel->getContentSize().height;
+  distanceLabel->setPosition(ox + kEdgeInset * H + plateMargin, std::min(oy + 0.9f * H, labelTop));
   addChild(distanceLabel);
 
   coinLabel = zx::GlyphStripLabel::create(kCounterGlyphs, kFont, 0.09f * H);
@@ -91,11 +104,17 @@ bool HUDLayer::init() {
   coinLabel->enableOutline(zx::Color4B::BLACK, 1);
   addChild(coinLabel);
 
+  // The plates and the coin icon come from one sheet: drawn first, one after
+  // the other, they go in one batch.
+  distancePlate = CounterPlate::create();
+  coinPlate = CounterPlate::create();
+  addChild(distancePlate, kPlateZ);
+  addChild(coinPlate, kPlateZ);
   coinIcon = zx::Sprite::createWithSpriteFrameName("coin.png");
   coinIcon->setAnchorPoint(zx::Vec2(1, 0.5f));
   coinIcon->setPosition(coinLabel->getPositionX() - coinIcon->getContentSize().width,
                         coinLabel->getPositionY() + coinLabel->getContentSize().height / 2);
-  addChild(coinIcon);
+  addChild(coinIcon, kPlateZ);
   // The coin-doubling mark and the shoot button are made with the HUD, not
   // in flight.
   coinX2(true);
@@ -136,9 +155,11 @@ void HUDLayer::updateValues(int travel, int coinCount, float dt) {
   flightTime += dt;
   // Called every frame of flight: the texts change only when the figure on
   // screen does, and then only move glyph quads, so flight allocates nothing.
+  bool refit = false;  // the plates follow what they back
   if (metres != shownDistance) {
     shownDistance = metres;
     distanceLabel->setNumber(metres, "m");
+    refit = true;
   }
   distance = metres;
   coins = coinCount;
@@ -151,8 +172,10 @@ void HUDLayer::updateValues(int travel, int coinCount, float dt) {
     // Doubled coins keep coming while the mark shows: it moves aside as the
     // count grows a digit, instead of being written over.
     placeX2();
+    refit = true;
   }
   if (coinFlash > 0 || coinLabel->getScale() != 1.0f) {
+    refit = true;
     coinFlash = std::max(0.0f, coinFlash - dt);
     const float k = coinFlash / kCoinFlashTime;  // 1 at the pick-up, 0 when settled
     coinLabel->setScale(1.0f + 0.3f * k);
@@ -161,6 +184,7 @@ void HUDLayer::updateValues(int travel, int coinCount, float dt) {
     coinLabel->setColor(zx::Color3B(255, static_cast<uint8_t>(255.0f - 45.0f * k), glow));
     placeX2();  // the swollen count pushes the doubling mark aside too
   }
+  if (refit) fitPlates();
 }
 
 void HUDLayer::setBulletButton() {
@@ -193,7 +217,10 @@ void HUDLayer::coinX2(bool on) {
   if (x2Label) removeChild(x2Label.get());
   x2Icon.reset();
   x2Label.reset();
-  if (!on) return;
+  if (!on) {
+    fitPlates();
+    return;
+  }
   // Made once and kept, as its text is.
   if (!x2Coin_) {
     x2Coin_ = zx::Sprite::createWithSpriteFrameName("coin.png");
@@ -214,6 +241,26 @@ void HUDLayer::coinX2(bool on) {
   x2Label = x2Text;
   addChild(x2Label);
   placeX2();
+  fitPlates();
+}
+
+void HUDLayer::fitPlates() {
+  if (!distancePlate || !coinPlate) return;
+  // From left to right over what it backs; up and down over the figure's
+  // box at rest, less its foot (a flashing count swells out of it briefly).
+  auto plate = [](const FigureBox& figure, float left, float right) {
+    const float h = figure.height, m = kPlateMargin * h;
+    return zx::Rect(left - m, figure.y + kPlateFoot * h, right - left + 2 * m, (1 - kPlateFoot) * h);
+  };
+  const zx::Rect distance = distanceLabel->getBoundingBox();
+  distancePlate->cover(plate({distanceLabel->getPositionY(), distanceLabel->getContentSize().height},
+                             distance.getMinX(), distance.getMaxX()));
+  // The icon, the count and the doubling mark read as one group.
+  const zx::Rect count = coinLabel->getBoundingBox();
+  const float left = std::min(coinIcon->getBoundingBox().getMinX(), count.getMinX());
+  float right = count.getMaxX();
+  if (x2Label) right = std::max(right, x2Label->getBoundingBox().getMaxX());
+  coinPlate->cover(plate({coinLabel->getPositionY(), coinLabel->getContentSize().height}, left, right));
 }
 
 void HUDLayer::placeX2() {
@@ -369,6 +416,8 @@ void HUDLayer::setRunElementsVisible(bool on) {
   pauseButton->setVisible(on);
   coinIcon->setVisible(on);
   buttonBg->setVisible(on);
+  distancePlate->setVisible(on);
+  coinPlate->setVisible(on);
 }
 
 void HUDLayer::restoreFlightButtons() {

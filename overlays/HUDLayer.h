@@ -12,6 +12,7 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "flight/RunOverlays.h"
+#include "overlays/CounterPlate.h"
 
 class GameLayer;
 class PauseLayer;
@@ -63,6 +64,10 @@ class HUDLayer : public FlightHud {
   zx::Ptr<zx::GlyphStripLabel> distanceLabel;
   zx::Ptr<zx::GlyphStripLabel> coinLabel;
   zx::Ptr<zx::Sprite> coinIcon;
+  // Behind the counters, below everything else of the HUD: the distance, and
+  // the coin icon with its count (and the doubling mark while it shows).
+  zx::Ptr<CounterPlate> distancePlate;
+  zx::Ptr<CounterPlate> coinPlate;
   zx::Ptr<zx::Sprite> shootButton;  // null while no shot is held
   zx::Ptr<zx::Sprite> x2Icon;
   zx::Ptr<zx::Label> x2Label;
@@ -77,6 +82,9 @@ class HUDLayer : public FlightHud {
   // The coin-doubling mark just right of the coin count, however wide it is
   // shown (a flashing count is swollen).
   void placeX2();
+  // Fits both plates to what they back now (a figure grows a digit, the
+  // count flashes, the doubling mark comes or goes).
+  void fitPlates();
   // The figures the two labels show now ("0m" and "0" at creation).
   int shownDistance = 0;
   int shownCoins = 0;

@@ -81,6 +81,7 @@ const std::vector<std::string>& namedFrames() {
       for (int f = 1; f <= 3; ++f) n.push_back("copter" + std::to_string(m) + std::to_string(f) + ".png");
     for (int i = 1; i <= 7; ++i) n.push_back("exp" + std::to_string(i) + ".png");
     for (int i = 1; i <= 3; ++i) n.push_back("fireball" + std::to_string(i) + ".png");
+    for (int i = 1; i <= 6; ++i) n.push_back("hudplate" + std::to_string(i) + ".png");
     for (const char* s :
          {"norrock.png",   "spinrock.png",  "volrock.png",  "grndrock.png", "gravfield.png", "farnrock.png",
           "farvrock.png",  "farsrock.png",  "cloud.png",    "planet.png",   "coin.png",      "shieldcoin.png",

@@ -85,8 +85,10 @@ TEST_F(HudControlsTest, ButtonsSitInTheCornersOfTheirLayout) {
         EXPECT_LE(box.getMaxX(), hud->pauseButton->getPositionX());
         EXPECT_NEAR(box.getMinY(), std::min(o.y + 0.9f * v.height, o.y + v.height - box.size.height), 0.01f);
       }
-      // Inset from the edge by a fiftieth of the screen height.
-      EXPECT_NEAR(hud->distanceLabel->getPositionX(), o.x + v.height / 50, 0.01f);
+      // The distance's plate inset from the edge by a fiftieth of the screen
+      // height, the figure inside it.
+      EXPECT_NEAR(hud->distancePlate->covered().getMinX(), o.x + v.height / 50, 0.01f);
+      EXPECT_GT(hud->distanceLabel->getPositionX(), hud->distancePlate->covered().getMinX());
     }
   }
 }

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "UiFixture.h"
 #include "engine/Director.h"
 #include "engine/NullRenderDevice.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
 #include "overlays/HUDLayer.h"
 #include "tests/support/HeapCounter.h"
 
@@ -167,6 +170,144 @@ TEST_F(HudCounterTest, CountersSitInsetAndNeverShowANegativeDistance) {
     }
     hud.reset();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A plate's box spans a node's box from side to side and holds its middle
+// height, on screen.
+void expectBacks(const CounterPlate& plate, const zx::Node& node, const char* what) {
+  const zx::Rect p = plate.covered(), n = node.getBoundingBox();
+  EXPECT_LE(p.getMinX(), n.getMinX()) << what;
+  EXPECT_GE(p.getMaxX(), n.getMaxX()) << what;
+  EXPECT_LT(p.getMinY(), n.getMidY()) << what;
+  EXPECT_GT(p.getMaxY(), n.getMidY()) << what;
+}
+
+// Behind each counter a soft dark plate keeps the white figures readable over
+// gold coins and white clouds. On every screen shape it spans its figure (the
+// coin count with its icon, and the doubling mark while that shows), stays on
+// screen, widens as the figure grows and stretches its picture only a little
+// away from the picture's own shape, so the rounded ends never visibly bend.
+TEST_F(HudCounterTest, PlatesBackEachCounterOnEveryScreenAndFollowItsWidth) {
+  const struct { float w, h; } screens[] = {{1920, 1080}, {854, 480}, {1024, 768}, {2520, 1080}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(std::to_string(int(s.w)) + "x" + std::to_string(int(s.h)));
+    setUpCanvas(s.w, s.h);
+    hud = HUDLayer::create();
+    const zx::Size v = zx::Director::getInstance().getVisibleSize();
+    const zx::Vec2 o = zx::Director::getInstance().getVisibleOrigin();
+    const int metre = static_cast<int>(v.width / 20) + 1;
+    float lastDistance = 0, lastCoins = 0;
+    for (const auto& [metres, coins] : {std::pair{0, 0}, {88, 45}, {4000, 1234}}) {
+      SCOPED_TRACE(std::to_string(metres) + "m " + std::to_string(coins));
+      for (int frame = 0; frame < 30; ++frame) hud->updateValues(metres * metre, coins, 1.0f / 60);
+      const CounterPlate* plates[] = {hud->distancePlate.get(), hud->coinPlate.get()};
+      for (const CounterPlate* plate : plates) {
+        ASSERT_NE(plate->sprite->getSpriteFrame(), nullptr) << "no plate picture in the sheet";
+        const zx::Rect box = plate->covered();
+        const zx::Rect drawn = plate->sprite->getBoundingBox();  // the picture is drawn over the box
+        EXPECT_NEAR(drawn.getMinX(), box.getMinX(), 0.01f);
+        EXPECT_NEAR(drawn.getMaxX(), box.getMaxX(), 0.01f);
+        EXPECT_NEAR(drawn.getMinY(), box.getMinY(), 0.01f);
+        EXPECT_NEAR(drawn.getMaxY(), box.getMaxY(), 0.01f);
+        EXPECT_GE(box.getMinX(), o.x);
+        EXPECT_LE(box.getMaxY(), o.y + v.height + 0.5f);
+        const zx::Size art = plate->sprite->getSpriteFrame()->originalSize;
+        const float stretch = (box.size.width / box.size.height) / (art.width / art.height);
+        EXPECT_GT(stretch, 1 / 1.2f);
+        EXPECT_LT(stretch, 1.2f);
+      }
+      expectBacks(*hud->distancePlate, *hud->distanceLabel, "distance");
+      expectBacks(*hud->coinPlate, *hud->coinLabel, "coin count");
+      expectBacks(*hud->coinPlate, *hud->coinIcon, "coin icon");
+      EXPECT_GT(hud->distancePlate->covered().size.width, lastDistance);
+      EXPECT_GT(hud->coinPlate->covered().size.width, lastCoins);
+      lastDistance = hud->distancePlate->covered().size.width;
+      lastCoins = hud->coinPlate->covered().size.width;
+    }
+    // The doubling mark joins the coin group while it shows; the flash of a
+    // coin taken swells the count, and the plate keeps up with it.
+    hud->coinX2(true);
+    expectBacks(*hud->coinPlate, *hud->x2Label, "doubling mark");
+    hud->updateValues(4000 * metre, 1235, 1.0f / 60);
+    ASSERT_GT(hud->coinLabel->getScale(), 1.0f);
+    expectBacks(*hud->coinPlate, *hud->coinLabel, "flashing count");
+    expectBacks(*hud->coinPlate, *hud->x2Label, "doubling mark beside a flashing count");
+    hud->coinX2(false);
+    EXPECT_LT(hud->coinPlate->covered().size.width, lastCoins * 1.5f)
+        << "the mark gone, the plate shrinks back";
+    hud.reset();
+  }
+}
+
+// Drawn with the real sheets: the plates are the first thing of the HUD
+// (under the figures and buttons, over the play field beneath the HUD), and
+// they share one batch with the coin icon, so they cost no draw call.
+class HudPlateDrawTest : public HudCounterTest {
+ protected:
+  bool useRealArt() const override { return true; }
+  void SetUp() override {
+    HudCounterTest::SetUp();
+    // The sheets again, now with a device to hold their textures.
+    zx::Director::getInstance().setRenderer(&renderer);
+    reloadSheets();
+  }
+  void TearDown() override {
+    hud.reset();
+    zx::Director::getInstance().reset();
+    zx::Director::getInstance().setRenderer(nullptr);
+    reloadSheets();
+    HudCounterTest::TearDown();
+  }
+  static void reloadSheets() {
+    zx::SpriteFrameCache::getInstance().removeAll();
+    zx::TextureCache::getInstance().removeAll();
+    for (const std::string& sheet : pickResolutionClass(1920, 1080).sheets)
+      zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+  }
+
+  struct RecordingDevice : zx::NullRenderDevice {
+    RecordingDevice() : NullRenderDevice(1920, 1080) {}
+    void submit(uint32_t texture, const zx::Vertex* v, int count) override {
+      NullRenderDevice::submit(texture, v, count);
+      batches.push_back({texture, count});
+    }
+    std::vector<std::pair<uint32_t, int>> batches;  // texture, vertices
+  };
+  RecordingDevice device;
+  zx::Renderer renderer{&device};
+};
+
+TEST_F(HudPlateDrawTest, PlatesDrawFirstInTheCoinIconsBatch) {
+  zx::Director& d = zx::Director::getInstance();
+  auto scene = zx::Scene::create();
+  hud = HUDLayer::create();
+  scene->addChild(hud);
+  d.runWithScene(scene);
+  hud->updateValues(250 * 128, 40, 1.0f / 60);
+  for (int frame = 0; frame < 30; ++frame) hud->updateValues(250 * 128, 40, 1.0f / 60);
+  const zx::Texture* plateSheet = hud->distancePlate->sprite->getTexture().get();
+  ASSERT_NE(plateSheet, nullptr);
+  ASSERT_NE(plateSheet->handle(), 0u);
+  ASSERT_EQ(hud->coinIcon->getTexture().get(), plateSheet) << "the plates and the coin share a sheet";
+
+  device.batches.clear();
+  d.drawFrame(1.0f / 60, true);
+  const std::vector<std::pair<uint32_t, int>> shown = device.batches;
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), std::make_pair(plateSheet->handle(), 3 * 6)) << "two plates and the icon, first";
+  int plateBatches = 0;
+  for (const auto& b : shown) plateBatches += b.first == plateSheet->handle();
+  EXPECT_EQ(plateBatches, 1);
+
+  hud->distancePlate->setVisible(false);
+  hud->coinPlate->setVisible(false);
+  device.batches.clear();
+  d.drawFrame(1.0f / 60, true);
+  EXPECT_EQ(device.batches.size(), shown.size()) << "the plates add a draw call";
 }
 
 }  // namespace

@@ -138,6 +138,34 @@ def nameboard():
     return Frame("nameboard.png", w, h, "".join(out), [], defs)
 
 
+# The HUD counters' plate: a soft dark rounded box, in a few widths. A counter takes
+# the one nearest its figure's shape and stretches it the rest of the way (at most
+# about a seventh), so the rounded ends never visibly bend; one picture per plate
+# keeps it free of seams between pieces. The soft rim is a stack of faint boxes,
+# each inset a little more. Drawn small (the game scales it up, soft as it is) and
+# packed with the coin, which the HUD draws right after it.
+PLATE_H = 64
+PLATE_ASPECTS = [round(1.8 * 1.3 ** i, 3) for i in range(6)]  # width / height of hudplate1..6
+PLATE_RIM, PLATE_LAYERS = 5, 5  # width of the soft rim, design px; boxes stacked across it
+
+
+def plate(name, aspect):
+    ids = Ids()
+    g = ids()
+    w, h = round(aspect * PLATE_H), PLATE_H
+    defs = linear_grad(g, [(0, "#2b2350", None), (1, "#120e24", None)])
+    out = []
+    for i in range(PLATE_LAYERS):
+        inset = 1 + PLATE_RIM * i / PLATE_LAYERS
+        out.append(path(rect_d(inset, inset, w - 2 * inset, h - 2 * inset, 0.32 * h - inset),
+                        fill=f"url(#{g})", extra='opacity="0.2"'))
+    return Frame(name, w, h, "".join(out), [], defs)
+
+
+def plates():
+    return [plate(f"hudplate{i + 1}.png", a) for i, a in enumerate(PLATE_ASPECTS)]
+
+
 def text_width(text, size):
     try:
         from PIL import ImageFont
@@ -192,4 +220,4 @@ def titles():
 
 def frames():
     return ([buttonbg()] + [icon(n, d) for n, d in ICONS.items()] + [off(), up(), side(), cost(), nameboard()]
-            + titles())
+            + plates() + titles())

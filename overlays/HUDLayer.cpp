@@ -28,8 +28,10 @@ constexpr float kPlateMargin = 0.15f;
 // The foot of a figure's box is the font's descent, which digits never reach:
 // the plate leaves it out, to sit evenly around the digits.
 constexpr float kPlateFoot = 0.12f;
-// Behind the rest of the HUD.
-constexpr int kPlateZ = -1;
+// The HUD's pictures from the pickups' sheet (the plates, the coins, the shoot
+// button) draw first, in one batch: under the figures and buttons, which they
+// never cover.
+constexpr int kPickupSheetZ = -1;
 // A counter's box at rest, up the screen: its foot and height.
 struct FigureBox {
   float y, height;
@@ -104,17 +106,15 @@ bool HUDLayer::init() {
   coinLabel->enableOutline(zx::Color4B::BLACK, 1);
   addChild(coinLabel);
 
-  // The plates and the coin icon come from one sheet: drawn first, one after
-  // the other, they go in one batch.
   distancePlate = CounterPlate::create();
   coinPlate = CounterPlate::create();
-  addChild(distancePlate, kPlateZ);
-  addChild(coinPlate, kPlateZ);
+  addChild(distancePlate, kPickupSheetZ);
+  addChild(coinPlate, kPickupSheetZ);
   coinIcon = zx::Sprite::createWithSpriteFrameName("coin.png");
   coinIcon->setAnchorPoint(zx::Vec2(1, 0.5f));
   coinIcon->setPosition(coinLabel->getPositionX() - coinIcon->getContentSize().width,
                         coinLabel->getPositionY() + coinLabel->getContentSize().height / 2);
-  addChild(coinIcon, kPlateZ);
+  addChild(coinIcon, kPickupSheetZ);
   // The coin-doubling mark and the shoot button are made with the HUD, not
   // in flight.
   coinX2(true);
@@ -191,7 +191,7 @@ void HUDLayer::setBulletButton() {
   if (shootButton) removeChild(shootButton.get());
   // One sprite for every shot of the scene.
   shootButton = madeShootButton_;
-  addChild(shootButton);
+  addChild(shootButton, kPickupSheetZ);
   shootButton->setOpacity(kShootOpacity);
   const zx::Size ss = shootButton->getContentSize();
   shootButton->setPosition(origin.x + visibleSize.width / 2, origin.y + 1.1f * ss.height);
@@ -227,7 +227,7 @@ void HUDLayer::coinX2(bool on) {
     x2Coin_->setAnchorPoint(zx::Vec2(0, 0.5f));
   }
   x2Icon = x2Coin_;
-  addChild(x2Icon);
+  addChild(x2Icon, kPickupSheetZ);
   const zx::Size xs = x2Icon->getContentSize();
   if (!x2Text || x2TextHeight != xs.height) {
     x2TextHeight = xs.height;

@@ -308,6 +308,19 @@ TEST_F(HudPlateDrawTest, PlatesDrawFirstInTheCoinIconsBatch) {
   device.batches.clear();
   d.drawFrame(1.0f / 60, true);
   EXPECT_EQ(device.batches.size(), shown.size()) << "the plates add a draw call";
+
+  // The doubling mark's coin and the shoot button join the batch too.
+  hud->distancePlate->setVisible(true);
+  hud->coinPlate->setVisible(true);
+  hud->coinX2(true);
+  hud->setBulletButton();
+  device.batches.clear();
+  d.drawFrame(1.0f / 60, true);
+  plateBatches = 0;
+  for (const auto& b : device.batches) plateBatches += b.first == plateSheet->handle();
+  EXPECT_EQ(plateBatches, 1);
+  EXPECT_EQ(device.batches.front(), std::make_pair(plateSheet->handle(), 5 * 6))
+      << "plates, coins, shoot button";
 }
 
 }  // namespace

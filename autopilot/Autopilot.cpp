@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Trace.h"
+#include "autopilot/FieldReader.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "flight/Copter.h"
@@ -18,21 +19,10 @@ namespace autopilot {
 
 namespace {
 
-// How far ahead the copter looks, in metres beyond the planner's horizon;
-// a fireball coming the other way closes at up to this speed too.
-constexpr float kLookMargin = 3.0f;
-constexpr float kFastestOncoming = 8.0f;
-// What can end a run on touch. A gravity field only bends the path, but it
-// bends it into its rock: flown runs crash less when a field is kept clear
-// of as a rock is (no forgiveness).
-constexpr uint16_t kHarmful = category::ROCK | category::GROUND | category::FIELD | category::FIREBALL;
-constexpr float kFieldForgiveness = 0.0f;
-// The height limit warns at this many screens above the start line; the
-// copter keeps a little below it.
-constexpr float kCeilingScreens = 3.8f;
 // The flight keys it presses, as a keyboard player would.
 constexpr zx::KeyCode kClimbKey = zx::KeyCode::UP_ARROW;
 constexpr zx::KeyCode kDiveKey = zx::KeyCode::DOWN_ARROW;
+constexpr zx::KeyCode kShootKey = zx::KeyCode::SPACE;
 
 Autopilot* installed = nullptr;
 
@@ -45,46 +35,6 @@ T* findLayer(zx::Node* node, int depth) {
     if (T* t = findLayer<T>(child.get(), depth - 1)) return t;
   return nullptr;
 }
-
-class Collector : public b2QueryCallback {
- public:
-  Collector(b2Body* self, Surroundings& out) : self_(self), out_(out) {}
-  bool ReportFixture(b2Fixture* fx) override {
-    b2Body* body = fx->GetBody();
-    if (body == self_ || !body->IsEnabled()) return true;
-    const b2Filter& f = fx->GetFilterData();
-    if (!(f.categoryBits & kHarmful) || !(f.maskBits & category::COPTER)) return true;
-    if (zx::Node* sprite = bodySprite(body); sprite && !sprite->isVisible()) return true;
-    const b2AABB box = fx->GetAABB(0);
-    Obstacle o;
-    o.minX = box.lowerBound.x;
-    o.minY = box.lowerBound.y;
-    o.maxX = box.upperBound.x;
-    o.maxY = box.upperBound.y;
-    // A spinning rock may turn any way within the next second: its box is
-    // every place its outline can reach around its centre.
-    if (body->GetAngularVelocity() != 0) {
-      const b2Vec2 c = body->GetPosition();
-      float r = 0;
-      for (float x : {o.minX, o.maxX})
-        for (float y : {o.minY, o.maxY}) r = std::max(r, std::hypot(x - c.x, y - c.y));
-      o.minX = c.x - r;
-      o.maxX = c.x + r;
-      o.minY = c.y - r;
-      o.maxY = c.y + r;
-    }
-    const b2Vec2 v = body->GetLinearVelocity();
-    o.vx = v.x;
-    o.vy = v.y;
-    if (f.categoryBits & category::FIELD) o.forgiveness = kFieldForgiveness;
-    out_.obstacles.push_back(o);
-    return true;
-  }
-
- private:
-  b2Body* self_;
-  Surroundings& out_;
-};
 
 }  // namespace
 
@@ -116,49 +66,14 @@ void Autopilot::addTraceSource() {
     w.String(controlName(decision_.control));
     w.Key("clearance");
     w.Double(std::round(decision_.clearance * 1000.0) / 1000.0);
+    w.Key("shots");
+    w.Int(shots_);
     w.EndObject();
   });
 }
 
 bool Autopilot::observe(GameLayer& field, CopterModel& m, Surroundings& around) {
-  around.obstacles.clear();
-  Copter* copter = field.copter.get();
-  if (!copter || !copter->body || !field.physicsWorld) return false;
-  b2Body* body = copter->body;
-  const b2Vec2 p = body->GetPosition();
-  const b2Vec2 v = body->GetLinearVelocity();
-  m.x = p.x;
-  m.y = p.y;
-  m.vx = v.x;
-  m.vy = v.y;
-  m.mass = std::max(body->GetMass(), 0.01f);
-  m.gravityY = field.physicsWorld->GetGravity().y * body->GetGravityScale();
-  m.aspect = copter->aspect;
-  m.thrust = copter->thrust;
-  m.climbLimit = copter->climbLimit;
-  m.maxForwardSpeed = copter->maxForwardSpeed;
-  // The copter's size as its outline stands now, around its centre.
-  float hw = 0.1f, hh = 0.1f;
-  for (b2Fixture* fx = body->GetFixtureList(); fx; fx = fx->GetNext()) {
-    const b2AABB box = fx->GetAABB(0);
-    hw = std::max({hw, p.x - box.lowerBound.x, box.upperBound.x - p.x});
-    hh = std::max({hh, p.y - box.lowerBound.y, box.upperBound.y - p.y});
-  }
-  m.halfWidth = hw;
-  m.halfHeight = hh;
-
-  const float ptm = field.ptm > 0 ? field.ptm : 1;
-  around.floorY = -1e9f;  // the ground pieces are bodies like the rocks
-  around.ceilingY = (field.origin.y + kCeilingScreens * field.visibleSize.height) / ptm;
-
-  const float horizon = FlightPlanner::kStep * FlightPlanner::kSteps;
-  const float reach = horizon * (std::max(m.vx, m.maxForwardSpeed) + kFastestOncoming);
-  b2AABB region;
-  region.lowerBound = b2Vec2(m.x - hw - kLookMargin, m.y - 1000.0f);
-  region.upperBound = b2Vec2(m.x + hw + reach + kLookMargin, m.y + 1000.0f);
-  Collector collect(body, around);
-  field.physicsWorld->QueryAABB(&collect, region);
-  return true;
+  return readField(field, m, around);
 }
 
 void Autopilot::queue(const zx::InputEvent& e) {
@@ -257,6 +172,18 @@ void Autopilot::tick() {
   decision_ = planner_.decide(model, around_, held_);
   flying_ = true;
   hold(decision_.control);
+  // The shot, while its button shows, for a rock that closes the way.
+  if (shotReady(*field) && planner_.shotHelps(model, around_, held_, decision_)) shoot();
+}
+
+void Autopilot::shoot() {
+  zx::InputEvent e;
+  e.key = kShootKey;
+  e.type = zx::InputEvent::Type::KEY_PRESSED;
+  queue(e);
+  e.type = zx::InputEvent::Type::KEY_RELEASED;
+  queue(e);
+  ++shots_;
 }
 
 }  // namespace autopilot

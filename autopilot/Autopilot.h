@@ -60,6 +60,7 @@ class Autopilot {
 
  private:
   void hold(Control c);
+  void shoot();
   void tapRetry(GameOverLayer& panel);
   void queue(const zx::InputEvent& e);
   // The practice flight (AutopilotPractice.cpp): each dialog answered with
@@ -73,6 +74,7 @@ class Autopilot {
   Control held_ = Control::LET_GO;
   bool flying_ = false;
   int framesSinceRunEnd_ = 0;
+  int shots_ = 0;  // shots fired this session (trace)
   int readingFrames_ = 0;
   float cruiseY_ = -1;  // the practice's starting height, metres
   std::vector<zx::InputEvent> queued_;

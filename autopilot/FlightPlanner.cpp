@@ -3,7 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autopilot/PathSearch.h"
+
 namespace autopilot {
+
+namespace {
+
+constexpr float kDegrees = 180.0f / 3.14159265f;
+constexpr float kBulletSpeed = 30.0f;  // the shot flies straight ahead this fast
+// The shot is fired only when the path now is this tight and the path
+// without the rock ahead is wider by this much.
+constexpr float kShootBelow = 0.6f;
+constexpr float kShotGain = 0.4f;
+
+}  // namespace
 
 const char* controlName(Control c) {
   switch (c) {
@@ -16,39 +29,61 @@ const char* controlName(Control c) {
   }
 }
 
+void CopterModel::setOutline(const float* xy, int points) {
+  if (points <= 0) {
+    tiltKnown = false;
+    return;
+  }
+  for (int b = 0; b < kTiltBins; ++b) {
+    const float deg = -kTiltRange + 2 * kTiltRange * static_cast<float>(b) / (kTiltBins - 1);
+    const float c = std::cos(deg / kDegrees), s = std::sin(deg / kDegrees);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (int i = 0; i < points; ++i) {
+      const float px = xy[2 * i], py = xy[2 * i + 1];
+      const float rx = c * px - s * py, ry = s * px + c * py;
+      x0 = std::min(x0, rx);
+      x1 = std::max(x1, rx);
+      y0 = std::min(y0, ry);
+      y1 = std::max(y1, ry);
+    }
+    tilt[b] = {-x0, x1, -y0, y1};
+  }
+  tiltKnown = true;
+}
+
+Extents CopterModel::extentsAt(float angleRad) const {
+  if (!tiltKnown) return {halfWidth, halfWidth, halfHeight, halfHeight};
+  const float at = (angleRad * kDegrees + kTiltRange) * (kTiltBins - 1) / (2 * kTiltRange);
+  const int lo = std::clamp(static_cast<int>(std::floor(at)), 0, kTiltBins - 1);
+  const int hi = std::min(lo + 1, kTiltBins - 1);
+  const Extents& a = tilt[lo];
+  const Extents& b = tilt[hi];
+  return {std::max(a.left, b.left), std::max(a.right, b.right), std::max(a.below, b.below),
+          std::max(a.above, b.above)};
+}
+
 FlightPlanner::FlightPlanner() {
   const Control all[3] = {Control::LET_GO, Control::CLIMB, Control::DIVE};
   for (Control c : all) plans_.push_back({c, c, kSteps});
-  // A short or medium hold, then anything else: enough to thread a gap
-  // without the cost of a full search.
-  for (int switchAt : {3, 8, 16})
+  for (int switchAt : {3, 8, 16, 30})
     for (Control a : all)
       for (Control b : all)
         if (a != b) plans_.push_back({a, b, switchAt});
 }
 
-// The same forces the copter's own update applies each frame, on a point
-// with the body's mass (the tilt only turns the sprite, not the push).
+// The same forces and torques the copter's own update applies each frame,
+// on a point with the body's mass and inertia.
 void FlightPlanner::step(CopterModel& m, Control c, float dt) {
-  float fx = 0, fy = 0;
+  float fx = 0;
   if (m.vx < m.maxForwardSpeed) fx = std::min(50.0f, (m.maxForwardSpeed - m.vx) * m.mass / dt);
-  const float a = m.aspect;
-  switch (c) {
-    case Control::CLIMB:
-      if (m.vy < a * m.climbLimit) fy = a * m.thrust;
-      break;
-    case Control::DIVE:
-      fy = m.vy < -10 * a ? a * m.thrust : -a * m.thrust;
-      break;
-    case Control::LET_GO:
-      if (m.vy < 0.001f) fy = 85 * a;
-      break;
-  }
-  // Box2D's order: velocity from the forces first, then the position.
   m.vx += dt * fx / m.mass;
-  m.vy += dt * (m.gravityY + fy / m.mass);
+  Motion s{m.y, m.vy, m.angle, m.angularVelocity};
+  advance(m, s, c, dt);
   m.x += dt * m.vx;
-  m.y += dt * m.vy;
+  m.y = s.y;
+  m.vy = s.vy;
+  m.angle = s.angle;
+  m.angularVelocity = s.angularVelocity;
 }
 
 float FlightPlanner::clearanceOf(const CopterModel& start, const Surroundings& around,
@@ -60,18 +95,9 @@ float FlightPlanner::clearanceOf(const CopterModel& start, const Surroundings& a
     const float t = i * kStep;
     // A gap met later is worth a little more: there is time to mend it.
     const float slack = 0.15f * t;
-    float gap = std::min(m.y - m.halfHeight - around.floorY, around.ceilingY - m.y);
-    const float cx0 = m.x - m.halfWidth, cx1 = m.x + m.halfWidth;
-    const float cy0 = m.y - m.halfHeight, cy1 = m.y + m.halfHeight;
-    for (const Obstacle& o : around.obstacles) {
-      const float dx = o.vx * t;
-      // Farther away sideways than the gap found so far: it cannot narrow it.
-      const float sepX = std::max(o.minX + dx - cx1, cx0 - (o.maxX + dx));
-      if (sepX >= gap) continue;
-      const float dy = o.vy * t;
-      const float sep = std::max(sepX, std::max(o.minY + dy - cy1, cy0 - (o.maxY + dy)));
-      gap = std::min(gap, sep + (sep < 0 ? o.forgiveness : 0));
-    }
+    const Extents e = m.extentsAt(m.angle);
+    float gap = std::min(m.y - e.below - around.floorY, around.ceilingY - m.y);
+    for (const Obstacle& o : around.obstacles) gap = std::min(gap, gapTo(o, t, m.x, m.y, e, gap));
     worst = std::min(worst, gap + slack);
     if (worst < -1.0f) break;  // this plan crashes; no need to see how badly
   }
@@ -79,21 +105,39 @@ float FlightPlanner::clearanceOf(const CopterModel& start, const Surroundings& a
 }
 
 Decision FlightPlanner::decide(const CopterModel& copter, const Surroundings& around, Control current) const {
-  Decision best{current, -1e9f};
-  float bestScore = -1e9f;
-  for (const Plan& p : plans_) {
-    const float c = clearanceOf(copter, around, p);
-    // Enough room is enough: then keep what is held, else let go.
-    float score = std::min(c, kEnough);
-    if (p.first == current) score += 0.05f;
-    if (p.first == Control::LET_GO) score += 0.02f;
-    if (p.first == p.then) score += 0.01f;
-    if (score > bestScore) {
-      bestScore = score;
-      best = {p.first, c};
+  PathSearch& search = PathSearch::scratch();
+  search.prepare(copter, around);
+  return search.run(current);
+}
+
+bool FlightPlanner::shotHelps(const CopterModel& copter, const Surroundings& around, Control current,
+                              const Decision& now) const {
+  if (now.clearance >= kShootBelow) return false;
+  const Extents e = copter.extentsAt(copter.angle);
+  const float bx = copter.x + e.right * 0.5f, by = copter.y;
+  // The first thing the shot meets: it stops the shot whatever it is.
+  int first = -1;
+  float firstTime = 1e9f;
+  for (size_t i = 0; i < around.obstacles.size(); ++i) {
+    const Obstacle& o = around.obstacles[i];
+    if (o.shot == ShotEffect::PASSES || o.body < 0) continue;
+    const float closing = kBulletSpeed - o.vx;
+    if (closing <= 0 || o.maxX < bx) continue;
+    const float t = std::max(0.0f, (o.minX - bx) / closing);
+    if (t > 1.0f || t < o.from) continue;
+    const float y0 = o.minY + o.vy * t, y1 = o.maxY + o.vy * t;
+    if (by < y0 || by > y1) continue;
+    if (t < firstTime) {
+      firstTime = t;
+      first = static_cast<int>(i);
     }
   }
-  return best;
+  if (first < 0 || around.obstacles[size_t(first)].shot != ShotEffect::DESTROYED) return false;
+  const int body = around.obstacles[size_t(first)].body;
+  PathSearch& search = PathSearch::scratch();
+  search.prepare(copter, around, body);
+  const Decision without = search.run(current);
+  return without.clearance > now.clearance + kShotGain;
 }
 
 }  // namespace autopilot

@@ -40,6 +40,8 @@ constexpr float kFiresWithin = 0.95f;
 constexpr float kFiresEvery = 0.2f;
 constexpr float kSlowestBall = 3.75f, kFastestBall = 7.5f;
 constexpr float kBallRise[3][2] = {{2.5f, 5.0f}, {-1.0f, 1.0f}, {-5.0f, -2.5f}};
+// Until a fireball has been seen, one is taken to be this big (metres).
+constexpr float kDefaultBallRadius = 0.4f;
 
 class Collector : public b2QueryCallback {
  public:
@@ -124,6 +126,10 @@ class Collector : public b2QueryCallback {
   Surroundings& out_;
 };
 
+int launchedCount(const VolcanoRock& rock) {
+  return int(rock.launched[0]) + int(rock.launched[1]) + int(rock.launched[2]);
+}
+
 int directionOf(const FireBall* ball) {
   if (!ball) return -1;
   const std::string& d = ball->sprite->getName();
@@ -133,47 +139,50 @@ int directionOf(const FireBall* ball) {
   return -1;
 }
 
-// A volcano that has fired its first fireball fires the others in order
-// (rising, level, falling, or the other way round) as the view moves on:
-// each is a growing box from its launch on, holding every path it can take.
-void addComingFireballs(const GameLayer& field, const VolcanoRock& rock, float copterVx,
-                        Surroundings& around) {
-  if (!rock.sprite->isVisible() || rock.sprite->getName() == marker::EXPLODED || !rock.launched[0]) return;
+// Where a fireball fired at `at` seconds from now, from (lx, ly), in
+// direction `dir` can be: a box growing from the launch point.
+void addComingFireball(float at, float lx, float ly, float r, int dir, Surroundings& around) {
+  Obstacle o;
+  o.from = at;
+  o.vx = -kFastestBall;
+  o.growX = kFastestBall - kSlowestBall;
+  o.minX = lx - r + kFastestBall * at;
+  o.maxX = lx + r + kSlowestBall * at;
+  o.vy = kBallRise[dir][0];
+  o.growY = kBallRise[dir][1] - kBallRise[dir][0];
+  o.minY = ly - r - kBallRise[dir][0] * at;
+  o.maxY = ly + r - kBallRise[dir][1] * at;
+  around.obstacles.push_back(o);
+}
+
+// A volcano fires three fireballs as the view moves on: rising, level and
+// falling, or falling, level and rising; once the first is out the order
+// is known, and each coming one is kept clear of from its launch on.
+void addComingFireballs(const GameLayer& field, const VolcanoRock& rock, float copterVx, float ballRadius,
+                        float ballWidth, Surroundings& around) {
+  if (!rock.sprite->isVisible() || rock.sprite->getName() == marker::EXPLODED) return;
+  // Before its first launch the order is open, and a fireball may be
+  // anywhere between rising and falling: kept clear of, that shuts most of
+  // a narrow view, so only the order already seen is kept clear of.
+  if (!rock.launched[0]) return;
   const int first = directionOf(rock.slotFireBalls[0]);
-  if (first < 0 || !rock.slotFireBalls[0]->body) return;
+  if (first < 0) return;
   const float ptm = field.ptm > 0 ? field.ptm : 1;
   const float W = field.visibleSize.width;
   const float viewSpeed = std::max(copterVx, 1.0f) * ptm;  // the view keeps to the copter
-  const b2Fixture* ballFixture = rock.slotFireBalls[0]->body->GetFixtureList();
-  const float r = ballFixture ? ballFixture->GetShape()->m_radius : 0.3f;
-  const float lx = (rock.sprite->getPositionX() - 0.5f * rock.sprite->getContentSize().width -
-                    0.5f * rock.slotFireBalls[0]->sprite->getContentSize().width) /
-                   ptm;
+  const float rockX = rock.sprite->getPositionX();
+  const float lx = (rockX - 0.5f * rock.sprite->getContentSize().width - 0.5f * ballWidth) / ptm;
   const float ly = rock.sprite->getPositionY() / ptm;
-  const int stepDir = first == 0 ? 1 : -1;
-  float lastX = rock.lastLaunchX;
   for (int k = 1; k < 3; ++k) {
-    if (rock.launched[k]) {
-      lastX = field.cameraOffset.x;
-      continue;
-    }
-    const int dir = std::clamp(first + stepDir * k, 0, 2);
-    // The view must move on a fifth of its width past the last launch, and
-    // the volcano still be in the window.
-    const float at = std::max(0.0f, (lastX + kFiresEvery * W - field.cameraOffset.x) / viewSpeed);
-    if (rock.sprite->getPositionX() - (field.cameraOffset.x + at * viewSpeed) >= kFiresWithin * W) return;
-    Obstacle o;
-    o.from = at;
-    o.vx = -kFastestBall;
-    o.growX = kFastestBall - kSlowestBall;
-    o.minX = lx - r + kFastestBall * at;
-    o.maxX = lx + r + kSlowestBall * at;
-    o.vy = kBallRise[dir][0];
-    o.growY = kBallRise[dir][1] - kBallRise[dir][0];
-    o.minY = ly - r - kBallRise[dir][0] * at;
-    o.maxY = ly + r - kBallRise[dir][1] * at;
-    around.obstacles.push_back(o);
-    lastX = field.cameraOffset.x + at * viewSpeed;
+    if (rock.launched[k]) continue;
+    // The view must move on a fifth of its width past the last launch, the
+    // volcano still in the window; the launch after that as much later.
+    const float at =
+        std::max(0.0f, (rock.lastLaunchX + kFiresEvery * W * static_cast<float>(k - launchedCount(rock) + 1) -
+                        field.cameraOffset.x) /
+                           viewSpeed);
+    if (rockX - (field.cameraOffset.x + at * viewSpeed) >= kFiresWithin * W) return;
+    addComingFireball(at, lx, ly, ballRadius, std::clamp(first + (first == 0 ? k : -k), 0, 2), around);
   }
 }
 
@@ -234,12 +243,29 @@ bool readField(GameLayer& field, CopterModel& m, Surroundings& around) {
   Collector collect(body, around);
   field.physicsWorld->QueryAABB(&collect, region);
 
-  if (field.obstacleController)
+  if (field.obstacleController) {
+    // The fireballs are all alike: the size of the first one met stands
+    // for the ones not fired yet.
+    float ballRadius = 0, ballWidth = 0;
     for (const auto& lane : field.obstacleController->lanes)
       for (const ObstaclePattern& slot : lane.slots)
         for (int i = 0; i < slot.rockCount && i < ObstaclePattern::kMaxRocks; ++i)
           if (const auto* volcano = dynamic_cast<const VolcanoRock*>(slot.rocks[i]))
-            addComingFireballs(field, *volcano, m.vx, around);
+            for (const FireBall* ball : volcano->slotFireBalls)
+              if (ball && ball->body && ball->body->GetFixtureList() && ballRadius == 0) {
+                ballRadius = ball->body->GetFixtureList()->GetShape()->m_radius;
+                ballWidth = ball->sprite->getContentSize().width;
+              }
+    if (ballRadius == 0) {
+      ballRadius = kDefaultBallRadius;
+      ballWidth = 2 * kDefaultBallRadius * ptm;
+    }
+    for (const auto& lane : field.obstacleController->lanes)
+      for (const ObstaclePattern& slot : lane.slots)
+        for (int i = 0; i < slot.rockCount && i < ObstaclePattern::kMaxRocks; ++i)
+          if (const auto* volcano = dynamic_cast<const VolcanoRock*>(slot.rocks[i]))
+            addComingFireballs(field, *volcano, m.vx, ballRadius, ballWidth, around);
+  }
   return true;
 }
 

@@ -56,7 +56,7 @@ using Clock = std::chrono::steady_clock;
 
 // ZX_TRACE_ALLOCS=FIRST-LAST prints a stack for every allocation made in
 // those frames of flight; ZX_TRACE_ALLOCS=idle for every allocation in a
-// warm frame that built no pattern (the ones the goal forbids). Resolve the
+// frame that built no pattern (the ones the goal forbids). Resolve the
 // addresses with addr2line. The stacks of a frame are kept in fixed room
 // while it runs and printed after it, once it is known what the frame did.
 constexpr int kStackDepth = 24;
@@ -144,7 +144,6 @@ struct Frame {
   int draws = 0, switches = 0, texturesMade = 0, writes = 0;
   bool built = false;
   bool ending = false;  // the goal was reached: the ending's strobe and writes begin
-  bool warm = false;    // pools and lists have found their size
 };
 
 double percentile(std::vector<double> v, double q) {
@@ -260,14 +259,13 @@ int main(int argc, char** argv) {
   std::vector<Frame> frames;
   frames.reserve(40000);
   pilotUs.reserve(40000);
-  const int warmup = 120;  // two seconds: pools and contact lists find their size
   long index = 0, traceFirst = 0, traceLast = -1;
   bool traceIdle = false;
   if (const char* range = std::getenv("ZX_TRACE_ALLOCS")) {
     traceIdle = std::string(range) == "idle";
     std::sscanf(range, "%ld-%ld", &traceFirst, &traceLast);
-    void* warm[1];
-    backtrace(warm, 1);  // its first call loads the unwinder, which allocates
+    void* first[1];
+    backtrace(first, 1);  // its first call loads the unwinder, which allocates
   }
   bool crashed = false;
   while (rules.distance < goalMetres && game->isUpdateScheduled()) {
@@ -308,10 +306,9 @@ int main(int argc, char** argv) {
     auto it = std::find(levels.begin(), levels.end(), level);
     f.level = int(it - levels.begin());
     if (it == levels.end()) levels.push_back(level);
-    f.warm = index > warmup;
     f.ending = rules.goalReached;
     frames.push_back(f);
-    if (inRange || (traceIdle && f.warm && !f.built && !f.ending)) printAllocationStacks(f.index);
+    if (inRange || (traceIdle && !f.built && !f.ending)) printAllocationStacks(f.index);
     if (game->currentPhase() == "runend") {
       crashed = true;
       break;
@@ -323,7 +320,8 @@ int main(int argc, char** argv) {
       seed, index, rules.distance,
       crashed ? "CRASHED: choose a seed the autopilot flies to the goal"
               : (rules.goalReached ? "goal reached, the ending begins" : "alive"));
-  std::printf("every frame of flight is timed; allocations count after the first %d (warm-up)\n\n", warmup);
+  std::printf(
+      "every frame of flight is timed and its allocations counted, from the first after the fly-in\n\n");
   std::printf("%-10s %6s | %28s | %28s | %11s | %9s\n", "", "", "update (us)", "update + submission (us)",
               "allocs/frame", "draws");
   std::printf("%-10s %6s | %8s %8s %10s | %8s %8s %10s | %5s %5s | %4s %4s\n", "level", "frames", "p50",
@@ -336,7 +334,7 @@ int main(int argc, char** argv) {
       up.push_back(f.updateUs);
       tot.push_back(f.totalUs);
       draws.push_back(f.draws);
-      if (!f.warm || f.ending) continue;
+      if (f.ending) continue;
       (f.built ? buildAllocs : idleAllocs) += f.allocs;
       ++(f.built ? buildFrames : idleFrames);
     }
@@ -352,14 +350,14 @@ int main(int argc, char** argv) {
     row(levels[l].c_str(), [l](const Frame& f) { return f.level == int(l); });
   row("all", [](const Frame&) { return true; });
 
-  long idleFrames = 0, idleWithAllocs = 0, idleAllocs = 0, warmupAllocs = 0, endingAllocs = 0;
+  long idleFrames = 0, idleWithAllocs = 0, idleAllocs = 0, buildAllocs = 0, buildFrames = 0, endingAllocs = 0;
   std::vector<double> draws, switches;
   for (const Frame& f : frames) {
     draws.push_back(f.draws);
     switches.push_back(f.switches);
-    if (!f.warm) warmupAllocs += f.allocs;
+    if (f.built) buildAllocs += f.allocs, ++buildFrames;
     if (f.ending) endingAllocs += f.allocs;
-    if (f.built || f.ending || !f.warm) continue;
+    if (f.built || f.ending) continue;
     ++idleFrames;
     idleAllocs += f.allocs;
     idleWithAllocs += f.allocs > 0;
@@ -368,8 +366,9 @@ int main(int argc, char** argv) {
       "\nallocations (malloc + calloc + realloc + aligned + new) in %ld frames that built no pattern: %ld "
       "in all, %ld frames with any\n",
       idleFrames, idleAllocs, idleWithAllocs);
-  std::printf("allocations in the %d warm-up frames: %ld; in the frame that began the ending: %ld\n", warmup,
-              warmupAllocs, endingAllocs);
+  std::printf(
+      "allocations in the %ld frames that built a pattern: %ld; in the frame that began the ending: %ld\n",
+      buildFrames, buildAllocs, endingAllocs);
   std::printf("autopilot between frames: median %.1f us, max %.1f us, %ld allocations\n",
               percentile(pilotUs, 0.5), percentile(pilotUs, 1), pilotAllocs);
   std::printf(

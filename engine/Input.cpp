@@ -43,14 +43,25 @@ class EventDispatcher::ScratchList {
   std::vector<T>* list_;
 };
 
+// Room for a copy of every listener, made as they are added (not while an
+// event is handed out: a handler may add one while the copy is walked).
+template <class T>
+void EventDispatcher::reserveScratch(Scratch<T>& s, size_t count) {
+  if (s.depth > 0) return;
+  if (s.levels.empty()) s.levels.push_back(std::make_unique<std::vector<T>>());
+  s.levels.front()->reserve(count);
+}
+
 void EventDispatcher::addTouchListener(const Ptr<TouchListener>& l, Node* node) {
   if (!l || !node) return;
   touch_.push_back({l, node});
+  reserveScratch(touchScratch_, touch_.size());
 }
 
 void EventDispatcher::addKeyboardListener(const Ptr<KeyboardListener>& l, Node* node) {
   if (!l || !node) return;
   keys_.push_back({l, node});
+  reserveScratch(keyScratch_, keys_.size());
 }
 
 void EventDispatcher::removeListenersForNode(Node* node) {

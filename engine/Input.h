@@ -113,6 +113,8 @@ class EventDispatcher {
   };
   template <class T>
   class ScratchList;
+  template <class T>
+  static void reserveScratch(Scratch<T>& s, size_t count);
 
   std::vector<TouchEntry> touch_;
   std::vector<KeyEntry> keys_;

@@ -1,6 +1,10 @@
 // The play field's creation, teardown, trace and physics outlines.
 #include "flight/GameLayer.h"
 
+#include <box2d/box2d.h>
+
+#include <vector>
+
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
 #include "app/Trace.h"
@@ -16,6 +20,20 @@
 #include "obstacles/ObjectPool.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/World.h"
+
+namespace {
+// Box2D takes each contact from its block allocator, which grows by a 16 KB
+// chunk whenever a run meets more bodies at once than ever before; the room
+// for a busy run's contacts is made with the world instead of in flight.
+constexpr int kContactsAhead = 256;
+
+void reserveContacts(b2World& world, int count) {
+  b2BlockAllocator* blocks = world.GetContactManager().m_allocator;
+  std::vector<void*> taken(size_t(count), nullptr);
+  for (void*& block : taken) block = blocks->Allocate(sizeof(b2Contact));
+  for (void* block : taken) blocks->Free(block, sizeof(b2Contact));
+}
+}  // namespace
 
 GameLayer::GameLayer() = default;
 
@@ -37,6 +55,7 @@ bool GameLayer::init() {
 
   timeScale = 1.0f;
   physicsWorld = std::make_unique<b2World>(b2Vec2(0, -10));
+  reserveContacts(*physicsWorld, kContactsAhead);
   ptm = visibleSize.width / 20;
 
   world = std::make_unique<World>(this, physicsWorld.get());
@@ -99,6 +118,11 @@ bool GameLayer::init() {
   debugDrawNode =
       zx::CustomDrawNode::create([this](zx::Renderer& r, const zx::Affine& xf) { drawPhysics(r, xf); });
   addChild(debugDrawNode, 1000);
+
+  // A step of no time: nothing moves, but the broad phase pairs up every body
+  // made so far and grows its buffers for them now rather than in the first
+  // frame of flight.
+  physicsWorld->Step(0, 0, 0);
 
   Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
   return true;

@@ -36,7 +36,7 @@ class PowerUpFlight : public UiFixture {
     int w = 1920, h = 1080;
     if (const char* size = std::getenv("ZX_POWERUP_SHOT_SIZE")) std::sscanf(size, "%dx%d", &w, &h);
     UiFixture::SetUp();
-    zx::seedRandom(5);  // the same batches whatever ran before
+    zx::seedRandom(5);  // the batches these figures were measured on
     if (!shotDir.empty()) {
       setUpCanvas(float(w), float(h));
       platform = std::make_unique<zx::HeadlessPlatform>();

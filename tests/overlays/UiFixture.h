@@ -17,6 +17,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "engine/SpriteFrame.h"
 #include "tests/support/TempDir.h"
@@ -96,9 +97,15 @@ class UiFixture : public ::testing::Test {
   // its picture either way).
   virtual bool useRealArt() const { return false; }
 
+  // Whatever ran before in this process (a whole binary runs in one), the
+  // test meets what a fresh process would: the random source at its
+  // headless seed, no achievements waiting for the trace, no written keys.
   void finishSetUp() {
+    zx::seedRandom(1);
+    takeAchievementsSent();
     profile.erase();
     profile.open();
+    zx::SettingsStore::getInstance().clearWrittenKeys();
     services = RecordingServices();
     audio.calls.clear();
     GameServices::setInstance(&services);

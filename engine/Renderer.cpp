@@ -4,7 +4,16 @@
 
 namespace zx {
 
-Renderer::Renderer(RenderDevice* device) : device_(device) {}
+namespace {
+// Vertices of the largest batch a busy frame draws (coins, sparkles and
+// rocks of one sheet together), with room to spare: a batch bigger than any
+// before must not grow inside a frame.
+constexpr size_t kBatchRoom = 6 * 4096;
+}  // namespace
+
+Renderer::Renderer(RenderDevice* device) : device_(device) {
+  batch_.reserve(kBatchRoom);
+}
 
 void Renderer::setDesignToPixel(float scale, float offsetX, float offsetY) {
   scale_ = scale;

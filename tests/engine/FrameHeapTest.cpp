@@ -6,6 +6,9 @@
 #include "EngineTestUtil.h"
 #include "engine/Action.h"
 #include "engine/Input.h"
+#include "engine/NullRenderDevice.h"
+#include "engine/Renderer.h"
+#include "engine/Texture.h"
 #include "tests/support/HeapCounter.h"
 
 using namespace zx;
@@ -91,6 +94,27 @@ TEST_F(FrameHeapTest, ResortingChildrenAllocatesNothing) {
                 (a->getLocalZOrder() == b->getLocalZOrder() && a->getArrivalOrder() < b->getArrivalOrder()))
         << "at " << i;
   }
+}
+
+// A frame that draws more quads of one picture than any frame before (a
+// field full of coins) still fits its batch in the room the renderer has.
+TEST_F(FrameHeapTest, TheBiggestBatchOfARunDrawsWithoutAllocating) {
+  NullRenderDevice device(1920, 1080);
+  Renderer renderer(&device);
+  const Texture coins(64, 64, 1);
+  const Vec2 uv[4] = {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
+  const long before = heapAllocations();
+  for (int quads : {10, 400, 2000}) {
+    renderer.beginFrame(Color4B(0, 0, 0, 255));
+    for (int i = 0; i < quads; ++i) {
+      const float x = float(i % 40) * 20, y = float(i / 40) * 20;
+      const Vec2 corners[4] = {Vec2(x, y), Vec2(x + 16, y), Vec2(x + 16, y + 16), Vec2(x, y + 16)};
+      renderer.drawQuad(&coins, corners, uv, Color4B(255, 255, 255, 255));
+    }
+    renderer.endFrame();
+    EXPECT_EQ(renderer.drawCallsLastFrame(), 1) << quads << " quads of one picture are one batch";
+  }
+  EXPECT_EQ(heapAllocations() - before, 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "engine/Log.h"
+#include "engine/SqliteMemory.h"
 
 namespace zx {
 
@@ -343,6 +344,7 @@ void SettingsStore::close() {
 }
 
 bool SettingsStore::open(const std::string& path, std::string* refusal) {
+  useSqlitePoolMemory();
   close();
   pending_.clear();
   mode_ = Mode::MEMORY;

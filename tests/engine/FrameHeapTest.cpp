@@ -8,8 +8,11 @@
 #include "engine/Input.h"
 #include "engine/NullRenderDevice.h"
 #include "engine/Renderer.h"
+#include "engine/SettingsStore.h"
+#include "engine/SqliteMemory.h"
 #include "engine/Texture.h"
 #include "tests/support/HeapCounter.h"
+#include "tests/support/TempDir.h"
 
 using namespace zx;
 
@@ -115,6 +118,33 @@ TEST_F(FrameHeapTest, TheBiggestBatchOfARunDrawsWithoutAllocating) {
     EXPECT_EQ(renderer.drawCallsLastFrame(), 1) << quads << " quads of one picture are one batch";
   }
   EXPECT_EQ(heapAllocations() - before, 0);
+}
+
+// A gravity field writes its count to the profile every physics step the
+// copter spends in it; each write still goes to the file at once, and once
+// SQLite's pools have their size none of them reaches the system heap.
+TEST(ProfileWriteHeap, WritesEveryStepAllocateNothingOnceWarm) {
+  zxtest::TempProfile profile;
+  profile.open();
+  auto& store = SettingsStore::getInstance();
+  ASSERT_EQ(store.mode(), SettingsStore::Mode::FILE);
+  store.holdCheckpoints(true);  // as while a run flies
+  auto stepInAField = [&store] {
+    store.setIntegerForKey("GRCOLL", store.getIntegerForKey("GRCOLL", 0) + 1);
+    store.clearWrittenKeys();  // the game's frame hook
+  };
+  for (int i = 0; i < 60; ++i) stepInAField();
+  const size_t slabs = sqlitePoolSlabs();
+  const long before = heapAllocations();
+  for (int i = 0; i < 1200; ++i) stepInAField();
+  EXPECT_EQ(heapAllocations() - before, 0);
+  EXPECT_EQ(sqlitePoolSlabs(), slabs) << "the pools had their size";
+  store.holdCheckpoints(false);
+  store.waitForCheckpoint();
+  store.close();
+  profile.open();  // every write reached the file
+  EXPECT_EQ(store.getIntegerForKey("GRCOLL", 0), 1260);
+  store.close();
 }
 
 }  // namespace

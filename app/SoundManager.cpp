@@ -17,6 +17,17 @@ zx::AudioDevice& audio() {
 }
 }  // namespace
 
+// Each slot holds its file's name from the start: a name longer than the
+// string's inline room would otherwise be allocated by the first play, in
+// the middle of a flight.
+SoundManager::SoundManager() {
+  nameSlots();
+}
+
+void SoundManager::nameSlots() {
+  for (int i = 0; i < kCount; ++i) slots_[size_t(i)].file = kFiles[i];
+}
+
 SoundManager* SoundManager::getInstance() {
   static SoundManager* instance = new SoundManager();  // lives until the process ends
   return instance;
@@ -36,7 +47,6 @@ void SoundManager::playSound(sounds sound, bool loop) {
   if (!profile::get(profile::SOUND)) return;
   if (!inRange(sound)) return;
   Slot& s = slots_[sound];
-  s.file = kFiles[sound];
   s.loop = (sound == CLICK || sound == BOOST) ? false : loop;
   s.playing = true;
   s.effectId = audio().playEffect(s.file, s.loop, 1.0f, 0.0f, 1.0f);
@@ -85,4 +95,5 @@ void SoundManager::stopAllSound() {
 
 void SoundManager::resetForTests() {
   slots_ = {};
+  nameSlots();
 }

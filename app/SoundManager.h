@@ -43,6 +43,7 @@ class SoundManager {
   void resetForTests();
 
  private:
-  SoundManager() = default;
+  SoundManager();
+  void nameSlots();
   std::array<Slot, kCount> slots_{};
 };

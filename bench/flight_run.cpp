@@ -209,8 +209,7 @@ int main(int argc, char** argv) {
   zx::SettingsStore& store = zx::SettingsStore::getInstance();
   store.open(profileDir + "/profile.db");
   profile::set(profile::TUTORIALCOMPLETED, true);
-  profile::set(profile::SOUND, false);
-  profile::set(profile::MUSIC, false);
+  // Sound and music stay on, as a new profile has them (the device is silent).
 
   zx::NullRenderDevice nullDevice(1920, 1080);
   zx::HeadlessPlatform platform;

@@ -7,6 +7,7 @@
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
 #include "engine/Audio.h"
+#include "tests/support/HeapCounter.h"
 
 namespace {
 
@@ -139,6 +140,22 @@ TEST_F(SoundManagerTest, StopAllLetsRotorLoopRestart) {
   // The rotor switch plays A only when A is not playing: it must start again.
   if (!sm->isPlaying(SoundManager::COPTERSOUND1)) sm->playSound(SoundManager::COPTERSOUND1, true);
   ASSERT_EQ(audio.calls.size(), 1u);
+}
+
+// The rotor sounds start and switch in flight; the first play of a sound
+// whose file name is longer than a string's inline room must not allocate
+// that name then.
+TEST_F(SoundManagerTest, FirstPlaysInFlightAllocateNothing) {
+  zx::SilentAudio silent;  // the recorder writes every call down; a real device does not
+  zx::AudioEngine::getInstance().setDevice(&silent);
+  profile::set(profile::SOUND, true);
+  const long before = heapAllocations();
+  for (int sound = 0; sound < SoundManager::kCount; ++sound)
+    sm->playSound(SoundManager::sounds(sound), sound == SoundManager::COPTERSOUND1);
+  EXPECT_EQ(heapAllocations() - before, 0);
+  EXPECT_EQ(sm->slot(SoundManager::COPTERSOUND1).file, "coptersound1.ogg");
+  EXPECT_TRUE(sm->isPlaying(SoundManager::COPTERSOUND1));
+  zx::AudioEngine::getInstance().setDevice(&audio);
 }
 
 }  // namespace

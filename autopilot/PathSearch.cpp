@@ -120,18 +120,19 @@ void PathSearch::prepare(const CopterModel& copter, const Surroundings& around, 
       wide.left = std::max(wide.left, e.left);
       wide.right = std::max(wide.right, e.right);
     }
-  const float dt = FlightPlanner::kStep;
-  float x = copter.x, vx = copter.vx;
-  columns_[0] = {x, 0, 0, 0, 0, 0};
-  for (int i = 1; i <= FlightPlanner::kSteps; ++i) {
+  float x = copter.x, vx = copter.vx, t = 0;
+  columns_[0] = {x, 0, 0, 0, 0, 0, 0};
+  for (int i = 1; i <= kColumns; ++i) {
+    const float dt = stepLength(i);
     float fx = 0;
     if (vx < copter.maxForwardSpeed) fx = std::min(50.0f, (copter.maxForwardSpeed - vx) * copter.mass / dt);
     vx += dt * fx / copter.mass;
     x += dt * vx;
-    const float t = static_cast<float>(i) * dt;
+    t += dt;
     Column& col = columns_[size_t(i)];
     col.x = x;
     col.t = t;
+    col.dt = dt;
     col.begin = static_cast<int>(entries_.size());
     for (const Obstacle& o : around.obstacles) {
       if ((without >= 0 && o.body == without) || t < o.from) continue;
@@ -159,10 +160,10 @@ void PathSearch::prepare(const CopterModel& copter, const Surroundings& around, 
     col.pickupEnd = static_cast<int>(pickups_.size());
   }
   // What can still be picked up after each step: the bound on a path's worth.
-  pickupWorth_.assign(size_t(FlightPlanner::kSteps) + 1, 0.0f);
+  pickupWorth_.assign(size_t(kColumns) + 1, 0.0f);
   uint64_t seen = 0;
   float total = 0;
-  for (int i = FlightPlanner::kSteps; i >= 0; --i) {
+  for (int i = kColumns; i >= 0; --i) {
     pickupWorth_[size_t(i)] = total;
     const Column& col = columns_[size_t(i)];
     if (i == 0) break;
@@ -185,82 +186,108 @@ Decision PathSearch::run(Control current) {
   current_ = current;
   bestScore_ = -1e9f;
   best_ = {current, -1e9f, 0};
-  const Motion s{copter_.y, copter_.vy, copter_.angle, copter_.angularVelocity};
-  walk(0, 0, s, FlightPlanner::kEnough * 4, 0, 0, current, true, current);
+  Branch start;
+  start.motion = {copter_.y, copter_.vy, copter_.angle, copter_.angularVelocity};
+  start.running = FlightPlanner::kEnough * 4;
+  start.control = current;
+  walk(0, 0, start, current, true);
   return best_;
 }
 
-void PathSearch::walk(int level, int fromStep, const Motion& s, float running, uint64_t taken, float worth,
-                      Control first, bool constant, Control previous) {
+float PathSearch::bound(float run, float worth, int step, float preference) const {
+  const float more = run >= FlightPlanner::kSafeForPickups
+                         ? std::min(FlightPlanner::kMostWorth, worth + pickupWorth_[size_t(step)])
+                         : 0.0f;
+  return std::min(run, FlightPlanner::kEnough) + more + preference;
+}
+
+PathSearch::Branch PathSearch::fly(const Branch& from, Control c, int fromStep, int end,
+                                   float preference) const {
+  Branch b = from;
+  b.control = c;
+  for (int i = fromStep + 1; i <= end; ++i) {
+    const Column& col = columns_[size_t(i)];
+    advance(copter_, b.motion, c, col.dt);
+    const Extents e = copter_.extentsAt(b.motion.angle);
+    const float cx0 = col.x - e.left, cx1 = col.x + e.right;
+    const float cy0 = b.motion.y - e.below, cy1 = b.motion.y + e.above;
+    float gap = std::min({FlightPlanner::kEnough, cy0 - floorY_, ceilingY_ - b.motion.y});
+    for (int k = col.begin; k < col.end; ++k) {
+      const Entry& o = entries_[size_t(k)];
+      const float sepX = std::max(o.x0 - cx1, cx0 - o.x1);
+      if (sepX >= gap) continue;
+      float sep = std::max(sepX, std::max(o.y0 - cy1, cy0 - o.y1));
+      if (sep >= gap) continue;
+      if (o.radius > 0) {
+        const float dx = std::max({cx0 - o.cx, o.cx - cx1, 0.0f});
+        const float dy = std::max({cy0 - o.cy, o.cy - cy1, 0.0f});
+        sep = std::max(sep, std::sqrt(dx * dx + dy * dy) - o.radius);
+      }
+      if (sep < 0) sep += o.forgiveness;
+      gap = std::min(gap, sep);
+    }
+    b.running = std::min(b.running, gap + kSlackPerSecond * col.t);
+    for (int k = col.pickupBegin; k < col.pickupEnd; ++k) {
+      const PickupEntry& p = pickups_[size_t(k)];
+      const uint64_t bit = uint64_t(1) << p.index;
+      if (b.taken & bit) continue;
+      if (p.x0 - cx1 < kReach && cx0 - p.x1 < kReach && p.y0 - cy1 < kReach && cy0 - p.y1 < kReach) {
+        b.taken |= bit;
+        b.worth += p.worth;
+      }
+    }
+    if (b.running < kCrashed) {
+      b.dead = true;
+      break;
+    }
+    // This branch can no longer beat the best path found: it is dropped.
+    if (bound(b.running, b.worth, i, preference) <= bestScore_) {
+      b.cut = true;
+      break;
+    }
+  }
+  return b;
+}
+
+void PathSearch::walk(int level, int fromStep, const Branch& from, Control first, bool constant) {
   const int end = kSegmentEnds[size_t(level)];
   const bool last = level + 1 == static_cast<int>(kSegmentEnds.size());
-  const std::array<Control, 3> order = tryOrder(previous);
-  for (Control c : order) {
+  // Every control's next stretch first, then the most promising followed
+  // first: the best path is met early, and the rest cut the sooner.
+  std::array<Branch, 3> next;
+  std::array<float, 3> nextBound{};
+  int count = 0;
+  for (Control c : tryOrder(from.control)) {
     const Control f = level == 0 ? c : first;
-    const bool steady = constant && (level == 0 || c == previous);
+    const bool steady = constant && (level == 0 || c == from.control);
     const float pref = preference(f, steady);
-    auto bound = [&](float run, float w, int stepNow) {
-      const float more = run >= FlightPlanner::kSafeForPickups
-                             ? std::min(FlightPlanner::kMostWorth, w + pickupWorth_[size_t(stepNow)])
-                             : 0.0f;
-      return std::min(run, FlightPlanner::kEnough) + more + pref;
-    };
-    if (bound(running, worth, fromStep) <= bestScore_) continue;
-    Motion m = s;
-    float run = running, w = worth;
-    uint64_t tk = taken;
-    bool dead = false, cut = false;
-    for (int i = fromStep + 1; i <= end; ++i) {
-      advance(copter_, m, c, FlightPlanner::kStep);
-      const Column& col = columns_[size_t(i)];
-      const Extents e = copter_.extentsAt(m.angle);
-      const float cx0 = col.x - e.left, cx1 = col.x + e.right;
-      const float cy0 = m.y - e.below, cy1 = m.y + e.above;
-      float gap = std::min({FlightPlanner::kEnough, cy0 - floorY_, ceilingY_ - m.y});
-      for (int k = col.begin; k < col.end; ++k) {
-        const Entry& o = entries_[size_t(k)];
-        const float sepX = std::max(o.x0 - cx1, cx0 - o.x1);
-        if (sepX >= gap) continue;
-        float sep = std::max(sepX, std::max(o.y0 - cy1, cy0 - o.y1));
-        if (sep >= gap) continue;
-        if (o.radius > 0) {
-          const float dx = std::max({cx0 - o.cx, o.cx - cx1, 0.0f});
-          const float dy = std::max({cy0 - o.cy, o.cy - cy1, 0.0f});
-          sep = std::max(sep, std::sqrt(dx * dx + dy * dy) - o.radius);
-        }
-        if (sep < 0) sep += o.forgiveness;
-        gap = std::min(gap, sep);
-      }
-      run = std::min(run, gap + kSlackPerSecond * col.t);
-      for (int k = col.pickupBegin; k < col.pickupEnd; ++k) {
-        const PickupEntry& p = pickups_[size_t(k)];
-        const uint64_t bit = uint64_t(1) << p.index;
-        if (tk & bit) continue;
-        if (p.x0 - cx1 < kReach && cx0 - p.x1 < kReach && p.y0 - cy1 < kReach && cy0 - p.y1 < kReach) {
-          tk |= bit;
-          w += p.worth;
-        }
-      }
-      if (run < kCrashed) {
-        dead = true;
-        break;
-      }
-      if (bound(run, w, i) <= bestScore_) {
-        cut = true;
-        break;
-      }
+    if (bound(from.running, from.worth, fromStep, pref) <= bestScore_) continue;
+    Branch b = fly(from, c, fromStep, end, pref);
+    if (b.cut) continue;
+    b.first = f;
+    b.steady = steady;
+    const float bd = bound(b.running, b.worth, b.dead || last ? kColumns : end, pref);
+    int at = count++;
+    while (at > 0 && nextBound[size_t(at - 1)] < bd) {
+      next[size_t(at)] = next[size_t(at - 1)];
+      nextBound[size_t(at)] = nextBound[size_t(at - 1)];
+      --at;
     }
-    if (cut) continue;
-    if (dead || last) {
-      const float score = bound(run, w, FlightPlanner::kSteps);
+    next[size_t(at)] = b;
+    nextBound[size_t(at)] = bd;
+  }
+  for (int k = 0; k < count; ++k) {
+    const Branch& b = next[size_t(k)];
+    if (nextBound[size_t(k)] <= bestScore_) continue;
+    if (b.dead || last) {
       // A path cut short by a crash counts what it had; the worth only on a safe one.
-      if (score > bestScore_) {
-        bestScore_ = score;
-        best_ = {f, run, run >= FlightPlanner::kSafeForPickups ? std::min(w, FlightPlanner::kMostWorth) : 0};
-      }
+      bestScore_ = nextBound[size_t(k)];
+      best_ = {
+          b.first, b.running,
+          b.running >= FlightPlanner::kSafeForPickups ? std::min(b.worth, FlightPlanner::kMostWorth) : 0};
       continue;
     }
-    walk(level + 1, end, m, run, tk, w, f, steady, c);
+    walk(level + 1, end, b, b.first, b.steady);
   }
 }
 

@@ -38,8 +38,13 @@ class PathSearch {
   void prepare(const CopterModel& copter, const Surroundings& around, int without = -1);
   Decision run(Control current);
 
+  // The search's steps: the planner's own for the first second, twice as
+  // long for the second (a later gap needs less care, and paths are many).
+  static constexpr int kFineSteps = FlightPlanner::kSteps / 2;
+  static constexpr int kColumns = kFineSteps + FlightPlanner::kSteps / 4;
+  static float stepLength(int i) { return i <= kFineSteps ? FlightPlanner::kStep : 2 * FlightPlanner::kStep; }
   // Where the control may change, in steps from now: finer soon, coarser later.
-  static constexpr std::array<int, 5> kSegmentEnds = {3, 9, 18, 33, FlightPlanner::kSteps};
+  static constexpr std::array<int, 5> kSegmentEnds = {3, 9, 18, kFineSteps, kColumns};
 
  private:
   struct Entry {
@@ -52,14 +57,25 @@ class PathSearch {
     int index;
   };
   struct Column {
-    float x, t;
+    float x, t, dt;
     int begin, end;              // entries
     int pickupBegin, pickupEnd;  // pickup entries
   };
 
-  void walk(int level, int fromStep, const Motion& s, float running, uint64_t taken, float worth,
-            Control first, bool constant, Control previous);
-  float bound(float running, Control first) const;
+  // A path so far: where it is, its smallest gap, what it took, how it began.
+  struct Branch {
+    Motion motion;
+    float running = 0, worth = 0;
+    uint64_t taken = 0;
+    Control control = Control::LET_GO;  // held over its last stretch
+    Control first = Control::LET_GO;
+    bool steady = true, dead = false, cut = false;
+  };
+  // `from` flown on under `c` from step `fromStep` to `end`.
+  Branch fly(const Branch& from, Control c, int fromStep, int end, float preference) const;
+  void walk(int level, int fromStep, const Branch& from, Control first, bool constant);
+  // The most a path can still score, with this much room so far.
+  float bound(float run, float worth, int step, float preference) const;
   float preference(Control first, bool constant) const;
 
   CopterModel copter_;
@@ -67,7 +83,7 @@ class PathSearch {
   std::vector<Entry> entries_;
   std::vector<PickupEntry> pickups_;
   std::vector<float> pickupWorth_;
-  std::array<Column, FlightPlanner::kSteps + 1> columns_{};
+  std::array<Column, kColumns + 1> columns_{};
   Control current_ = Control::LET_GO;
   float bestScore_ = -1e9f;
   Decision best_;

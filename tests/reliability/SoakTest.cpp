@@ -179,7 +179,8 @@ TEST(Soak, HundredsOfRunsInOneProcessKeepMemoryFlat) {
 // Long runs flown by the autopilot. A dive key held for a while ends each
 // one (first pressed wins: the autopilot's climb cannot undo it), the
 // autopilot taps retry on the results panel and flies the next, 15 to 35
-// seconds of flight each.
+// seconds of flight each. Now and then a shield or boost the autopilot
+// picked up just before a dive outlasts it, and that run flies on.
 struct LongRuns {
   std::string text;
   int frames = 0;
@@ -218,13 +219,13 @@ TEST(Soak, LongRunsFlownByTheAutopilotKeepMemoryFlat) {
   EXPECT_EQ(w.outcome.exitCode, 0) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
   EXPECT_EQ(log.find("ERROR: AddressSanitizer"), std::string::npos);
   EXPECT_EQ(log.find("ERROR: LeakSanitizer"), std::string::npos);
-  EXPECT_GE(ends, size_t(runs)) << "every held dive ended a run and the autopilot retried";
+  EXPECT_GE(ends, size_t(runs - runs / 10)) << "nearly every held dive ended a run and the autopilot retried";
   // The records the runs left: every one went far, well past where a
   // dive from the start would have ended it.
   const ProfileSnapshot after = readProfile(profile);
   ASSERT_TRUE(after.opened);
   EXPECT_EQ(after.integrity, "ok");
-  EXPECT_GE(after["NOGAMES"], runs);
+  EXPECT_GE(after["NOGAMES"], static_cast<long long>(ends)) << "every run end counted";
   EXPECT_GT(after["TOTALSCORE"], 100LL * after["NOGAMES"]) << "the autopilot flew the runs";
   EXPECT_GT(after["TOTALCOINS"], 0);
   ASSERT_GT(w.startKb, 0);

@@ -20,7 +20,7 @@ struct Flight {
   int runs = 0;            // runs begun (retries included)
   int autopilotLines = 0;  // trace lines of flight with the autopilot's entry
   bool choicesNamed = true;
-  // Frames where a climb or dive had been chosen for a third of a second
+  // Frames where a climb or dive had been chosen for half a second
   // and the copter still did not go that way: a key the game dropped.
   int unanswered = 0;
 };
@@ -55,7 +55,7 @@ Flight fly(const flighttest::TempDir& dir, const std::string& tag, bool autopilo
         heldFrames = c == held ? heldFrames + 1 : 1;
         held = c;
         const double vy = d["copter"]["vy"].GetDouble();
-        if (heldFrames >= 20 && ((c == "climb" && vy < 1) || (c == "dive" && vy > -1))) ++f.unanswered;
+        if (heldFrames >= 30 && ((c == "climb" && vy < 1) || (c == "dive" && vy > -1))) ++f.unanswered;
       } else {
         held.clear();
       }

@@ -7,8 +7,29 @@
 #include "app/SceneRegistry.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+
+namespace {
+
+// The smaller copies of "splashscreen.png" the asset build ships (the class
+// folders that need them), by the fraction of the full image's size they are.
+struct SplashVariant {
+  float fraction;
+  const char* file;
+};
+constexpr SplashVariant kSplashVariants[] = {{0.5f, "splashscreen_50.qoi"}, {0.75f, "splashscreen_75.qoi"}};
+
+}  // namespace
+
+SplashImage splashImageFor(float pixelsPerUnit, const std::function<bool(const std::string&)>& exists) {
+  // The smallest copy with at least one pixel per screen pixel: sharp, and
+  // the least to decode before the first frame.
+  for (const SplashVariant& v : kSplashVariants)
+    if (v.fraction >= pixelsPerUnit - 1e-3f && exists(v.file)) return {v.file, v.fraction};
+  return {"splashscreen.png", 1.0f};
+}
 
 zx::Ptr<zx::Scene> SplashScreen::createScene() {
   auto scene = zx::Scene::create();
@@ -24,7 +45,15 @@ void SplashScreen::init() {
   visibleSize = d.getVisibleSize();
   origin = d.getVisibleOrigin();
 
-  auto splash = zx::Sprite::create("splashscreen.png");
+  // The image fills the same part of the screen whichever copy is read.
+  const SplashImage image = splashImageFor(d.getContentScale(), [](const std::string& file) {
+    return !zx::FileUtils::getInstance().fullPathForFilename(file).empty();
+  });
+  auto splash = zx::Sprite::create(image.file);
+  if (splash->getSpriteFrame())
+    splash->setScale(1.0f / image.fraction);
+  else if (image.fraction != 1.0f)
+    splash = zx::Sprite::create("splashscreen.png");  // an unreadable copy: the full image
   splash->setPosition(0.5f * visibleSize.width + origin.x, 0.5f * visibleSize.height + origin.y);
   addChild(splash);
 

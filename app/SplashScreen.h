@@ -4,6 +4,7 @@
 // their own, the rest a little each frame), so the menu opens on a full cache.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,15 @@
 #include "engine/ImagePreloader.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+
+// The splash picture to read for a screen showing `pixelsPerUnit` device
+// pixels per design unit, and the fraction of the full image's size it has;
+// `exists` says whether an asset name is there.
+struct SplashImage {
+  std::string file;
+  float fraction = 1.0f;
+};
+SplashImage splashImageFor(float pixelsPerUnit, const std::function<bool(const std::string&)>& exists);
 
 class SplashScreen : public zx::LayerColor {
  public:

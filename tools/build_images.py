@@ -38,6 +38,7 @@ import scenes  # noqa: E402
 import ui  # noqa: E402
 from bleed import bleed_edges, opaque  # noqa: E402
 from pack_sheets import pack  # noqa: E402
+from qoi import save as save_qoi  # noqa: E402
 
 # frame groups; the sheets below are made of these
 GROUPS = {
@@ -119,6 +120,15 @@ PANEL = {1: (1.0, 0.84, 0.92), 2: (1.0, 0.84, 0.92), 3: (1.125, 1.1, 0.9)}
 # fractions of the design size): class 1 runs from 5:4 (1800 wide) to 21:9 (1097 tall;
 # 2560 x 1080 leaves 0.75), class 2 from 3:2 to 21:9, class 3 from 4:3 to 3:2.
 SPLASH_SAFE = {1: (0.70, 0.75), 2: (0.84, 0.75), 3: (1.0, 0.88)}
+# The splash is the one picture decoded before the first frame, so it also ships smaller,
+# at these fractions of the class's canvas, as QOI (quick to decode): a 1920 x 1080 screen
+# of class 1 reads "splashscreen_75.qoi" (1920 x 1080) instead of the 2560 x 1440 PNG.
+# Class 2's canvas is already as small as its screens.
+SPLASH_VARIANTS = {1: (0.5, 0.75), 3: (0.5, 0.75)}
+
+
+def splash_variant_name(fraction):
+    return f"splashscreen_{round(fraction * 100)}.qoi"
 
 
 def ground_height(cls):
@@ -236,6 +246,12 @@ def main():
             with open(svg, "w", encoding="utf-8") as f:
                 f.write(fr.document(scale))
             jobs.append((svg, os.path.join(d, name)))
+        for fraction in SPLASH_VARIANTS.get(cls, ()):
+            name = splash_variant_name(fraction)
+            svg = os.path.join(d, name + ".svg")
+            with open(svg, "w", encoding="utf-8") as f:
+                f.write(frames["splashscreen.png"].document(scale * fraction))
+            jobs.append((svg, os.path.join(d, name + ".png")))
     rasterise(jobs, args.jobs)
 
     for cls in classes:
@@ -255,6 +271,9 @@ def main():
             # read and decode at start; the rest have their transparent edges bled.
             image = image.convert("RGB") if opaque(image) else bleed_edges(image)
             image.save(os.path.join(od, name))
+        for fraction in SPLASH_VARIANTS.get(cls, ()):
+            name = splash_variant_name(fraction)
+            save_qoi(Image.open(os.path.join(d, name + ".png")).convert("RGB"), os.path.join(od, name))
     print(f"images: {len(jobs)} rasterised in {time.time() - t0:.1f} s")
 
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -132,6 +133,36 @@ TEST_F(Launch, SplashLoadsSheetsAndSoundsWhileItShows) {
       EXPECT_TRUE(zx::SpriteFrameCache::getInstance().hasFrame(frame)) << frame;
     d.reset();
     zx::AudioEngine::getInstance().setDevice(nullptr);
+  }
+}
+
+// The splash copy for a screen: the smallest that still has a pixel per
+// screen pixel, among the copies that are there; else the full image.
+TEST(SplashImage, SmallestCopyWithEnoughPixels) {
+  struct Case {
+    float pixelsPerUnit;
+    std::vector<std::string> present;
+    std::string file;
+    float fraction;
+  };
+  const std::vector<std::string> both = {"splashscreen_50.qoi", "splashscreen_75.qoi"};
+  const std::vector<Case> cases = {
+      {0.5f, both, "splashscreen_50.qoi", 0.5f},  // 1280 x 720 in class 1
+      {0.3f, both, "splashscreen_50.qoi", 0.5f},
+      {0.5334f, both, "splashscreen_75.qoi", 0.75f},  // 1366 x 768: half size is too few
+      {0.75f, both, "splashscreen_75.qoi", 0.75f},    // 1920 x 1080
+      {0.5f, {"splashscreen_75.qoi"}, "splashscreen_75.qoi", 0.75f},
+      {0.7813f, both, "splashscreen.png", 1.0f},  // 1600 x 1200 in class 3
+      {0.75f, {}, "splashscreen.png", 1.0f},      // class 2 ships no copies
+      {1.0f, both, "splashscreen.png", 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixelsPerUnit);
+    const SplashImage got = splashImageFor(c.pixelsPerUnit, [&](const std::string& file) {
+      return std::find(c.present.begin(), c.present.end(), file) != c.present.end();
+    });
+    EXPECT_EQ(got.file, c.file);
+    EXPECT_EQ(got.fraction, c.fraction);
   }
 }
 

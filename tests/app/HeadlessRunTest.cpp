@@ -81,7 +81,8 @@ TEST_F(HeadlessRun, SplashScreenshotIsImageCentredOnBlack) {
   // at 1920 x 1080 (0.75 pixels per unit) are 300 x 225 pixels.
   const auto assets = dir / "assets";
   zxtest::mirrorAssets(ZX_ASSET_DIR, assets);
-  std::filesystem::remove(assets / "firstRes" / "splashscreen.png");
+  for (const char* file : {"splashscreen.png", "splashscreen_50.qoi", "splashscreen_75.qoi"})
+    std::filesystem::remove(assets / "firstRes" / file);
   zx::Image card;
   card.width = 400;
   card.height = 300;
@@ -120,6 +121,89 @@ TEST_F(HeadlessRun, SplashScreenshotIsImageCentredOnBlack) {
   ASSERT_TRUE(zx::loadImageFile(real, img)) << g.err;
   const auto centre = px(img, 960, 540);
   EXPECT_GT(centre[0] + centre[1] + centre[2], 30) << "centre is black: splash image missing?";
+}
+
+// A picture of one colour, w x h pixels.
+zx::Image solid(int w, int h, std::vector<int> rgb) {
+  zx::Image img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < img.rgba.size(); i += 4) {
+    for (int c = 0; c < 3; ++c) img.rgba[i + c] = static_cast<uint8_t>(rgb[c]);
+    img.rgba[i + 3] = 255;
+  }
+  return img;
+}
+
+// The simplest valid QOI file: its header, one whole-pixel chunk per pixel,
+// the end marker.
+void writeQoi(const zx::Image& img, const std::filesystem::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  auto be32 = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.put(static_cast<char>((v >> shift) & 0xFF));
+  };
+  out.write("qoif", 4);
+  be32(static_cast<uint32_t>(img.width));
+  be32(static_cast<uint32_t>(img.height));
+  out.put(4).put(0);
+  for (size_t i = 0; i < img.rgba.size(); i += 4) {
+    out.put(static_cast<char>(0xFF));
+    out.write(reinterpret_cast<const char*>(&img.rgba[i]), 4);
+  }
+  for (int i = 0; i < 7; ++i) out.put(0);
+  out.put(1);
+}
+
+// The splash also ships smaller: the game reads the smallest copy with at
+// least a pixel per screen pixel, and it covers the same part of the screen
+// as the full image would. A copy that will not decode leaves the full one.
+TEST_F(HeadlessRun, SplashReadsTheSmallestCopyThatFillsTheScreen) {
+  const std::vector<int> orange = {200, 120, 40}, blue = {30, 60, 220}, black = {0, 0, 0};
+  const auto good = dir / "good", broken = dir / "broken";
+  for (const auto& root : {good, broken}) {
+    zxtest::mirrorAssets(ZX_ASSET_DIR, root);
+    for (const char* file : {"splashscreen.png", "splashscreen_50.qoi", "splashscreen_75.qoi"})
+      std::filesystem::remove(root / "firstRes" / file);
+    // 400 x 300 design units; the copy at three quarters is 300 x 225 pixels.
+    ASSERT_TRUE(zx::savePng(solid(400, 300, orange), (root / "firstRes" / "splashscreen.png").string()));
+  }
+  writeQoi(solid(300, 225, blue), good / "firstRes" / "splashscreen_75.qoi");
+  std::ofstream(broken / "firstRes" / "splashscreen_75.qoi") << "not a picture";
+
+  struct Case {
+    const char* size;
+    std::filesystem::path assets;
+    int boxW, boxH;  // the image's size on screen, in pixels
+    const std::vector<int>* colour;
+  };
+  const std::vector<Case> cases = {
+      {"1920x1080", good, 300, 225, &blue},    // 0.75 pixels per unit: the copy at three quarters
+      {"1280x720", good, 200, 150, &blue},     // 0.5: no half-size copy here, the next one up
+      {"2560x1440", good, 400, 300, &orange},  // 1: only the full image has enough pixels
+      {"1920x1080", broken, 300, 225, &orange},
+  };
+  auto px = [](const zx::Image& img, int x, int y) {
+    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.size) + " " + c.assets.filename().string());
+    const std::string shot = (dir / "shot.png").string();
+    std::filesystem::remove(shot);
+    const RunResult r = run(std::string("--headless --size ") + c.size + " --frames 4 --assets '" +
+                            c.assets.string() + "' --screenshot 2:'" + shot + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    zx::Image img;
+    ASSERT_TRUE(zx::loadImageFile(shot, img)) << r.err;
+    const int cx = img.width / 2, cy = img.height / 2, hw = c.boxW / 2, hh = c.boxH / 2;
+    const std::vector<std::pair<int, int>> inside = {
+        {cx, cy}, {cx - hw + 3, cy}, {cx + hw - 3, cy}, {cx, cy - hh + 3}, {cx, cy + hh - 3}};
+    const std::vector<std::pair<int, int>> outside = {
+        {cx - hw - 5, cy}, {cx + hw + 5, cy}, {cx, cy - hh - 5}, {cx, cy + hh + 5}};
+    for (auto [x, y] : inside) EXPECT_EQ(px(img, x, y), *c.colour) << x << "," << y;
+    for (auto [x, y] : outside) EXPECT_EQ(px(img, x, y), black) << x << "," << y;
+  }
 }
 
 TEST_F(HeadlessRun, SplashHandsOverAfterFiveSecondsAndLeavesScnum) {

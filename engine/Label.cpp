@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -95,36 +96,67 @@ void wrapParagraph(TTF_Font* font, const std::string& para, int maxW, std::vecto
   if (!line.empty()) out.push_back(line);
 }
 
-// The alpha coverage of a rendered line.
+// The coverage of a rendered line, one byte a pixel: read in place from
+// SDL_ttf's shaded surface (eight bits a pixel, each the coverage
+// level), or held in bytes of its own (the glow's halo, or the alpha of a
+// blended surface when a shaded one cannot be had).
 struct Coverage {
   int w = 0, h = 0;
-  std::vector<uint8_t> a;
+  const uint8_t* first = nullptr;  // the coverage of pixel (0, 0)
+  size_t pitch = 0;                // bytes from one row to the next
+  std::vector<uint8_t> own;
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{nullptr, SDL_FreeSurface};
+
+  const uint8_t* row(int y) const { return first + size_t(y) * pitch; }
+  uint8_t at(int x, int y) const { return row(y)[x]; }
 };
 
-bool render(TTF_Font* font, const std::string& s, Coverage& out) {
-  if (s.empty()) return false;
+// The alpha bytes of a blended (32-bit ARGB) rendering.
+bool renderBlended(TTF_Font* font, const std::string& s, Coverage& out) {
   SDL_Surface* surf = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!surf) return false;
-  SDL_Surface* argb = surf->format->format == SDL_PIXELFORMAT_ARGB8888
-                          ? surf
-                          : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!argb) {
+  if (surf && surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(surf);
-    return false;
+    surf = argb;
   }
-  out.w = argb->w;
-  out.h = argb->h;
-  out.a.resize(size_t(out.w) * size_t(out.h));
-  SDL_LockSurface(argb);
+  if (!surf) return false;
+  out.w = surf->w;
+  out.h = surf->h;
+  out.own.resize(size_t(out.w) * size_t(out.h));
+  SDL_LockSurface(surf);
   for (int y = 0; y < out.h; ++y) {
-    const uint32_t* __restrict row =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-    uint8_t* __restrict dst = out.a.data() + size_t(y) * size_t(out.w);
-    for (int x = 0; x < out.w; ++x) dst[x] = uint8_t(row[x] >> 24);
+    const uint8_t* row = static_cast<const uint8_t*>(surf->pixels) + size_t(y) * size_t(surf->pitch);
+    for (int x = 0; x < out.w; ++x) {
+      uint32_t v;
+      std::memcpy(&v, row + size_t(x) * 4, 4);
+      out.own[size_t(y) * size_t(out.w) + size_t(x)] = uint8_t(v >> 24);
+    }
   }
-  SDL_UnlockSurface(argb);
-  if (argb != surf) SDL_FreeSurface(argb);
+  SDL_UnlockSurface(surf);
   SDL_FreeSurface(surf);
+  out.first = out.own.data();
+  out.pitch = size_t(out.w);
+  return true;
+}
+
+bool render(TTF_Font* font, const std::string& s, Coverage& out) {
+  out = Coverage();
+  if (s.empty()) return false;
+  // Shaded from clear to white: each pixel's palette index is the glyph's
+  // coverage there, the same value a blended rendering puts in its alpha,
+  // at a quarter of the bytes.
+  SDL_Surface* surf =
+      TTF_RenderUTF8_Shaded(font, s.c_str(), SDL_Color{255, 255, 255, 255}, SDL_Color{0, 0, 0, 0});
+  if (!surf || surf->format->format != SDL_PIXELFORMAT_INDEX8) {
+    if (surf) SDL_FreeSurface(surf);
+    return renderBlended(font, s, out);
+  }
+  out.surface.reset(surf);
+  if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);  // stays locked until freed
+  out.w = surf->w;
+  out.h = surf->h;
+  out.first = static_cast<const uint8_t*>(surf->pixels);
+  out.pitch = size_t(surf->pitch);
   return true;
 }
 
@@ -134,14 +166,13 @@ bool render(TTF_Font* font, const std::string& s, Coverage& out) {
 // nothing instead of stopping at the edge of the rendered text.
 Coverage halo(const Coverage& src, int radius) {
   Coverage out;
-  if (radius <= 0 || src.w == 0 || src.h == 0) return src;
+  if (radius <= 0 || src.w == 0 || src.h == 0) radius = 0;
   const int m = 2 * radius, window = 2 * radius + 1;
   out.w = src.w + 2 * m;
   out.h = src.h + 2 * m;
   std::vector<int> cur(size_t(out.w) * size_t(out.h), 0), tmp(cur.size());
   for (int y = 0; y < src.h; ++y)
-    for (int x = 0; x < src.w; ++x)
-      cur[size_t(y + m) * size_t(out.w) + size_t(x + m)] = src.a[size_t(y) * size_t(src.w) + size_t(x)];
+    for (int x = 0; x < src.w; ++x) cur[size_t(y + m) * size_t(out.w) + size_t(x + m)] = src.at(x, y);
   // One pass of a running-sum box blur along rows (step 1) or columns.
   auto pass = [&](const std::vector<int>& in, std::vector<int>& res, bool rows) {
     const int lines = rows ? out.h : out.w, len = rows ? out.w : out.h;
@@ -157,16 +188,25 @@ Coverage halo(const Coverage& src, int radius) {
       }
     }
   };
-  // Sums over two passes per axis: divide once by window^4 at the end.
-  pass(cur, tmp, true);
-  pass(tmp, cur, true);
-  pass(cur, tmp, false);
-  pass(tmp, cur, false);
+  if (radius > 0) {
+    // Sums over two passes per axis: divide once by window^4 at the end.
+    pass(cur, tmp, true);
+    pass(tmp, cur, true);
+    pass(cur, tmp, false);
+    pass(tmp, cur, false);
+  }
   const int64_t div = int64_t(window) * window * window * window;
-  out.a.resize(cur.size());
+  out.own.resize(cur.size());
   for (size_t i = 0; i < cur.size(); ++i)
-    out.a[i] = uint8_t(std::min<int64_t>(255, (int64_t(cur[i]) + div / 2) / div));
+    out.own[i] = uint8_t(std::min<int64_t>(255, (int64_t(cur[i]) + div / 2) / div));
+  out.first = out.own.data();
+  out.pitch = size_t(out.w);
   return out;
+}
+
+// Coverage 0..255 scaled by a colour's alpha, rounded.
+inline uint32_t scaled(uint32_t coverage, uint8_t alpha) {
+  return alpha == 255 ? coverage : (coverage * alpha + 127) / 255;
 }
 
 // Source-over of coverage tinted `col`, placed at (px, py), into a
@@ -176,12 +216,11 @@ Coverage halo(const Coverage& src, int radius) {
 void composite(Image& img, const Coverage& c, int px, int py, Color4B col) {
   const int x0 = std::max(0, -px), x1 = std::min(c.w, img.width - px);
   const int y0 = std::max(0, -py), y1 = std::min(c.h, img.height - py);
-  const bool opaque = col.a == 255;
   for (int y = y0; y < y1; ++y) {
-    const uint8_t* src = &c.a[size_t(y) * size_t(c.w)];
+    const uint8_t* src = c.row(y);
     uint8_t* row = &img.rgba[(size_t(py + y) * size_t(img.width) + size_t(px)) * 4];
     for (int x = x0; x < x1; ++x) {
-      const uint32_t sa = opaque ? src[x] : (uint32_t(src[x]) * col.a + 127) / 255;  // 0..255
+      const uint32_t sa = scaled(src[x], col.a);
       if (sa == 0) continue;
       uint8_t* d = row + size_t(x) * 4;
       const uint32_t da = d[3];
@@ -208,6 +247,106 @@ void composite(Image& img, const Coverage& c, int px, int py, Color4B col) {
       d[3] = uint8_t((wo + 127) / 255);
     }
   }
+}
+
+// One row of a coverage as bytes from image column x0 to x1, clear where
+// it does not reach, scaled by the colour's alpha.
+void coverageRow(const Coverage& c, int cx, int cy, int y, int x0, int x1, uint8_t alpha, uint8_t* out) {
+  std::memset(out, 0, size_t(x1 - x0));
+  if (y < cy || y >= cy + c.h) return;
+  const int from = std::max(x0, cx), to = std::min(x1, cx + c.w);
+  if (to <= from) return;
+  uint8_t* dst = out + (from - x0);
+  std::memcpy(dst, c.row(y - cy) + (from - cx), size_t(to - from));
+  if (alpha != 255)
+    for (int i = 0; i < to - from; ++i) dst[i] = uint8_t((uint32_t(dst[i]) * alpha + 127) / 255);
+}
+
+// A line's fill over its outline (or alone, without one) into image pixels
+// that are still clear: the same pixels as composite() of the outline and
+// then of the fill, in one pass that never reads the image. Runs of eight
+// pixels that neither covers (most of a label) or that the fill covers
+// whole are settled eight at a time.
+void fillOverOutline(Image& img, const Coverage& fill, int fx, int fy, Color4B text, const Coverage* outline,
+                     int ox, int oy, Color4B edge) {
+  const Coverage none;
+  const Coverage& o = outline ? *outline : none;
+  // The rectangle both cover, in image pixels.
+  const int rx0 = std::max(0, outline ? std::min(fx, ox) : fx);
+  const int ry0 = std::max(0, outline ? std::min(fy, oy) : fy);
+  const int rx1 = std::min(img.width, outline ? std::max(fx + fill.w, ox + o.w) : fx + fill.w);
+  const int ry1 = std::min(img.height, outline ? std::max(fy + fill.h, oy + o.h) : fy + fill.h);
+  if (rx1 <= rx0) return;
+  constexpr int kRun = 8;
+  const int n = rx1 - rx0, padded = (n + kRun - 1) / kRun * kRun;
+  static auto* rows = new std::vector<uint8_t>();
+  rows->assign(size_t(padded) * 2, 0);  // the padding stays clear
+  uint8_t* fr = rows->data();
+  uint8_t* er = fr + padded;
+  const uint8_t solid[4] = {text.r, text.g, text.b, 255};
+  const uint32_t tr = text.r, tg = text.g, tb = text.b, cr = edge.r, cg = edge.g, cb = edge.b;
+  for (int y = ry0; y < ry1; ++y) {
+    coverageRow(fill, fx, fy, y, rx0, rx1, text.a, fr);
+    coverageRow(o, ox, oy, y, rx0, rx1, edge.a, er);
+    uint8_t* drow = &img.rgba[(size_t(y) * size_t(img.width) + size_t(rx0)) * 4];
+    for (int i0 = 0; i0 < n; i0 += kRun) {
+      uint64_t fw, ew;
+      std::memcpy(&fw, fr + i0, kRun);
+      std::memcpy(&ew, er + i0, kRun);
+      if ((fw | ew) == 0) continue;  // clear stays clear
+      const int end = std::min(n, i0 + kRun);
+      if (fw == ~uint64_t(0)) {
+        for (int i = i0; i < end; ++i) std::memcpy(drow + size_t(i) * 4, solid, 4);
+        continue;
+      }
+      for (int i = i0; i < end; ++i) {
+        const uint32_t f = fr[i], e = er[i];
+        uint8_t* d = drow + size_t(i) * 4;
+        if (f == 0) {
+          if (e == 0) continue;
+          d[0] = uint8_t(cr);
+          d[1] = uint8_t(cg);
+          d[2] = uint8_t(cb);
+          d[3] = uint8_t(e);
+        } else if (f == 255 || e == 0) {
+          d[0] = uint8_t(tr);
+          d[1] = uint8_t(tg);
+          d[2] = uint8_t(tb);
+          d[3] = uint8_t(f);
+        } else if (e == 255) {
+          const uint32_t rest = 255 - f;
+          d[0] = uint8_t((tr * f + cr * rest + 127) / 255);
+          d[1] = uint8_t((tg * f + cg * rest + 127) / 255);
+          d[2] = uint8_t((tb * f + cb * rest + 127) / 255);
+          d[3] = 255;
+        } else {
+          const uint32_t ws = f * 255, wd = e * (255 - f), wo = ws + wd;
+          d[0] = uint8_t((tr * ws + cr * wd + wo / 2) / wo);
+          d[1] = uint8_t((tg * ws + cg * wd + wo / 2) / wo);
+          d[2] = uint8_t((tb * ws + cb * wd + wo / 2) / wo);
+          d[3] = uint8_t((wo + 127) / 255);
+        }
+      }
+    }
+  }
+}
+
+// Label pixels are built here, one label at a time on the main thread, and
+// copied into a texture: the room stays for the next rebuild (unless a very
+// large label leaves it big), so rebuilding a HUD label allocates no image.
+Image& scratchImage(int w, int h, Color4B clear) {
+  static auto* img = new Image();
+  constexpr size_t kKeepBytes = size_t(4) << 20;
+  if (img->rgba.capacity() > kKeepBytes) *img = Image();
+  img->width = w;
+  img->height = h;
+  img->rgba.resize(size_t(w) * size_t(h) * 4);
+  // Clear pixels carry the text colour so filtering at glyph edges stays clean.
+  const uint8_t pixel[4] = {clear.r, clear.g, clear.b, 0};
+  uint8_t* p = img->rgba.data();
+  for (size_t i = 0; i < size_t(w) * 4; i += 4) std::memcpy(p + i, pixel, 4);
+  for (int y = 1; y < h; ++y) std::memcpy(p + size_t(y) * size_t(w) * 4, p, size_t(w) * 4);
+  return *img;
 }
 
 }  // namespace
@@ -332,21 +471,15 @@ void Label::rebuildIfDirty() const {
   const int blockH = text_.empty() ? 0 : skip * int(lines.size());
   if (!box && blockW == 0) return;  // empty text: nothing to draw
 
-  Image img;
-  img.width = boxW > 0 ? boxW : blockW + 2 * pad;
-  img.height = boxH > 0 ? boxH : blockH + 2 * pad;
-  if (img.width <= 0 || img.height <= 0) return;
+  const int imgW = boxW > 0 ? boxW : blockW + 2 * pad;
+  const int imgH = boxH > 0 ? boxH : blockH + 2 * pad;
+  if (imgW <= 0 || imgH <= 0) return;
   constexpr int kMaxSide = 8192;  // beyond what any device takes as one texture
-  if (img.width > kMaxSide || img.height > kMaxSide) {
-    log("label text too large to draw (%dx%d px): %.40s", img.width, img.height, text_.c_str());
+  if (imgW > kMaxSide || imgH > kMaxSide) {
+    log("label text too large to draw (%dx%d px): %.40s", imgW, imgH, text_.c_str());
     return;
   }
-  // Clear pixels carry the text colour so filtering at glyph edges stays clean.
-  img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
-  const uint8_t clear[4] = {textColor_.r, textColor_.g, textColor_.b, 0};
-  for (size_t i = 0; i < size_t(img.width) * 4; i += 4) std::memcpy(&img.rgba[i], clear, 4);
-  for (int y = 1; y < img.height; ++y)
-    std::memcpy(&img.rgba[size_t(y) * size_t(img.width) * 4], img.rgba.data(), size_t(img.width) * 4);
+  Image& img = scratchImage(imgW, imgH, textColor_);
 
   int top = pad;
   if (boxH > 0) {
@@ -366,13 +499,20 @@ void Label::rebuildIfDirty() const {
     if (hAlign_ == TextHAlignment::CENTER) x = (img.width - fill.w) / 2;
     if (hAlign_ == TextHAlignment::RIGHT) x = img.width - pad - fill.w;
     const int y = top + int(i) * skip;
+    Coverage edge;
+    const bool edged = outlineFont && render(outlineFont, lines[i], edge);
+    if (!glowFont) {
+      fillOverOutline(img, fill, x, y, textColor_, edged ? &edge : nullptr, x - outline, y - outline,
+                      outlineColor_);
+      continue;
+    }
+    // Under a glow nothing is clear: layer by layer.
     Coverage c;
-    if (glowFont && render(glowFont, lines[i], c)) {
+    if (render(glowFont, lines[i], c)) {
       const Coverage h = halo(c, glowRadius);
       composite(img, h, x - spread - 2 * glowRadius, y - spread - 2 * glowRadius, glowColor_);
     }
-    if (outlineFont && render(outlineFont, lines[i], c))
-      composite(img, c, x - outline, y - outline, outlineColor_);
+    if (edged) composite(img, edge, x - outline, y - outline, outlineColor_);
     composite(img, fill, x, y, textColor_);
   }
   texture_ = TextureCache::getInstance().createFromImage(img);
@@ -417,7 +557,7 @@ bool renderGlyphStrip(const std::string& fontFile, int px, int outlinePx, Color4
     GlyphStripImage::Cell cell;
     cell.ch = glyphs[i];
     cell.advance = textWidth(font, one);
-    if (!render(font, one, fills[i])) fills[i] = Coverage();
+    render(font, one, fills[i]);  // an empty cell when the glyph will not render
     cell.x = width;
     cell.width = std::max(cell.advance, fills[i].w) + 2 * pad;
     width += cell.width + kGap;

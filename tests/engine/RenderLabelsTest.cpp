@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "engine/Label.h"
@@ -202,6 +203,76 @@ INSTANTIATE_TEST_SUITE_P(
                                    l.disableEffects();
                                  },
                                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The fill lies over its outline by the fill's coverage and alpha, the
+// outline shows by its own alpha. The outline is stroked on both sides of the
+// glyph's edge, so along the middle row of a thick "I" drawn over black one
+// meets, from the stem's middle outwards: the fill alone, the fill over the
+// inner half of the outline, the outer half alone, black.
+struct OverCase {
+  const char* name;
+  Color4B text, outline;
+  int outlineWidth;
+  std::vector<Color4B> bands;  // as seen over black, from the stem's middle out
+};
+void PrintTo(const OverCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LabelLayers : public LabelTest, public ::testing::WithParamInterface<OverCase> {};
+
+TEST_P(LabelLayers, FillLiesOverItsOutline) {
+  const OverCase& c = GetParam();
+  openSurface(300, 240);
+  auto label = Label::createWithTTF("I", "font.ttf", 200);
+  label->setTextColor(c.text);
+  if (c.outlineWidth > 0) label->enableOutline(c.outline, c.outlineWidth);
+  label->setPosition(Vec2(150, 120));
+  scene->addChild(label);
+  const Image img = render();
+  const int y = img.height / 2;
+  // The stem's middle: the middle of the longest run of the first band.
+  int best = 0, bestEnd = -1, run = 0;
+  for (int x = 0; x < img.width; ++x) {
+    run = zxtest::near(pixelAt(img, x, y), c.bands[0], 3) ? run + 1 : 0;
+    if (run > best) best = run, bestEnd = x;
+  }
+  ASSERT_GE(best, 4) << "no stem of " << zxtest::describe(c.bands[0]);
+  int x = bestEnd - best / 2;
+  for (size_t i = 0; i < c.bands.size(); ++i) {
+    // A filtered pixel or two may stand between two bands.
+    for (int skip = 0; i > 0 && skip < 2 && x > 0 && !zxtest::near(pixelAt(img, x, y), c.bands[i], 3); ++skip)
+      --x;
+    int width = 0;
+    for (; x >= 0 && zxtest::near(pixelAt(img, x, y), c.bands[i], 3); --x) ++width;
+    EXPECT_GE(width, 2) << "band " << i << " " << zxtest::describe(c.bands[i]) << " missing before x = " << x
+                        << ", which is " << zxtest::describe(pixelAt(img, std::max(0, x), y));
+  }
+}
+
+const Color4B kWhite(255, 255, 255, 255), kRed(255, 0, 0, 255), kBlack(0, 0, 0, 255);
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, LabelLayers,
+    ::testing::Values(OverCase{"opaque", kWhite, kRed, 3, {kWhite, kRed, kBlack}},
+                      // Half the fill: grey alone, pink over the solid outline.
+                      OverCase{"translucentFill",
+                               Color4B(255, 255, 255, 128),
+                               kRed,
+                               3,
+                               {Color4B(128, 128, 128, 255), Color4B(255, 128, 128, 255), kRed, kBlack}},
+                      // A half-clear outline under solid fill: the fill hides its inner half.
+                      OverCase{"translucentOutline",
+                               kWhite,
+                               Color4B(255, 0, 0, 128),
+                               3,
+                               {kWhite, Color4B(128, 0, 0, 255), kBlack}},
+                      OverCase{"translucentAlone",
+                               Color4B(255, 255, 255, 128),
+                               kBlack,
+                               0,
+                               {Color4B(128, 128, 128, 255), kBlack}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A glow is a halo that fades to nothing inside the label's own quad: no

@@ -31,8 +31,9 @@ void Renderer::beginFrame(Color4B clearColor) {
 
 void Renderer::drawTriangles(const Texture* texture, const Vertex* vertices, int n) {
   if (!device_ || !vertices || n <= 0 || n % 3 != 0) return;
-  // A texture the device never received (no pixels) has nothing to show.
-  if (texture && texture->handle() == 0) return;
+  // A texture the device never received (no pixels), or one with no pixel
+  // to show, would only split a batch.
+  if (texture && (texture->handle() == 0 || texture->isClear())) return;
   const uint32_t handle = texture ? texture->handle() : 0;
   const float ph = float(device_->pixelHeight());
   const float pw = float(device_->pixelWidth());

@@ -17,6 +17,13 @@ std::vector<RenderDevice*>& liveDevices() {
   return *devices;
 }
 
+// Stops at the first pixel with any alpha: at once for almost every image.
+bool everyPixelClear(const Image& image) {
+  for (size_t i = 3; i < image.rgba.size(); i += 4)
+    if (image.rgba[i] != 0) return false;
+  return true;
+}
+
 }  // namespace
 
 void registerRenderDevice(RenderDevice* device) {
@@ -50,7 +57,9 @@ Ptr<Texture> TextureCache::createFromImage(const Image& image) {
   Renderer* renderer = Director::getInstance().getRenderer();
   RenderDevice* device = renderer ? renderer->device() : nullptr;
   uint32_t handle = device ? device->createTexture(image) : 0;
-  return std::make_shared<Texture>(image.width, image.height, handle, handle ? device : nullptr);
+  auto texture = std::make_shared<Texture>(image.width, image.height, handle, handle ? device : nullptr);
+  texture->setClear(everyPixelClear(image));
+  return texture;
 }
 
 Ptr<Texture> TextureCache::getTexture(const std::string& assetName) const {

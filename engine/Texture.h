@@ -34,12 +34,17 @@ class Texture {
   Size getContentSize() const { return Size(float(width_), float(height_)); }
   uint32_t handle() const { return handle_; }  // renderer's id; 0 = none
   RenderDevice* device() const { return device_; }
+  // Every pixel fully transparent (an animation's blank frame): whatever
+  // its tint it shows nothing, so the renderer never sends it.
+  bool isClear() const { return clear_; }
+  void setClear(bool clear) { clear_ = clear; }
 
  private:
   int width_;
   int height_;
   uint32_t handle_;
   RenderDevice* device_;
+  bool clear_ = false;
 };
 
 // Backends announce their devices' lifetimes, so a texture outliving its

@@ -16,6 +16,7 @@
 #include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/Coin.h"
+#include "obstacles/DrawOrder.h"
 #include "obstacles/FireBall.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/ObstaclePattern.h"
@@ -95,7 +96,7 @@ GameController::GameController(GameLayer* layer_) {
       zx::Sequence::create(zx::ScaleTo::create(0.25f, 0.5f), zx::ScaleTo::create(0.25f, 1.0f)));
   warningSprite = sheetSprite("warning.png");
   warningSprite->setVisible(false);
-  if (layer) layer->addChild(warningSprite, 200);
+  if (layer) layer->addChild(warningSprite, drawOrder::kWarning);
   warningSprite->runAction(warningBlink);
   buildPowerUpPieces();
 
@@ -252,7 +253,7 @@ void GameController::checkGameComplete() {
   gl.flashLayer = zx::LayerColor::create(zx::Color4B(255, 253, 230, 255), 1.5f * visibleSize.width,
                                          1.5f * visibleSize.height);
   if (gl.camera) gl.flashLayer->setPosition(gl.camera->viewPosition);
-  gl.addChild(gl.flashLayer, 5);
+  gl.addChild(gl.flashLayer, drawOrder::kFlash);
   if (gl.obstacleController) {
     for (auto& lane : gl.obstacleController->lanes) {
       for (ObstaclePattern& slot : lane.slots) {

@@ -17,6 +17,7 @@
 #include "flight/MCamera.h"
 #include "flight/MyContactListener.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 #include "obstacles/ObjectPool.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/World.h"
@@ -106,7 +107,7 @@ bool GameLayer::init() {
   fadeLayer = zx::LayerColor::create(zx::Color4B(0, 0, 0, 0), 1.5f * W, 1.5f * H);
   fadeLayer->setPosition(origin);
   fadeLayer->setVisible(false);
-  addChild(fadeLayer, 3);
+  addChild(fadeLayer, drawOrder::kShield);
 
   sequenceTimer = 0;
   // Changed only on the settings screen, never while this scene runs.

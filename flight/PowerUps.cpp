@@ -15,6 +15,7 @@
 #include "flight/MCamera.h"
 #include "flight/RunOverlays.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 #include "obstacles/World.h"
 
 using powerup::Kind;
@@ -88,20 +89,20 @@ void GameController::buildPowerUpPieces() {
       if (powerup::pickupIsFile(kind)) s = zx::Sprite::create(powerup::pickupImage(kind));
       if (!s) s = sheetSprite(powerup::pickupImage(kind));
       Pickup& p = pickups_[slot][k];
-      p.sprite = hiddenSprite(s, layer, 1, kind::POWERUP);
+      p.sprite = hiddenSprite(s, layer, drawOrder::kPickups, kind::POWERUP);
       p.body = addBody(world, p.sprite.get(), b2_kinematicBody);
       p.fixture = addSpriteBox(p.body, p.sprite.get(), ptm, 0, category::PICKUP, category::POWERUP_MASK);
     }
   }
-  shieldSprite = hiddenSprite(sheetSprite("shield.png"), layer, 3, 0);
-  boostSprite = hiddenSprite(sheetSprite("boost.png"), layer, 4, 0);
+  shieldSprite = hiddenSprite(sheetSprite("shield.png"), layer, drawOrder::kShield, 0);
+  boostSprite = hiddenSprite(sheetSprite("boost.png"), layer, drawOrder::kBoost, 0);
   boostSprite->setAnchorPoint(zx::Vec2(1.0f, 0.5f));
   std::vector<zx::Ptr<zx::FiniteTimeAction>> stretch;
   for (float sx : {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f})
     stretch.push_back(zx::ScaleTo::create(0.02f, sx, 1.0f));
   boostStretch_ = zx::RepeatForever::create(zx::Sequence::create(std::move(stretch)));
 
-  bulletSprite = hiddenSprite(sheetSprite("shooting.png"), layer, 3, kind::BULLET);
+  bulletSprite = hiddenSprite(sheetSprite("shooting.png"), layer, drawOrder::kShield, kind::BULLET);
   bulletBody = addBody(world, bulletSprite.get(), b2_dynamicBody);
   addSpriteBox(bulletBody, bulletSprite.get(), ptm, 0, category::BULLET, category::BULLET_MASK);
   // A weightless box has no mass in this Box2D, and a body without mass
@@ -112,7 +113,7 @@ void GameController::buildPowerUpPieces() {
   mass.I = 0;
   bulletBody->SetMassData(&mass);
 
-  magnetSprite = hiddenSprite(sheetSprite("gravfield.png"), layer, 1, kind::MAGNET);
+  magnetSprite = hiddenSprite(sheetSprite("gravfield.png"), layer, drawOrder::kMagnetField, kind::MAGNET);
   magnetSprite->setScale(kMagnetScale);
   magnetSprite->setOpacity(kMagnetOpacity);
   const float radius = magnetSprite->getContentSize().width * kMagnetScale / (2 * ptm);

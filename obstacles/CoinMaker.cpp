@@ -8,6 +8,7 @@
 #include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/Coin.h"
+#include "obstacles/DrawOrder.h"
 #include "obstacles/GravityRock.h"
 #include "obstacles/ObjectPool.h"
 #include "obstacles/ObstaclePattern.h"
@@ -138,7 +139,7 @@ void CoinMaker::buildBonusLabels(zx::Node* layer) {
     b.label->setVisible(false);
     zx::Label* label = b.label.get();
     b.rise = zx::Sequence::create(bonusRise(), zx::CallFunc::create([label] { label->setVisible(false); }));
-    layer->addChild(b.label, 6);
+    layer->addChild(b.label, drawOrder::kBonusLabels);
   }
 }
 
@@ -150,7 +151,7 @@ void CoinMaker::showBonusLabel(Coin* coin) {
     // No play field built them (a bare rules object): one made for the occasion.
     auto label = makeBonusText(text == 0 ? "+5" : "+10", coinHeight);
     label->setPosition(at);
-    coin->layer->addChild(label, 6);
+    coin->layer->addChild(label, drawOrder::kBonusLabels);
     label->runAction(zx::Sequence::create(bonusRise(), zx::RemoveSelf::create()));
     return;
   }

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 
 namespace {
 
 // Over the coins and the copter (z-order 2) that just took the coin.
-constexpr int kSparkleZ = 4;
+constexpr int kSparkleZ = drawOrder::kBoost;
 
 }  // namespace
 

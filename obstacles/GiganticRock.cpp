@@ -16,7 +16,7 @@ GiganticRock::GiganticRock(zx::Node* layer_, b2World* world_) : BaseRock(layer_,
   layer->addChild(explosion2, drawOrder::kExplosions);
   createBody();
   if (!outlineFromFile("giganticrock")) boxFixture(0.0f, category::ROCK, category::ROCK_MASK);
-  layer->addChild(sprite);
+  layer->addChild(sprite, drawOrder::kGiantRock);
 }
 
 void GiganticRock::setPosition(float x, float y) {

@@ -15,6 +15,7 @@
 #include "flight/RunOverlays.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 #include "obstacles/NormalRock.h"
 #include "obstacles/ObjectPool.h"
 #include "obstacles/World.h"
@@ -110,7 +111,7 @@ void GameLayer::tutorial() {
 
   warningSign = sheetSprite("warning.png");
   warningSign->setVisible(false);
-  addChild(warningSign, 5);
+  addChild(warningSign, drawOrder::kFlash);
 
   sequenceTimer = 0;
   tutorialMode = true;

@@ -282,7 +282,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BatchCase {
   const char* name;
-  const char* order;  // one letter per sprite in draw order: d = sheet frame, o = another image
+  // One letter per sprite in draw order: d = sheet frame, o = another image,
+  // c = an image with no pixel to show (an animation's blank frame).
+  const char* order;
   int drawCalls;
 };
 void PrintTo(const BatchCase& c, std::ostream* os) {
@@ -296,11 +298,13 @@ TEST_P(Batching, OneDrawCallPerRunOfSameTextureSprites) {
   openSurface(64, 64);
   writeSheet(kFormat2);
   writePng("other.png", solid(4, 4, kBlue));
+  writePng("blank.png", solid(4, 4, Color4B(255, 255, 255, 0)));
   ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet.plist"));
   std::string order = c.order;
   for (size_t i = 0; i < order.size(); ++i) {
-    auto s = order[i] == 'd' ? Sprite::createWithSpriteFrameName(i % 2 ? "dot.png" : "turned.png")
-                             : Sprite::create("other.png");
+    auto s = order[i] == 'd'   ? Sprite::createWithSpriteFrameName(i % 2 ? "dot.png" : "turned.png")
+             : order[i] == 'o' ? Sprite::create("other.png")
+                               : Sprite::create("blank.png");
     s->setPosition(Vec2(float(4 + (i * 7) % 56), float(4 + (i * 13) % 56)));
     scene->addChild(s);
   }
@@ -315,7 +319,9 @@ TEST_P(Batching, OneDrawCallPerRunOfSameTextureSprites) {
 INSTANTIATE_TEST_SUITE_P(
     Orders, Batching,
     ::testing::Values(BatchCase{"fortySheetSprites", "dddddddddddddddddddddddddddddddddddddddd", 1},
-                      BatchCase{"twoRuns", "ddddoooo", 2}, BatchCase{"alternating", "dodo", 4}),
+                      BatchCase{"twoRuns", "ddddoooo", 2}, BatchCase{"alternating", "dodo", 4},
+                      // Nothing to show: no draw call, and the sheet's run goes on.
+                      BatchCase{"blankBetween", "ddcdcd", 1}, BatchCase{"onlyBlank", "cc", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PlistCase {

@@ -15,6 +15,7 @@
 #include "flight/MyContactListener.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/DrawOrder.h"
 #include "obstacles/ObstacleController.h"
 #include "overlays/GameOverLayer.h"
 #include "tests/support/PlayFieldFixture.h"
@@ -161,7 +162,7 @@ TEST_F(RunRules, GoalFiresTheFrameAfterTheCounterReachesFourThousand) {
   EXPECT_FALSE(field->isUpdateScheduled());
   ASSERT_NE(field->flashLayer, nullptr);
   EXPECT_EQ(field->flashLayer->getParent(), field.get());
-  EXPECT_EQ(field->flashLayer->getLocalZOrder(), 5);
+  EXPECT_EQ(field->flashLayer->getLocalZOrder(), drawOrder::kFlash);
   EXPECT_EQ(field->flashLayer->getContentSize(), zx::Size(1.5f * W, 1.5f * H));
   EXPECT_EQ(rock->sprite->getName(), marker::EXPLODE);
   EXPECT_EQ(blownUp->sprite->getName(), "");  // nothing left to blow up

@@ -40,6 +40,9 @@ constexpr float kFiresWithin = 0.95f;
 constexpr float kFiresEvery = 0.2f;
 constexpr float kSlowestBall = 3.75f, kFastestBall = 7.5f;
 constexpr float kBallRise[3][2] = {{2.5f, 5.0f}, {-1.0f, 1.0f}, {-5.0f, -2.5f}};
+// A fireball that may rise or fall (the volcano's order not seen yet)
+// counts this much less against a path that meets one of its two ways.
+constexpr float kUnsureBallForgiveness = 0.8f;
 // Until a fireball has been seen, one is taken to be this big (metres).
 constexpr float kDefaultBallRadius = 0.4f;
 
@@ -141,7 +144,8 @@ int directionOf(const FireBall* ball) {
 
 // Where a fireball fired at `at` seconds from now, from (lx, ly), in
 // direction `dir` can be: a box growing from the launch point.
-void addComingFireball(float at, float lx, float ly, float r, int dir, Surroundings& around) {
+void addComingFireball(float at, float lx, float ly, float r, int dir, float forgiveness,
+                       Surroundings& around) {
   Obstacle o;
   o.from = at;
   o.vx = -kFastestBall;
@@ -152,37 +156,48 @@ void addComingFireball(float at, float lx, float ly, float r, int dir, Surroundi
   o.growY = kBallRise[dir][1] - kBallRise[dir][0];
   o.minY = ly - r - kBallRise[dir][0] * at;
   o.maxY = ly + r - kBallRise[dir][1] * at;
+  o.forgiveness = forgiveness;
   around.obstacles.push_back(o);
 }
 
 // A volcano fires three fireballs as the view moves on: rising, level and
-// falling, or falling, level and rising; once the first is out the order
-// is known, and each coming one is kept clear of from its launch on.
+// falling, or falling, level and rising. Once the first is out the order is
+// known and each coming one is kept clear of from its launch on. Before it,
+// the middle one is known to fly level; the first and last may rise or fall,
+// and keeping clear of both ways would shut most of a narrow view: they
+// only count against a path a little.
 void addComingFireballs(const GameLayer& field, const VolcanoRock& rock, float copterVx, float ballRadius,
                         float ballWidth, Surroundings& around) {
   if (!rock.sprite->isVisible() || rock.sprite->getName() == marker::EXPLODED) return;
-  // Before its first launch the order is open, and a fireball may be
-  // anywhere between rising and falling: kept clear of, that shuts most of
-  // a narrow view, so only the order already seen is kept clear of.
-  if (!rock.launched[0]) return;
-  const int first = directionOf(rock.slotFireBalls[0]);
-  if (first < 0) return;
+  const int first = rock.launched[0] ? directionOf(rock.slotFireBalls[0]) : -1;
+  if (rock.launched[0] && first < 0) return;
   const float ptm = field.ptm > 0 ? field.ptm : 1;
   const float W = field.visibleSize.width;
   const float viewSpeed = std::max(copterVx, 1.0f) * ptm;  // the view keeps to the copter
   const float rockX = rock.sprite->getPositionX();
   const float lx = (rockX - 0.5f * rock.sprite->getContentSize().width - 0.5f * ballWidth) / ptm;
   const float ly = rock.sprite->getPositionY() / ptm;
-  for (int k = 1; k < 3; ++k) {
+  // The first launch comes once the volcano is within the window.
+  const float firstAt = std::max(0.0f, (rockX - kFiresWithin * W - field.cameraOffset.x) / viewSpeed);
+  for (int k = 0; k < 3; ++k) {
     if (rock.launched[k]) continue;
-    // The view must move on a fifth of its width past the last launch, the
-    // volcano still in the window; the launch after that as much later.
-    const float at =
-        std::max(0.0f, (rock.lastLaunchX + kFiresEvery * W * static_cast<float>(k - launchedCount(rock) + 1) -
-                        field.cameraOffset.x) /
-                           viewSpeed);
+    // Each next one when the view has moved on a fifth of its width more,
+    // the volcano still in the window.
+    float at = firstAt + kFiresEvery * W * static_cast<float>(k) / viewSpeed;
+    if (rock.launched[0])
+      at = std::max(0.0f,
+                    (rock.lastLaunchX + kFiresEvery * W * static_cast<float>(k - launchedCount(rock) + 1) -
+                     field.cameraOffset.x) /
+                        viewSpeed);
     if (rockX - (field.cameraOffset.x + at * viewSpeed) >= kFiresWithin * W) return;
-    addComingFireball(at, lx, ly, ballRadius, std::clamp(first + (first == 0 ? k : -k), 0, 2), around);
+    if (first >= 0) {
+      addComingFireball(at, lx, ly, ballRadius, std::clamp(first + (first == 0 ? k : -k), 0, 2), 0, around);
+    } else if (k == 1) {
+      addComingFireball(at, lx, ly, ballRadius, 1, 0, around);
+    } else {
+      addComingFireball(at, lx, ly, ballRadius, 0, kUnsureBallForgiveness, around);
+      addComingFireball(at, lx, ly, ballRadius, 2, kUnsureBallForgiveness, around);
+    }
   }
 }
 

@@ -17,6 +17,8 @@ constexpr int kExplosions = 4;
 constexpr int kShield = 5;  // also the shot, and the fade over the play field
 constexpr int kBoost = 6;   // also the glints of taken coins
 constexpr int kFlash = 7;   // also the practice flight's warning sign
-constexpr int kBonusLabels = 8;
+// With the copter, under the shield and the glints: over them, a rising
+// label would split the pick-up sheet's last go from the HUD's.
+constexpr int kBonusLabels = 4;
 constexpr int kWarning = 200;
 }  // namespace drawOrder

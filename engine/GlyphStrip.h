@@ -2,41 +2,62 @@
 // counters) drawn from one texture made once: every character they may show
 // rendered side by side, each exactly as a Label with that one character
 // would draw it. Changing the text only moves quads; no texture is rebuilt
-// and nothing is allocated.
+// and nothing is allocated. A strip may hold the characters at a few sizes
+// (faces), so a small mark beside a big figure draws from the same texture.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 #include "engine/Texture.h"
 
 namespace zx {
 
-// The pixels of a strip: one cell per character, all of one height.
+// Characters of one size in a strip.
+struct GlyphFace {
+  std::string glyphs;
+  float fontSize = 12;  // design units
+};
+
+// The pixels of a strip: one cell per character and face, side by side, each
+// face's cells hung from the top edge and as high as that face's line.
 struct GlyphStripImage {
   struct Cell {
     char ch = 0;
+    int face = 0;
     int x = 0;        // left edge in the strip, in pixels
     int width = 0;    // the cell, ink and outline included
     int advance = 0;  // how far the pen moves on
   };
   Image image;
   std::vector<Cell> cells;
-  int pad = 0;  // the outline's reach beyond the pen box, each side
+  std::vector<int> faceHeights;  // per face, in pixels, outline included
+  int pad = 0;                   // the outline's reach beyond the pen box, each side
 };
 
-// Renders the single-byte characters of `glyphs` at px pixels with an
+// A face to render: its characters and its size in pixels.
+struct GlyphFacePixels {
+  std::string glyphs;
+  int px = 12;
+};
+
+// Renders the single-byte characters of each face at its size with an
 // outline of outlinePx (0: none). False when the font cannot be opened.
-bool renderGlyphStrip(const std::string& fontFile, int px, int outlinePx, Color4B text, Color4B outline,
-                      const std::string& glyphs, GlyphStripImage& out);
+bool renderGlyphStrip(const std::string& fontFile, const std::vector<GlyphFacePixels>& faces, int outlinePx,
+                      Color4B text, Color4B outline, GlyphStripImage& out);
 
 class GlyphStripLabel : public Node {
  public:
   static constexpr size_t kMaxChars = 23;
   // glyphs: every character the label may show; others are skipped.
   static Ptr<GlyphStripLabel> create(const std::string& glyphs, const std::string& fontFile, float fontSize);
+  // Shows face `shown` of a strip holding all of `faces`: labels of one font,
+  // style and list of faces draw from one texture, whichever face each shows.
+  static Ptr<GlyphStripLabel> create(const std::vector<GlyphFace>& faces, size_t shown,
+                                     const std::string& fontFile);
   GlyphStripLabel();
 
   void setTextColor(Color4B c);
@@ -46,7 +67,8 @@ class GlyphStripLabel : public Node {
   // Writes the integer and the suffix into the label's own buffer.
   void setNumber(int value, const char* suffix = "");
   const std::string& getString() const { return text_; }
-  int stripRebuilds() const { return rebuilds_; }  // for tests
+  int stripRebuilds() const { return rebuilds_; }                 // for tests
+  const Texture* stripTexture() const { return texture_.get(); }  // for tests
 
   // Follows the text as a Label's would; asking brings the strip up to date.
   Size getContentSize() const override;
@@ -57,9 +79,9 @@ class GlyphStripLabel : public Node {
   void rebuildIfNeeded() const;
   void layout() const;
 
-  std::string glyphs_;
+  std::vector<GlyphFace> faces_;
+  size_t shown_ = 0;
   std::string fontFile_;
-  float fontSize_ = 12;
   Color4B textColor_ = Color4B::WHITE;
   int outlineWidth_ = 0;
   Color4B outlineColor_;

@@ -15,10 +15,15 @@ namespace zx {
 
 Ptr<GlyphStripLabel> GlyphStripLabel::create(const std::string& glyphs, const std::string& fontFile,
                                              float fontSize) {
+  return create({GlyphFace{glyphs, fontSize}}, 0, fontFile);
+}
+
+Ptr<GlyphStripLabel> GlyphStripLabel::create(const std::vector<GlyphFace>& faces, size_t shown,
+                                             const std::string& fontFile) {
   auto l = std::make_shared<GlyphStripLabel>();
-  l->glyphs_ = glyphs;
+  l->faces_ = faces;
+  l->shown_ = shown;
   l->fontFile_ = fontFile;
-  l->fontSize_ = fontSize;
   return l;
 }
 
@@ -71,32 +76,40 @@ void GlyphStripLabel::rebuildIfNeeded() const {
   strip_ = nullptr;
   cellOf_.fill(-1);
   auto pixels = [scale](float units) { return int(std::lround(std::clamp(units * scale, 0.0f, 100000.0f))); };
-  const int px = std::clamp(pixels(fontSize_), 1, 2048);
   const int outline = outlineWidth_ > 0 ? std::clamp(pixels(float(outlineWidth_)), 1, 256) : 0;
   // Strips in use, by everything that shapes their pixels; a strip goes with
   // its last label, and one made for a device gone since is made again.
   static auto* strips = new std::map<std::string, std::weak_ptr<const Shared>>();
   char style[96];
-  std::snprintf(style, sizeof style, "|%d|%d|%02x%02x%02x%02x|%02x%02x%02x%02x|", px, outline, textColor_.r,
+  std::snprintf(style, sizeof style, "|%d|%02x%02x%02x%02x|%02x%02x%02x%02x", outline, textColor_.r,
                 textColor_.g, textColor_.b, textColor_.a, outlineColor_.r, outlineColor_.g, outlineColor_.b,
                 outlineColor_.a);
-  const std::string key = fontFile_ + style + glyphs_;
+  std::string key = fontFile_ + style;
+  std::vector<GlyphFacePixels> facePixels;
+  bool sized = shown_ < faces_.size();
+  for (const GlyphFace& face : faces_) {
+    sized = sized && face.fontSize > 0;
+    facePixels.push_back({face.glyphs, std::clamp(pixels(face.fontSize), 1, 2048)});
+    key += "|" + std::to_string(facePixels.back().px) + ":" + std::to_string(face.glyphs.size()) + ":" +
+           face.glyphs;
+  }
   std::shared_ptr<const Shared> found = (*strips)[key].lock();
   const RenderDevice* device = r ? r->device() : nullptr;
   if (found && found->texture && found->texture->device() != device) found.reset();
-  if (!found && fontSize_ > 0) {
+  if (!found && sized) {
     auto made = std::make_shared<Shared>();
-    if (renderGlyphStrip(fontFile_, px, outline, textColor_, outlineColor_, glyphs_, made->strip)) {
+    if (renderGlyphStrip(fontFile_, facePixels, outline, textColor_, outlineColor_, made->strip)) {
       made->texture = TextureCache::getInstance().createFromImage(made->strip.image);
       found = made;
       (*strips)[key] = found;
     }
   }
-  if (found) {
+  if (found && sized) {
     shared_ = found;
     strip_ = &found->strip;
     texture_ = found->texture;
-    for (size_t i = 0; i < strip_->cells.size(); ++i) cellOf_[uint8_t(strip_->cells[i].ch)] = int(i);
+    for (size_t i = 0; i < strip_->cells.size(); ++i)
+      if (size_t(strip_->cells[i].face) == shown_) cellOf_[uint8_t(strip_->cells[i].ch)] = int(i);
   }
   layout();
 }
@@ -114,8 +127,8 @@ void GlyphStripLabel::layout() const {
     const int cell = cellOf_[uint8_t(ch)];
     if (cell >= 0) pen += strip_->cells[size_t(cell)].advance;
   }
-  size = pen > 0 ? Size(float(pen + 2 * strip_->pad) / builtScale_, float(strip_->image.height) / builtScale_)
-                 : Size(0, 0);
+  const int height = strip_->faceHeights[shown_];
+  size = pen > 0 ? Size(float(pen + 2 * strip_->pad) / builtScale_, float(height) / builtScale_) : Size(0, 0);
 }
 
 void GlyphStripLabel::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {
@@ -128,7 +141,9 @@ void GlyphStripLabel::draw(Renderer& renderer, const Affine& nodeToWorld, float 
   if (!texture_ || !strip_ || opacity <= 0 || contentSize_.width <= 0) return;
   const float s = builtScale_;
   const float tw = float(strip_->image.width), th = float(strip_->image.height);
-  const float h = th / s;
+  const int faceHeight = strip_->faceHeights[shown_];
+  const float h = float(faceHeight) / s;
+  const float v1 = float(faceHeight) / th;  // the face hangs from the strip's top edge
   const Color4B tint(color_.r, color_.g, color_.b,
                      uint8_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255.0f)));
   int pen = 0;
@@ -140,7 +155,7 @@ void GlyphStripLabel::draw(Renderer& renderer, const Affine& nodeToWorld, float 
     const Vec2 corners[4] = {nodeToWorld.apply(Vec2(x0, 0)), nodeToWorld.apply(Vec2(x1, 0)),
                              nodeToWorld.apply(Vec2(x1, h)), nodeToWorld.apply(Vec2(x0, h))};
     const float u0 = float(cell.x) / tw, u1 = float(cell.x + cell.width) / tw;
-    const Vec2 uvs[4] = {Vec2(u0, 1), Vec2(u1, 1), Vec2(u1, 0), Vec2(u0, 0)};
+    const Vec2 uvs[4] = {Vec2(u0, v1), Vec2(u1, v1), Vec2(u1, 0), Vec2(u0, 0)};
     renderer.drawQuad(texture_.get(), corners, uvs, tint);
     pen += cell.advance;
   }

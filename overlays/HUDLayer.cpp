@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
@@ -22,6 +23,9 @@ constexpr uint8_t kFadeStep = 5;
 // Room between the counters and the screen's edges, in screen heights.
 constexpr float kEdgeInset = 0.02f;
 constexpr const char* kCounterGlyphs = "0123456789m";
+// The coin-doubling mark's text, in the counters' strip at the height of its
+// coin: it draws in the counters' batch.
+constexpr const char* kMarkGlyphs = "x2";
 // How far a counter's plate reaches beyond the figure's box at each side, in
 // heights of the box: room for the plate's rounded ends.
 constexpr float kPlateMargin = 0.15f;
@@ -84,7 +88,13 @@ bool HUDLayer::init() {
     downButton->setPosition(ox + W - ds.width / 2, oy + ds.height / 2);
   }
 
-  distanceLabel = zx::GlyphStripLabel::create(kCounterGlyphs, kFont, 0.09f * H);
+  coinIcon = zx::Sprite::createWithSpriteFrameName("coin.png");
+  const float markHeight = coinIcon->getContentSize().height;
+  // The counters and the doubling mark's text share one strip, so they draw
+  // from one texture in one go.
+  const std::vector<zx::GlyphFace> figures = {{kCounterGlyphs, 0.09f * H},
+                                              {kMarkGlyphs, markHeight > 0 ? markHeight : 0.045f * H}};
+  distanceLabel = zx::GlyphStripLabel::create(figures, 0, kFont);
   distanceLabel->setString("0m");
   distanceLabel->setAnchorPoint(zx::Vec2(0, 0));
   distanceLabel->setTextColor(zx::Color4B::WHITE);
@@ -98,7 +108,7 @@ bool HUDLayer::init() {
   distanceLabel->setPosition(ox + kEdgeInset * H + plateMargin, std::min(oy + 0.9f * H, labelTop));
   addChild(distanceLabel);
 
-  coinLabel = zx::GlyphStripLabel::create(kCounterGlyphs, kFont, 0.09f * H);
+  coinLabel = zx::GlyphStripLabel::create(figures, 0, kFont);
   coinLabel->setString("0");
   coinLabel->setAnchorPoint(zx::Vec2(0, 0));
   coinLabel->setPosition(pauseButton->getPositionX() - 2 * ps.width, distanceLabel->getPositionY());
@@ -110,13 +120,18 @@ bool HUDLayer::init() {
   coinPlate = CounterPlate::create();
   addChild(distancePlate, kPickupSheetZ);
   addChild(coinPlate, kPickupSheetZ);
-  coinIcon = zx::Sprite::createWithSpriteFrameName("coin.png");
   coinIcon->setAnchorPoint(zx::Vec2(1, 0.5f));
   coinIcon->setPosition(coinLabel->getPositionX() - coinIcon->getContentSize().width,
                         coinLabel->getPositionY() + coinLabel->getContentSize().height / 2);
   addChild(coinIcon, kPickupSheetZ);
   // The coin-doubling mark and the shoot button are made with the HUD, not
   // in flight.
+  x2Text = zx::GlyphStripLabel::create(figures, 1, kFont);
+  x2Text->setString(kMarkGlyphs);
+  x2Text->setAnchorPoint(zx::Vec2(0, 0.5f));
+  x2Text->setTextColor(zx::Color4B::WHITE);
+  // Outlined like the counters, so it reads over a white cloud.
+  x2Text->enableOutline(zx::Color4B::BLACK, 1);
   coinX2(true);
   coinX2(false);
   madeShootButton_ = zx::Sprite::createWithSpriteFrameName("shooting.png");
@@ -228,16 +243,6 @@ void HUDLayer::coinX2(bool on) {
   }
   x2Icon = x2Coin_;
   addChild(x2Icon, kPickupSheetZ);
-  const zx::Size xs = x2Icon->getContentSize();
-  if (!x2Text || x2TextHeight != xs.height) {
-    x2TextHeight = xs.height;
-    x2Text = zx::Label::createWithTTF("x2", kFont, xs.height > 0 ? xs.height : 0.09f * visibleSize.height);
-    x2Text->setAnchorPoint(zx::Vec2(0, 0.5f));
-    x2Text->setTextColor(zx::Color4B::WHITE);
-    // Outlined like the counters, so it reads over a white cloud.
-    x2Text->enableOutline(zx::Color4B::BLACK, 1);
-    x2Text->getContentSize();  // drawn now
-  }
   x2Label = x2Text;
   addChild(x2Label);
   placeX2();

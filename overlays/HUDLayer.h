@@ -70,7 +70,7 @@ class HUDLayer : public FlightHud {
   zx::Ptr<CounterPlate> coinPlate;
   zx::Ptr<zx::Sprite> shootButton;  // null while no shot is held
   zx::Ptr<zx::Sprite> x2Icon;
-  zx::Ptr<zx::Label> x2Label;
+  zx::Ptr<zx::GlyphStripLabel> x2Label;
 
   // How long the coin counter flashes after a coin is taken, in seconds.
   static constexpr float kCoinFlashTime = 0.3f;
@@ -90,7 +90,6 @@ class HUDLayer : public FlightHud {
   int shownCoins = 0;
   bool insideShootRegion(zx::Vec2 p) const;
   zx::Ptr<zx::Sprite> x2Coin_;  // the mark's coin and text, kept between showings
-  zx::Ptr<zx::Label> x2Text;
+  zx::Ptr<zx::GlyphStripLabel> x2Text;
   zx::Ptr<zx::Sprite> madeShootButton_;
-  float x2TextHeight = -1;
 };

@@ -8,6 +8,7 @@
 
 #include "UiFixture.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/NullRenderDevice.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -321,6 +322,55 @@ TEST_F(HudPlateDrawTest, PlatesDrawFirstInTheCoinIconsBatch) {
   EXPECT_EQ(plateBatches, 1);
   EXPECT_EQ(device.batches.front(), std::make_pair(plateSheet->handle(), 5 * 6))
       << "plates, coins, shoot button";
+}
+
+}  // namespace
+
+namespace {
+
+// The doubling mark's text is cut from the counters' glyph strip: showing it
+// costs no draw call of its own, and it keeps the size and place the mark's
+// text has as a label of its own at the height of its coin.
+TEST_F(HudPlateDrawTest, DoublingMarkDrawsInTheCountersBatch) {
+  zx::Director& d = zx::Director::getInstance();
+  auto scene = zx::Scene::create();
+  hud = HUDLayer::create();
+  scene->addChild(hud);
+  d.runWithScene(scene);
+  for (int frame = 0; frame < 30; ++frame) hud->updateValues(250 * 128, 40, 1.0f / 60);
+  auto vertices = [](const std::vector<std::pair<uint32_t, int>>& batches) {
+    int n = 0;
+    for (const auto& b : batches) n += b.second;
+    return n;
+  };
+  device.batches.clear();
+  d.drawFrame(1.0f / 60, true);
+  const std::vector<std::pair<uint32_t, int>> without = device.batches;
+
+  hud->coinX2(true);
+  device.batches.clear();
+  d.drawFrame(1.0f / 60, true);
+  const std::vector<std::pair<uint32_t, int>> with = device.batches;
+  ASSERT_NE(hud->x2Label, nullptr);
+  EXPECT_EQ(with.size(), without.size()) << "the mark added a draw call";
+  EXPECT_EQ(vertices(with) - vertices(without), 3 * 6) << "its coin, the x and the 2";
+  ASSERT_NE(hud->x2Label->stripTexture(), nullptr);
+  EXPECT_EQ(hud->x2Label->stripTexture(), hud->coinLabel->stripTexture());
+
+  const float coinHeight = hud->coinIcon->getContentSize().height;
+  auto own = zx::Label::createWithTTF("x2", "fonts/SubHeading.ttf", coinHeight);
+  own->enableOutline(zx::Color4B::BLACK, 1);
+  const float pixel = 1 / zx::Director::getInstance().getContentScale();
+  EXPECT_NEAR(hud->x2Label->getContentSize().height, own->getContentSize().height, pixel);
+  EXPECT_NEAR(hud->x2Label->getContentSize().width, own->getContentSize().width, 2 * pixel);
+  EXPECT_LT(hud->x2Label->getContentSize().height, 0.75f * hud->coinLabel->getContentSize().height)
+      << "the mark stays smaller than the count";
+
+  // Gone again, it leaves the batches as they were.
+  hud->coinX2(false);
+  device.batches.clear();
+  d.drawFrame(1.0f / 60, true);
+  EXPECT_EQ(device.batches, without);
 }
 
 }  // namespace

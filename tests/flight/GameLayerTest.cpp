@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/ProfileKeys.h"
-#include "app/ResolutionClass.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Random.h"
-#include "engine/SpriteFrame.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
@@ -16,6 +13,7 @@
 #include "overlays/ParentScene.h"
 #include "overlays/PauseLayer.h"
 #include "tests/support/FlightTestSupport.h"
+#include "tests/support/RealAssets.h"
 
 namespace {
 
@@ -27,14 +25,7 @@ class GameLayerTest : public ::testing::Test {
   void SetUp() override {
     auto& d = zx::Director::getInstance();
     d.reset();
-    const ResolutionClass rc = pickResolutionClass(1920, 1080);
-    auto& files = zx::FileUtils::getInstance();
-    files.setAssetRoot(ZX_ASSET_DIR);
-    files.setSearchPaths(rc.searchPaths);
-    d.setFrameSize(1920, 1080);
-    d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
-    zx::SpriteFrameCache::getInstance().removeAll();
-    for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+    zxtest::useRealAssets(1920, 1080);
     zx::SettingsStore::getInstance().open(profileDir.path + "/profile.db");
     profile::set(profile::TUTORIALCOMPLETED, true);
     SoundManager::getInstance()->resetForTests();

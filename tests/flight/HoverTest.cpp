@@ -8,17 +8,15 @@
 #include <string>
 
 #include "app/ProfileKeys.h"
-#include "app/ResolutionClass.h"
 #include "app/SoundManager.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
-#include "engine/SpriteFrame.h"
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
 #include "overlays/ParentScene.h"
+#include "tests/support/RealAssets.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -51,13 +49,7 @@ Drift handsOff(int model, int width, int height) {
 
   auto& d = zx::Director::getInstance();
   d.reset();
-  d.setFrameSize(float(width), float(height));
-  ResolutionClass rc = pickResolutionClass(width, height);
-  zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
-  zx::FileUtils::getInstance().setSearchPaths(rc.searchPaths);
-  d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
-  zx::SpriteFrameCache::getInstance().removeAll();
-  for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+  zxtest::useRealAssets(width, height);
 
   Drift drift;
   d.runWithScene(ParentScene::createRunScene());

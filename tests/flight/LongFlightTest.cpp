@@ -10,14 +10,11 @@
 #include <vector>
 
 #include "app/ProfileKeys.h"
-#include "app/ResolutionClass.h"
 #include "app/SoundManager.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
-#include "engine/SpriteFrame.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
@@ -26,6 +23,7 @@
 #include "obstacles/VolcanoRock.h"
 #include "overlays/ParentScene.h"
 #include "tests/support/PlayFieldFixture.h"
+#include "tests/support/RealAssets.h"
 
 namespace {
 
@@ -48,13 +46,7 @@ TEST(LongFlight, LevelsFollowTheTableAndEveryKindTurnsUp) {
 
   auto& d = zx::Director::getInstance();
   d.reset();
-  d.setFrameSize(1920, 1080);
-  ResolutionClass rc = pickResolutionClass(1920, 1080);
-  zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
-  zx::FileUtils::getInstance().setSearchPaths(rc.searchPaths);
-  d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
-  zx::SpriteFrameCache::getInstance().removeAll();
-  for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+  zxtest::useRealAssets(1920, 1080);
 
   d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, false);

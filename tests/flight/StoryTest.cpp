@@ -9,12 +9,9 @@
 #include <vector>
 
 #include "app/ProfileKeys.h"
-#include "app/ResolutionClass.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Random.h"
-#include "engine/SpriteFrame.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
@@ -24,6 +21,7 @@
 #include "overlays/HUDLayer.h"
 #include "overlays/ParentScene.h"
 #include "tests/support/FlightTestSupport.h"
+#include "tests/support/RealAssets.h"
 
 namespace {
 
@@ -62,14 +60,7 @@ class StoryTest : public ::testing::Test {
   void SetUp() override {
     auto& d = zx::Director::getInstance();
     d.reset();
-    const ResolutionClass rc = pickResolutionClass(1920, 1080);
-    auto& files = zx::FileUtils::getInstance();
-    files.setAssetRoot(ZX_ASSET_DIR);
-    files.setSearchPaths(rc.searchPaths);
-    d.setFrameSize(1920, 1080);
-    d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
-    zx::SpriteFrameCache::getInstance().removeAll();
-    for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+    zxtest::useRealAssets(1920, 1080);
     zx::SettingsStore::getInstance().open(profileDir.path + "/profile.db");
     profile::set(profile::TUTORIALCOMPLETED, true);
     zx::AudioEngine::getInstance().setDevice(&audio);

@@ -11,21 +11,19 @@
 #include "app/GameServices.h"
 #include "app/LocalGameServices.h"
 #include "app/ProfileKeys.h"
-#include "app/ResolutionClass.h"
 #include "app/SoundManager.h"
 #include "app/Toast.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
-#include "engine/SpriteFrame.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
 #include "flight/RunOverlays.h"
 #include "overlays/ParentScene.h"
+#include "tests/support/RealAssets.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -61,13 +59,7 @@ TEST(AchievementRun, APastFiveHundredMetresRunUnlocksWithOneToastAndTheListShows
 
   auto& d = zx::Director::getInstance();
   d.reset();
-  d.setFrameSize(1920, 1080);
-  ResolutionClass rc = pickResolutionClass(1920, 1080);
-  zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
-  zx::FileUtils::getInstance().setSearchPaths(rc.searchPaths);
-  d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
-  zx::SpriteFrameCache::getInstance().removeAll();
-  for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+  zxtest::useRealAssets(1920, 1080);
 
   d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, false);

@@ -44,6 +44,19 @@ struct GlyphFacePixels {
   int px = 12;
 };
 
+// How both label kinds turn design units into pixels: a strip's character
+// must come out exactly as a Label's would, so they share the scale, the
+// rounding and the limits. Sizes are clamped before rounding so absurd ones
+// stay defined.
+float labelContentScale();
+int labelPixels(float units, float scale);
+int labelFontPixels(float fontSize, float scale);
+int labelOutlinePixels(int width, float scale);  // 0: no outline
+// A label's texture is out of date when the content scale moved since it
+// was built, or when it was made before there was a renderer (no pixels on
+// any device) and there is one now.
+bool labelTextureOutdated(const Texture* texture, float builtScale, float scale);
+
 // Renders the single-byte characters of each face at its size with an
 // outline of outlinePx (0: none). False when the font cannot be opened.
 bool renderGlyphStrip(const std::string& fontFile, const std::vector<GlyphFacePixels>& faces, int outlinePx,

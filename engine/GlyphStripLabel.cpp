@@ -64,10 +64,8 @@ Size GlyphStripLabel::getContentSize() const {
 }
 
 void GlyphStripLabel::rebuildIfNeeded() const {
-  const float scale = std::max(0.01f, Director::getInstance().getContentScale());
-  const Renderer* r = Director::getInstance().getRenderer();
-  const bool orphan = texture_ && texture_->handle() == 0 && r && r->device();
-  if (!dirty_ && scale == builtScale_ && !orphan) return;
+  const float scale = labelContentScale();
+  if (!dirty_ && !labelTextureOutdated(texture_.get(), builtScale_, scale)) return;
   dirty_ = false;
   builtScale_ = scale;
   ++rebuilds_;
@@ -75,8 +73,7 @@ void GlyphStripLabel::rebuildIfNeeded() const {
   shared_.reset();
   strip_ = nullptr;
   cellOf_.fill(-1);
-  auto pixels = [scale](float units) { return int(std::lround(std::clamp(units * scale, 0.0f, 100000.0f))); };
-  const int outline = outlineWidth_ > 0 ? std::clamp(pixels(float(outlineWidth_)), 1, 256) : 0;
+  const int outline = labelOutlinePixels(outlineWidth_, scale);
   // Strips in use, by everything that shapes their pixels; a strip goes with
   // its last label, and one made for a device gone since is made again.
   static auto* strips = new std::map<std::string, std::weak_ptr<const Shared>>();
@@ -89,11 +86,12 @@ void GlyphStripLabel::rebuildIfNeeded() const {
   bool sized = shown_ < faces_.size();
   for (const GlyphFace& face : faces_) {
     sized = sized && face.fontSize > 0;
-    facePixels.push_back({face.glyphs, std::clamp(pixels(face.fontSize), 1, 2048)});
+    facePixels.push_back({face.glyphs, labelFontPixels(face.fontSize, scale)});
     key += "|" + std::to_string(facePixels.back().px) + ":" + std::to_string(face.glyphs.size()) + ":" +
            face.glyphs;
   }
   std::shared_ptr<const Shared> found = (*strips)[key].lock();
+  const Renderer* r = Director::getInstance().getRenderer();
   const RenderDevice* device = r ? r->device() : nullptr;
   if (found && found->texture && found->texture->device() != device) found.reset();
   if (!found && sized) {

@@ -429,12 +429,8 @@ Size Label::getContentSize() const {
 }
 
 void Label::rebuildIfDirty() const {
-  const float scale = std::max(0.01f, Director::getInstance().getContentScale());
-  // Made before there was a renderer (no pixels on any device): make it again
-  // once there is one.
-  const Renderer* r = Director::getInstance().getRenderer();
-  const bool orphan = texture_ && texture_->handle() == 0 && r && r->device();
-  if (!dirty_ && scale == builtScale_ && !orphan) return;
+  const float scale = labelContentScale();
+  if (!dirty_ && !labelTextureOutdated(texture_.get(), builtScale_, scale)) return;
   dirty_ = false;
   builtScale_ = scale;
   ++rebuilds_;
@@ -443,18 +439,17 @@ void Label::rebuildIfDirty() const {
   size = Size(0, 0);
 
   if (!(fontSize_ > 0) || fontFile_.empty()) return;
-  // Clamped before rounding so absurd sizes stay defined (and refused below).
-  auto pixels = [scale](float units) { return int(std::lround(std::clamp(units * scale, 0.0f, 100000.0f))); };
-  const int px = std::clamp(pixels(fontSize_), 1, 2048);
+  const int px = labelFontPixels(fontSize_, scale);
   TTF_Font* font = openFont(fontFile_, px, 0);
   if (!font) return;  // logged once per file; the label stays empty
 
-  const int outline = outlineWidth_ > 0 ? std::clamp(pixels(float(outlineWidth_)), 1, 256) : 0;
+  const int outline = labelOutlinePixels(outlineWidth_, scale);
   const int glow = glow_ ? std::max(2, int(std::lround(float(px) * 0.12f))) : 0;
   const int pad = std::max(outline, glow);
   const bool box = dimensions_.width > 0 || dimensions_.height > 0;
-  const int boxW = dimensions_.width > 0 ? std::max(1, pixels(dimensions_.width)) : 0;
-  const int boxH = dimensions_.height > 0 ? std::max(1, pixels(dimensions_.height)) : 0;
+  // Absurd boxes are refused below.
+  const int boxW = dimensions_.width > 0 ? std::max(1, labelPixels(dimensions_.width, scale)) : 0;
+  const int boxH = dimensions_.height > 0 ? std::max(1, labelPixels(dimensions_.height, scale)) : 0;
 
   std::vector<std::string> lines;
   size_t start = 0;
@@ -539,6 +534,28 @@ void Label::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
   uvs[3] = Vec2(flipX_ ? 1.f : 0.f, flipY_ ? 1.f : 0.f);
   Color4B tint(color_.r, color_.g, color_.b, uint8_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255.0f)));
   renderer.drawQuad(texture_.get(), corners, uvs, tint);
+}
+
+float labelContentScale() {
+  return std::max(0.01f, Director::getInstance().getContentScale());
+}
+
+int labelPixels(float units, float scale) {
+  return int(std::lround(std::clamp(units * scale, 0.0f, 100000.0f)));
+}
+
+int labelFontPixels(float fontSize, float scale) {
+  return std::clamp(labelPixels(fontSize, scale), 1, 2048);
+}
+
+int labelOutlinePixels(int width, float scale) {
+  return width > 0 ? std::clamp(labelPixels(float(width), scale), 1, 256) : 0;
+}
+
+bool labelTextureOutdated(const Texture* texture, float builtScale, float scale) {
+  if (scale != builtScale) return true;
+  const Renderer* r = Director::getInstance().getRenderer();
+  return texture && texture->handle() == 0 && r && r->device();
 }
 
 bool renderGlyphStrip(const std::string& fontFile, const std::vector<GlyphFacePixels>& faces, int outlinePx,

@@ -74,9 +74,7 @@ FlightPlanner::FlightPlanner() {
 // The same forces and torques the copter's own update applies each frame,
 // on a point with the body's mass and inertia.
 void FlightPlanner::step(CopterModel& m, Control c, float dt) {
-  float fx = 0;
-  if (m.vx < m.maxForwardSpeed) fx = std::min(50.0f, (m.maxForwardSpeed - m.vx) * m.mass / dt);
-  m.vx += dt * fx / m.mass;
+  advanceForward(m, m.vx, dt);
   Motion s{m.y, m.vy, m.angle, m.angularVelocity};
   advance(m, s, c, dt);
   m.x += dt * m.vx;

@@ -82,6 +82,12 @@ void advance(const CopterModel& m, Motion& s, Control c, float dt) {
   s.angle += dt * s.angularVelocity;
 }
 
+void advanceForward(const CopterModel& m, float& vx, float dt) {
+  float fx = 0;
+  if (vx < m.maxForwardSpeed) fx = std::min(50.0f, (m.maxForwardSpeed - vx) * m.mass / dt);
+  vx += dt * fx / m.mass;
+}
+
 float gapTo(const Obstacle& o, float t, float x, float y, const Extents& e, float cap) {
   if (t < o.from) return cap;
   const float x0 = o.minX + o.vx * t, x1 = o.maxX + (o.vx + o.growX) * t;
@@ -124,9 +130,7 @@ void PathSearch::prepare(const CopterModel& copter, const Surroundings& around, 
   columns_[0] = {x, 0, 0, 0, 0, 0, 0};
   for (int i = 1; i <= kColumns; ++i) {
     const float dt = stepLength(i);
-    float fx = 0;
-    if (vx < copter.maxForwardSpeed) fx = std::min(50.0f, (copter.maxForwardSpeed - vx) * copter.mass / dt);
-    vx += dt * fx / copter.mass;
+    advanceForward(copter, vx, dt);
     x += dt * vx;
     t += dt;
     Column& col = columns_[size_t(i)];

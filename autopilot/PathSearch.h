@@ -23,6 +23,9 @@ struct Motion {
 // One step of the vertical motion and the tilt under `c` (the copter's
 // forward speed is stepped apart, being the same for every control).
 void advance(const CopterModel& m, Motion& s, Control c, float dt);
+// One step of the forward speed `vx`: the push that brings it up to the
+// copter's cruising speed.
+void advanceForward(const CopterModel& m, float& vx, float dt);
 
 // The gap between the copter's box (centre x, y; extents e) and `o` at time
 // t, or `cap` when it cannot be smaller than that.

@@ -72,10 +72,6 @@ void Autopilot::addTraceSource() {
   });
 }
 
-bool Autopilot::observe(GameLayer& field, CopterModel& m, Surroundings& around) {
-  return readField(field, m, around);
-}
-
 void Autopilot::queue(const zx::InputEvent& e) {
   queued_.push_back(e);
   zx::Director::getInstance().queueInput(e);
@@ -168,7 +164,7 @@ void Autopilot::tick() {
     if (answered != held_) hold(Control::LET_GO);
   }
   CopterModel model;
-  if (!observe(*field, model, around_)) return;
+  if (!readField(*field, model, around_)) return;
   decision_ = planner_.decide(model, around_, held_);
   flying_ = true;
   hold(decision_.control);

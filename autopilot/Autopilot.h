@@ -40,9 +40,6 @@ class Autopilot {
   // One frame's look and decision.
   void tick();
 
-  // What the play field shows now, as the planner reads it.
-  static bool observe(GameLayer& field, CopterModel& copter, Surroundings& around);
-
   bool flying() const { return flying_; }
   const Decision& lastDecision() const { return decision_; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "autopilot/Autopilot.h"
+#include "autopilot/FieldReader.h"
 #include "engine/Director.h"
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
@@ -126,7 +127,7 @@ void Autopilot::practiceTick(GameLayer& field) {
     return;
   }
   CopterModel model;
-  if (!observe(field, model, around_)) return;
+  if (!readField(field, model, around_)) return;
   const float ptm = field.ptm > 0 ? field.ptm : 1;
   const float zoneY = practice::kZoneY * field.visibleSize.height / ptm;
   around_.ceilingY = zoneY;

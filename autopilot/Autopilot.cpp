@@ -8,6 +8,7 @@
 
 #include "app/Trace.h"
 #include "autopilot/FieldReader.h"
+#include "autopilot/FindLayer.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "flight/Copter.h"
@@ -25,16 +26,6 @@ constexpr zx::KeyCode kDiveKey = zx::KeyCode::DOWN_ARROW;
 constexpr zx::KeyCode kShootKey = zx::KeyCode::SPACE;
 
 Autopilot* installed = nullptr;
-
-template <class T>
-T* findLayer(zx::Node* node, int depth) {
-  if (!node) return nullptr;
-  if (auto* t = dynamic_cast<T*>(node)) return t;
-  if (depth == 0) return nullptr;
-  for (const auto& child : node->getChildren())
-    if (T* t = findLayer<T>(child.get(), depth - 1)) return t;
-  return nullptr;
-}
 
 }  // namespace
 

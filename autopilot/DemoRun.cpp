@@ -5,6 +5,7 @@
 #include "app/SceneRegistry.h"
 #include "app/UiInput.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/FindLayer.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -24,14 +25,6 @@ constexpr int kLineZ = 100;
 // The line's height on screen: between the counters at the top and the
 // copter, which the camera keeps near the middle.
 constexpr float kLineHeight = 0.8f;
-
-GameLayer* findField(zx::Node* node, int depth) {
-  if (auto* field = dynamic_cast<GameLayer*>(node)) return field;
-  if (depth == 0) return nullptr;
-  for (const auto& child : node->getChildren())
-    if (GameLayer* field = findField(child.get(), depth - 1)) return field;
-  return nullptr;
-}
 
 // The line and the player's input: the layer on top of the demo takes every
 // touch and key that the autopilot did not make itself.
@@ -117,7 +110,7 @@ zx::Ptr<zx::Scene> DemoScene::create() {
     layer->removeFromParentAndCleanup(false);
     demo->addChild(layer, layer->getLocalZOrder());
   }
-  demo->field_ = findField(demo.get(), 3);
+  demo->field_ = findLayer<GameLayer>(demo.get(), 3);
   auto line = std::make_shared<DemoLayer>(*demo);
   line->init();
   demo->addChild(line, kLineZ);

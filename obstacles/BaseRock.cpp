@@ -30,7 +30,6 @@ void BaseRock::measureExplosion() {
   explosionHeight = int(s.height);
   // Made now, not in flight.
   blast_ = zx::Animate::create(explosionFrames(explosionWidth, explosionHeight, kExplosionDelay));
-  blastDelay_ = kExplosionDelay;
 }
 
 void BaseRock::createBody() {
@@ -87,12 +86,8 @@ zx::Ptr<zx::Animation> BaseRock::explosionFrames(int width, int height, float de
   return animation;
 }
 
-zx::Ptr<zx::Animate> BaseRock::explode(zx::Sprite* explosion, float delay) {
+zx::Ptr<zx::Animate> BaseRock::explode(zx::Sprite* explosion) {
   body->SetEnabled(false);
-  if (!blast_ || blastDelay_ != delay) {
-    blast_ = zx::Animate::create(explosionFrames(explosionWidth, explosionHeight, delay));
-    blastDelay_ = delay;
-  }
   explosion->setPosition(sprite->getPosition());
   sprite->setVisible(false);
   explosion->restartAction(blast_);

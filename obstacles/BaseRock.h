@@ -56,11 +56,10 @@ class BaseRock {
   void boxFixture(float restitution, uint16_t categoryBits, uint16_t maskBits);
   // Common explosion: body off, animation on `explosion` at the rock, rock
   // sprite hidden, EXPLOSION played. Returns the action that runs: the
-  // rock's own, made with it and started afresh at every blast, so a blast
-  // in flight allocates nothing.
-  zx::Ptr<zx::Animate> explode(zx::Sprite* explosion, float delay);
+  // rock's own, made with it at kExplosionDelay a frame and started afresh
+  // at every blast, so a blast in flight allocates nothing.
+  zx::Ptr<zx::Animate> explode(zx::Sprite* explosion);
 
  private:
   zx::Ptr<zx::Animate> blast_;
-  float blastDelay_ = 0;
 };

@@ -75,7 +75,7 @@ void GravityRock::update(zx::Vec2, float dt) {
     }
   }
   if (sprite->getName() == marker::EXPLODE) {
-    explosionAnimation = explode(explosion.get(), kExplosionDelay);
+    explosionAnimation = explode(explosion.get());
     fieldSprite->restartAction(fieldCollapse);
     sprite->setName(marker::DESTROYED);
     fieldBody->SetEnabled(false);  // the pull ends at once

@@ -29,7 +29,7 @@ int NormalRock::getEnd() {
 
 void NormalRock::update(zx::Vec2, float) {
   if (sprite->getName() == marker::EXPLODE) {
-    explosionAnimation = explode(explosion.get(), kExplosionDelay);
+    explosionAnimation = explode(explosion.get());
     sprite->setName(marker::NONE);
   }
 }

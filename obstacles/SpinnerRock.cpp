@@ -31,7 +31,7 @@ void SpinnerRock::update(zx::Vec2, float) {
   // Box2D turns counter-clockwise, the engine clockwise.
   sprite->setRotation(-(body->GetAngle() / 3.14159f * 180.0f));
   if (sprite->getName() == marker::EXPLODE) {
-    explosionAnimation = explode(explosion.get(), kExplosionDelay);
+    explosionAnimation = explode(explosion.get());
     sprite->setName(marker::NONE);
   }
 }

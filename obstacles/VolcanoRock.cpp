@@ -71,7 +71,7 @@ void VolcanoRock::update(zx::Vec2 o, float) {
     if (launched[i]) slotFireBalls[i]->updateFireBall();
   }
   if (sprite->getName() == marker::EXPLODE) {
-    explosionAnimation = explode(explosion.get(), kExplosionDelay);
+    explosionAnimation = explode(explosion.get());
     sprite->setName(marker::EXPLODED);  // fires no more; balls in the air fly on
   }
 }

@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Random.h"
 #include "obstacles/B2dShapeParser.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/DrawOrder.h"
@@ -31,6 +32,10 @@ void applyFilter(const std::vector<b2Fixture*>& fixtures, const b2Filter& f) {
 }
 
 }  // namespace
+
+uint8_t Copter::blinkOpacity() {
+  return static_cast<uint8_t>(static_cast<int>(zx::random01() * 256.0f) & 0xFF);
+}
 
 Copter::Copter(zx::Node* layer, b2World* world) {
   bodyDef.type = b2_dynamicBody;

@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ class Copter {
   // hurts, so only pickups reach it; and what a shield ignores.
   static constexpr uint16_t kHarmful = category::ROCK | category::FIELD | category::FIREBALL;
   static constexpr uint16_t kFields = category::FIELD;
+  // An untouchable copter blinks, as a shield going out does: a fresh random
+  // opacity every frame.
+  static uint8_t blinkOpacity();
 
   Copter(zx::Node* layer, b2World* physicsWorld);
   ~Copter();

@@ -1,6 +1,5 @@
 // The main loop: one frame of flight, in a fixed order, every object handed
 // the same camera offset.
-#include "engine/Random.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
@@ -20,7 +19,7 @@ void GameLayer::update(float dt) {
     // a boost's filter (nothing at all) is stricter and stays.
     const bool boosting = gameController && gameController->boostActive;
     if (!boosting) copter->disableCollision(Copter::kHarmful);
-    copter->sprite->setOpacity(static_cast<uint8_t>(static_cast<int>(zx::random01() * 256.0f) & 0xFF));
+    copter->sprite->setOpacity(Copter::blinkOpacity());
     if (copter->sprite->getPositionX() - continuePoint.x >= visibleSize.width) {
       const bool shield = gameController && gameController->shieldActive;
       if (boosting) {

@@ -53,10 +53,6 @@ void hideShieldSprite(zx::Sprite* sprite) {
   sprite->setOpacity(255);
 }
 
-uint8_t randomOpacity() {
-  return static_cast<uint8_t>(static_cast<int>(zx::random01() * 256.0f) & 0xFF);
-}
-
 b2Body* addBody(b2World* world, zx::Node* sprite, b2BodyType type) {
   b2BodyDef def;
   def.type = type;
@@ -273,7 +269,7 @@ void GameController::updateShield() {
     if (distance - shieldEndStart > powerup::kShieldEndMetres) {
       endShield();
     } else if (shieldEndStart != 0) {
-      shieldSprite->setOpacity(randomOpacity());  // it flickers out
+      shieldSprite->setOpacity(Copter::blinkOpacity());  // it flickers out
     }
   }
 }
@@ -384,7 +380,7 @@ void GameController::updateBoost() {
   } else {
     // Flicker: normal speed and controls again, still untouchable.
     restoreBoostedWorld();
-    if (copter) copter->sprite->setOpacity(randomOpacity());
+    if (copter) copter->sprite->setOpacity(Copter::blinkOpacity());
   }
   if (distance - boostStart > powerup::kBoostEndMetres) endBoost();
 }

@@ -87,7 +87,8 @@ constexpr bool TUTORIALCOMPLETED = false;
 constexpr bool FIRSTGS = true;
 constexpr bool GAMESERVICES = true;
 constexpr int SCNUM = 1;
-constexpr bool REDUCEFLASHING = false;
+// Safe for photosensitive players until they choose otherwise.
+constexpr bool REDUCEFLASHING = true;
 // Only the first copter is owned on a fresh install.
 constexpr bool copOwned(int index) {
   return index == 0;

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +19,31 @@ namespace zx {
 namespace {
 
 constexpr int kChannels = 32;
+
+// The sound library under SDL prints its own lines to the error stream for
+// every device it probes and misses; the game's one log line after the
+// attempt says what happened, so the stream is muted while the device opens.
+class QuietErrors {
+ public:
+  QuietErrors() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietErrors() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 }  // namespace
 
@@ -71,13 +99,21 @@ struct MixerAudio::Impl {
 };
 
 MixerAudio::MixerAudio() : impl_(std::make_unique<Impl>()) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  bool started = false, opened = false;
+  {
+    QuietErrors quiet;
+    started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (started) {
+      Mix_Init(MIX_INIT_OGG);
+      opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    }
+  }
+  if (!started) {
     log("no audio device (%s): sound is off", SDL_GetError());
     return;
   }
   impl_->subsystem = true;
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (!opened) {
     log("no audio device (%s): sound is off", Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

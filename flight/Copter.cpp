@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
+#include "flight/FlashPulse.h"
 #include "obstacles/B2dShapeParser.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/DrawOrder.h"
@@ -33,8 +34,12 @@ void applyFilter(const std::vector<b2Fixture*>& fixtures, const b2Filter& f) {
 
 }  // namespace
 
-uint8_t Copter::blinkOpacity() {
-  return static_cast<uint8_t>(static_cast<int>(zx::random01() * 256.0f) & 0xFF);
+uint8_t Copter::blinkOpacity(bool reduceFlashing, uint64_t frame) {
+  const auto random = static_cast<uint8_t>(static_cast<int>(zx::random01() * 256.0f) & 0xFF);
+  if (!reduceFlashing) return random;
+  constexpr int kLowest = 128;
+  const double seconds = static_cast<double>(frame) / 60.0;
+  return static_cast<uint8_t>(kLowest + flashpulse::calm(255 - kLowest, seconds, true));
 }
 
 Copter::Copter(zx::Node* layer, b2World* world) {

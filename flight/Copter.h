@@ -36,8 +36,10 @@ class Copter {
   static constexpr uint16_t kHarmful = category::ROCK | category::FIELD | category::FIREBALL;
   static constexpr uint16_t kFields = category::FIELD;
   // An untouchable copter blinks, as a shield going out does: a fresh random
-  // opacity every frame.
-  static uint8_t blinkOpacity();
+  // opacity every frame, or with "Reduce flashing" on a slow swell between
+  // half and full sight (`frame` counts 1/60 s steps). Both draw one random
+  // number, so the setting leaves the run's other draws as they are.
+  static uint8_t blinkOpacity(bool reduceFlashing, uint64_t frame);
 
   Copter(zx::Node* layer, b2World* physicsWorld);
   ~Copter();

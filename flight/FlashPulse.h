@@ -1,7 +1,8 @@
-// The two ways the story scenes light the whole screen. By default the
-// strobe and the intro's flicker pick a new random opacity every frame; with
-// "Reduce flashing" on they swell and fade smoothly instead, slower than
-// three flashes a second, over the same time and to the same end.
+// The two ways the story scenes light the whole screen. With "Reduce
+// flashing" on (a fresh profile's choice) the strobe and the intro's flicker
+// swell and fade smoothly, slower than three flashes a second, over the same
+// time and to the same end; turned off, they pick a new random opacity every
+// frame.
 #pragma once
 
 #include <cmath>
@@ -27,6 +28,13 @@ inline int calm(int peak, double seconds, bool startBright) {
   const double wave = std::cos(2.0 * std::numbers::pi * kCalmHz * seconds);
   const double level = startBright ? 0.5 + 0.5 * wave : 0.5 - 0.5 * wave;
   return static_cast<int>(std::lround(level * peak));
+}
+
+// This frame's level either way. The flicker's random number is drawn in
+// both, so the setting leaves every later draw of the run as it was.
+inline int level(bool reduceFlashing, int peak, double seconds, bool startBright) {
+  const int random = flicker(peak);
+  return reduceFlashing ? calm(peak, seconds, startBright) : random;
 }
 
 }  // namespace flashpulse

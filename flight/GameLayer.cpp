@@ -283,3 +283,7 @@ void GameLayer::writeTrace(Trace::Writer& w) const {
   }
   writeStoryTrace(w);
 }
+
+uint8_t GameLayer::blinkOpacity() const {
+  return Copter::blinkOpacity(reduceFlashing, zx::Director::getInstance().getTotalFrames());
+}

@@ -162,8 +162,11 @@ class GameLayer : public zx::Layer {
   zx::Ptr<zx::LayerColor> flashLayer;
   // "YOU SURVIVED !!", made when the glide begins.
   zx::Ptr<zx::Label> survivedLabel;
-  // "Reduce flashing", read when a story sequence starts.
+  // "Reduce flashing", read when the play field is built; it also calms
+  // the untouchable copter's blink and the shield going out.
   bool reduceFlashing = false;
+  // This frame's opacity of a blinking copter or shield.
+  uint8_t blinkOpacity() const;
   bool blinking = false;
   bool introRunning = false;
   bool introFalling = false;

@@ -26,7 +26,7 @@ void GameLayer::flash(float dt) {
   cameraOffset = cameraOffsetFor(p);
   camera->moveTo(cameraOffset, dt, p);
   if (sequenceTimer <= kStrobeSeconds) {
-    const int level = reduceFlashing ? flashpulse::calm(255, sequenceTimer, true) : flashpulse::flicker(255);
+    const int level = flashpulse::level(reduceFlashing, 255, sequenceTimer, true);
     if (flashLayer) flashLayer->setOpacity(static_cast<uint8_t>(level));
     // The rocks marked at the goal play their explosions; nothing scrolls.
     if (obstacleController) {

@@ -19,7 +19,7 @@ void GameLayer::update(float dt) {
     // a boost's filter (nothing at all) is stricter and stays.
     const bool boosting = gameController && gameController->boostActive;
     if (!boosting) copter->disableCollision(Copter::kHarmful);
-    copter->sprite->setOpacity(Copter::blinkOpacity());
+    copter->sprite->setOpacity(blinkOpacity());
     if (copter->sprite->getPositionX() - continuePoint.x >= visibleSize.width) {
       const bool shield = gameController && gameController->shieldActive;
       if (boosting) {

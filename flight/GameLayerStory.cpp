@@ -101,7 +101,7 @@ void GameLayer::storyUpdate(float dt) {
   if (!fadeLayer || !fadeLayer->isVisible()) return;
   if (camera->shaking) {
     flickerClock_ += dt;
-    const int level = reduceFlashing ? flashpulse::calm(193, flickerClock_, false) : flashpulse::flicker(193);
+    const int level = flashpulse::level(reduceFlashing, 193, flickerClock_, false);
     fadeLayer->setOpacity(static_cast<uint8_t>(level));
     return;
   }

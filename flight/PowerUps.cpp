@@ -269,7 +269,7 @@ void GameController::updateShield() {
     if (distance - shieldEndStart > powerup::kShieldEndMetres) {
       endShield();
     } else if (shieldEndStart != 0) {
-      shieldSprite->setOpacity(Copter::blinkOpacity());  // it flickers out
+      shieldSprite->setOpacity(gameLayer->blinkOpacity());  // it flickers out
     }
   }
 }
@@ -380,7 +380,7 @@ void GameController::updateBoost() {
   } else {
     // Flicker: normal speed and controls again, still untouchable.
     restoreBoostedWorld();
-    if (copter) copter->sprite->setOpacity(Copter::blinkOpacity());
+    if (copter) copter->sprite->setOpacity(gl->blinkOpacity());
   }
   if (distance - boostStart > powerup::kBoostEndMetres) endBoost();
 }

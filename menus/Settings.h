@@ -1,5 +1,6 @@
 // Music and sound effects on or off, which side of the screen climbs in
-// flight, and our own "Reduce flashing" switch for the story scenes. Music,
+// flight, and our own "Reduce flashing" switch (on for a fresh profile) for
+// the story scenes and the blinking copter and shield. Music,
 // sound and flashing take effect at once; the control layout is written only
 // when the player leaves through home (or the back key).
 #pragma once

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/ProfileKeys.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
@@ -200,6 +203,45 @@ TEST_F(GameLayerTest, ContinueFlickersUntilOneScreenOnThenRestoresCollisions) {
   for (b2Fixture* f : game->copter->fixtures) EXPECT_EQ(f->GetFilterData().maskBits, 0x01A6);
   // A screen at 10 m/s takes two seconds.
   EXPECT_GT(frames, 110);
+}
+
+// Photosensitive players can bear at most three flashes a second; a fresh
+// profile keeps the continued copter's blink under that, a player who turns
+// "Reduce flashing" off gets the old flicker back.
+TEST_F(GameLayerTest, AContinuedCopterBlinksCalmlyUnlessFlashingIsAskedFor) {
+  EXPECT_TRUE(game->reduceFlashing) << "a fresh profile";
+  struct Case {
+    bool reduceFlashing;
+    int fewestFlashes, mostFlashes;  // in two seconds
+  } cases[] = {{true, 0, 6}, {false, 20, 120}};
+  flyIn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reduceFlashing);
+    game->reduceFlashing = c.reduceFlashing;
+    game->unscheduleUpdate();
+    game->continueGame();
+    // A flash: the opacity swings a tenth of full sight one way and back.
+    int flashes = 0, direction = 0, lowest = 255;
+    uint8_t last = game->copter->sprite->getOpacity(), turn = last;
+    for (int i = 0; i < 120 && game->blinking; ++i) {
+      frame();
+      const uint8_t now = game->copter->sprite->getOpacity();
+      lowest = std::min<int>(lowest, now);
+      const int step = now > last ? 1 : now < last ? -1 : 0;
+      if (step != 0 && step != direction) {
+        if (direction != 0 && std::abs(int(last) - int(turn)) >= 26) ++flashes;
+        if (direction != 0) turn = last;
+        direction = step;
+      }
+      last = now;
+    }
+    flashes /= 2;
+    EXPECT_GE(flashes, c.fewestFlashes);
+    EXPECT_LE(flashes, c.mostFlashes);
+    if (c.reduceFlashing) {
+      EXPECT_GE(lowest, 128) << "never out of sight";
+    }
+  }
 }
 
 TEST_F(GameLayerTest, RetryStartsANewFlyInFromTheSpawnPoint) {

@@ -96,6 +96,15 @@ TEST_F(SettingsTest, SwitchesWriteAtOnceAndOnlyTurningOffClicks) {
   }
 }
 
+TEST_F(SettingsTest, AFreshProfileReducesFlashingUntilThePlayerTurnsItOff) {
+  Settings* s = open<Settings>();
+  EXPECT_TRUE(s->reduceFlashing);
+  EXPECT_EQ(s->flashCaption->getString(), "Reduce flashing: On");
+  tap(s->flashButton->getPosition());
+  EXPECT_FALSE(profile::get(profile::REDUCEFLASHING));
+  EXPECT_EQ(s->flashCaption->getString(), "Reduce flashing: Off");
+}
+
 TEST_F(SettingsTest, SwitchesShowHowTheyStand) {
   profile::set(profile::MUSIC, false);
   profile::set(profile::REDUCEFLASHING, true);

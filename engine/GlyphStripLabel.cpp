@@ -87,8 +87,14 @@ void GlyphStripLabel::rebuildIfNeeded() const {
   for (const GlyphFace& face : faces_) {
     sized = sized && face.fontSize > 0;
     facePixels.push_back({face.glyphs, labelFontPixels(face.fontSize, scale)});
-    key += "|" + std::to_string(facePixels.back().px) + ":" + std::to_string(face.glyphs.size()) + ":" +
-           face.glyphs;
+    // Appended piece by piece: GCC 12 at -O3 takes a chain of string + here
+    // for an overlapping copy and stops a -Werror build.
+    key += '|';
+    key += std::to_string(facePixels.back().px);
+    key += ':';
+    key += std::to_string(face.glyphs.size());
+    key += ':';
+    key += face.glyphs;
   }
   std::shared_ptr<const Shared> found = (*strips)[key].lock();
   const Renderer* r = Director::getInstance().getRenderer();

@@ -2,10 +2,14 @@
 # Sets up what is missing, builds and runs every test.
 #   scripts/test.sh             the normal build
 #   scripts/test.sh --sanitize  the same under ASan + UBSan, leaks reported as failures
+#   scripts/test.sh --release   the same as a plain Release build (-O3, no debug info)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=default
-[ "${1:-}" = "--sanitize" ] && preset=sanitize
+case "${1:-}" in
+  --sanitize) preset=sanitize ;;
+  --release) preset=release ;;
+esac
 ./scripts/setup.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"

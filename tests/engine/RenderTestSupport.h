@@ -13,6 +13,7 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Format.h"
 #include "engine/HeadlessPlatform.h"
 #include "engine/ImageIO.h"
 #include "engine/Renderer.h"
@@ -35,8 +36,7 @@ inline bool near(zx::Color4B a, zx::Color4B b, int tol = 8) {
 }
 
 inline std::string describe(zx::Color4B c) {
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-         std::to_string(c.a) + ")";
+  return zx::formatString("(%d,%d,%d,%d)", c.r, c.g, c.b, c.a);
 }
 
 class OffscreenTest : public ::testing::Test {

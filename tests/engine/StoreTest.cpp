@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 
+#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "tests/support/TempDir.h"
@@ -162,7 +163,7 @@ TEST_F(StoreTest, WritesSurviveTheProcessBeingKilled) {
       SettingsStore& s = SettingsStore::getInstance();
       s.open(path);
       s.holdCheckpoints(held);
-      for (int i = 0; i < count; ++i) s.setIntegerForKey("K" + std::to_string(i), i * 3);
+      for (int i = 0; i < count; ++i) s.setIntegerForKey(zx::formatString("K%d", i), i * 3);
       s.setBoolForKey("TUTORIALCOMPLETED", true);
       const char ok = 1;
       if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
@@ -179,7 +180,7 @@ TEST_F(StoreTest, WritesSurviveTheProcessBeingKilled) {
 
     store().open(path);
     for (int i = 0; i < count; ++i)
-      ASSERT_EQ(store().getIntegerForKey("K" + std::to_string(i), -1), i * 3) << i;
+      ASSERT_EQ(store().getIntegerForKey(zx::formatString("K%d", i), -1), i * 3) << i;
     EXPECT_TRUE(store().getBoolForKey("TUTORIALCOMPLETED", false));
   }
 }

@@ -56,7 +56,10 @@ TEST(FullRunTest, FromThePlayButtonToTheGoalTheEndingAndTheCredits) {
     // The play field's phase while it is the scene (the fade into the
     // credits still steps it, under the credits' name).
     std::string step = d["scene"].GetString();
-    if (step == "GameLayer" && d.HasMember("phase")) step += "/" + std::string(d["phase"].GetString());
+    if (step == "GameLayer" && d.HasMember("phase")) {
+      step += '/';
+      step += d["phase"].GetString();
+    }
     if (step != last) order.push_back(step);
     if (step == "GameLayer/flight") {
       distance = std::max(distance, d["hud"]["distance"].GetInt());

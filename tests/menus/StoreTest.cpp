@@ -9,6 +9,7 @@
 
 #include "MenuFixture.h"
 #include "app/ProfileKeys.h"
+#include "engine/Format.h"
 #include "menus/Store.h"
 
 namespace {
@@ -90,7 +91,7 @@ TEST_F(StoreTest, BuyingNeedsTheWholePriceAndNeverBuysTwice) {
     EXPECT_EQ(s->selectButton->isVisible(), c.buys);
     EXPECT_EQ(s->buyButton->isVisible(), !c.buys);
     EXPECT_FALSE(s->priceLabels[c.copter]->isVisible() && c.buys);
-    EXPECT_EQ(s->coinsLabel->getString(), " " + std::to_string(left));
+    EXPECT_EQ(s->coinsLabel->getString(), zx::formatString(" %d", left));
 
     // A second tap on the same place never pays again.
     events.touchBegan(1, at);

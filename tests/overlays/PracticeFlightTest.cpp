@@ -13,6 +13,7 @@
 #include "UiFixture.h"
 #include "app/ProfileKeys.h"
 #include "engine/Director.h"
+#include "engine/Format.h"
 #include "engine/Label.h"
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
@@ -390,8 +391,8 @@ class PracticeDialogShapes : public PracticeFlight, public ::testing::WithParamI
            inner.getMinY() >= outer.getMinY() - e && inner.getMaxY() <= outer.getMaxY() + e;
   }
   static std::string show(const zx::Rect& r) {
-    return "[" + std::to_string(int(r.getMinX())) + ".." + std::to_string(int(r.getMaxX())) + " x " +
-           std::to_string(int(r.getMinY())) + ".." + std::to_string(int(r.getMaxY())) + "]";
+    return zx::formatString("[%d..%d x %d..%d]", int(r.getMinX()), int(r.getMaxX()), int(r.getMinY()),
+                            int(r.getMaxY()));
   }
 
   void checkLayout(int step) {

@@ -50,7 +50,7 @@ Ptr<MoveBy> MoveBy::create(float duration, Vec2 delta) {
 
 void MoveBy::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);
-  start_ = previous_ = target->getPosition();
+  start_ = lastGoal_ = target->getPosition();
 }
 
 Vec2 MoveBy::positionAt(float t) const {
@@ -61,11 +61,11 @@ void MoveBy::update(float t) {
   if (!target_) return;
   const Vec2 goal = positionAt(t);
   const Vec2 current = target_->getPosition();
-  // Moves stack: if something else moved the node meanwhile, keep that and
-  // add only our own progress. Untouched, land on the goal exactly.
-  const Vec2 next = current == previous_ ? goal : current + (goal - previous_);
-  target_->setPosition(next);
-  previous_ = next;
+  // Moves stack: whatever else moved the node (another action, the game)
+  // stays, and only this move's own progress since its last frame is added.
+  // A node still on this move's own track lands on the goal exactly.
+  target_->setPosition(current == lastGoal_ ? goal : current + (goal - lastGoal_));
+  lastGoal_ = goal;
 }
 
 Ptr<Action> MoveBy::clone() const {
@@ -97,11 +97,16 @@ Ptr<RotateBy> RotateBy::create(float duration, float deltaDegrees) {
 
 void RotateBy::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);
-  start_ = target->getRotation();
+  start_ = lastGoal_ = target->getRotation();
 }
 
 void RotateBy::update(float t) {
-  if (target_) target_->setRotation(start_ + delta_ * t);
+  if (!target_) return;
+  // Turns stack as moves do: only this turn's own progress is added.
+  const float goal = start_ + delta_ * t;
+  const float current = target_->getRotation();
+  target_->setRotation(current == lastGoal_ ? goal : current + (goal - lastGoal_));
+  lastGoal_ = goal;
 }
 
 Ptr<Action> RotateBy::clone() const {

@@ -65,7 +65,8 @@ class MoveBy : public FiniteTimeAction {
  protected:
   // Where the move puts the node at progress t (MoveTo lands on its end exactly).
   virtual Vec2 positionAt(float t) const;
-  Vec2 delta_, start_, previous_;
+  Vec2 delta_, start_;
+  Vec2 lastGoal_;  // where this move alone had put the node by its last frame
 };
 
 class MoveTo : public MoveBy {
@@ -92,6 +93,7 @@ class RotateBy : public FiniteTimeAction {
 
  private:
   float delta_, start_ = 0;
+  float lastGoal_ = 0;  // the angle this turn alone had reached by its last frame
 };
 
 // Turns the shorter way round to the absolute angle.

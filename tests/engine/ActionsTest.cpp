@@ -2,6 +2,9 @@
 // parts of a sequence, loops that keep their rhythm, stopping and pausing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "EngineTestUtil.h"
 #include "engine/Action.h"
 #include "engine/Node.h"
@@ -231,6 +234,60 @@ TEST_F(ActionsTest, ClonesRunIndependently) {
   frames(60);
   EXPECT_EQ(a->getPosition(), Vec2(10, 10));
   EXPECT_EQ(b->getPosition(), Vec2(110, 10));
+}
+
+// Several actions on one node: each relative one adds its own progress to
+// what the others (and the game, placing the node itself) have done, so they
+// compose instead of undoing each other, and no frame jumps.
+struct StackedCase {
+  const char* name;
+  struct Start {
+    int frame;  // the frame the action is started before
+    Ptr<Action> (*make)();
+  };
+  std::vector<Start> starts;
+  Vec2 nudge;  // the game's own move of the node, every frame
+  int frames;
+  Vec2 end;
+  float endRotation;
+};
+
+TEST_F(ActionsTest, RelativeActionsOnOneNodeCompose) {
+  auto right = [] { return Ptr<Action>(MoveBy::create(1.0f, Vec2(60, 0))); };
+  auto up = [] { return Ptr<Action>(MoveBy::create(1.0f, Vec2(0, 60))); };
+  auto turn = [] { return Ptr<Action>(RotateBy::create(1.0f, 30)); };
+  auto bob = [] {
+    return Ptr<Action>(RepeatForever::create(
+        Sequence::create(MoveBy::create(0.5f, Vec2(0, 10)), MoveBy::create(0.5f, Vec2(0, -10)))));
+  };
+  const StackedCase cases[] = {
+      {"two moves started together", {{0, right}, {0, up}}, {}, 60, {60, 60}, 0},
+      {"two moves staggered by half a second", {{0, right}, {30, up}}, {}, 90, {60, 60}, 0},
+      {"the same move twice, staggered", {{0, right}, {20, right}}, {}, 80, {120, 0}, 0},
+      {"a move while the game nudges the node", {{0, up}}, {1, 0}, 60, {60, 60}, 0},
+      {"a loop of moves beside a move", {{0, bob}, {0, right}}, {}, 60, {60, 0}, 0},
+      {"two turns, staggered", {{0, turn}, {30, turn}}, {}, 90, {0, 0}, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto n = addNode();
+    float widestStep = 0;
+    for (int f = 0; f < c.frames; ++f) {
+      for (const auto& s : c.starts)
+        if (s.frame == f) n->runAction(s.make());
+      const Vec2 before = n->getPosition();
+      n->setPosition(before + c.nudge);
+      frames(1);
+      widestStep = std::max(widestStep, (n->getPosition() - before).length());
+    }
+    EXPECT_NEAR(n->getPositionX(), c.end.x, 1e-3f);
+    EXPECT_NEAR(n->getPositionY(), c.end.y, 1e-3f);
+    EXPECT_NEAR(n->getRotation(), c.endRotation, 1e-3f);
+    // The fastest case moves 1 unit a frame each way, plus the nudge.
+    EXPECT_LE(widestStep, 3.0f) << "a jump";
+    n->stopAllActions();
+    n->removeFromParent();
+  }
 }
 
 }  // namespace

@@ -221,10 +221,15 @@ TEST_F(StoryTest, RotorStopsInTheDarkeningOnlyFarEnoughRight) {
     SCOPED_TRACE(c.name);
     open(ParentScene::createScene());
     zx::Sprite& copter = *game->copter->sprite;
-    while (game->storyPhase() != "darkening" && introRunning()) frame();
+    while (game->storyPhase() != "drop" && introRunning()) frame();
+    // Held from the drop on, so that the darkening's first frame already
+    // finds it there (the recoils would carry it on).
+    while (game->storyPhase() == "drop") {
+      copter.stopAllActions();
+      copter.setPositionX(c.xOfWidth * W);
+      frame();
+    }
     ASSERT_EQ(game->storyPhase(), "darkening");
-    copter.stopAllActions();
-    copter.setPositionX(c.xOfWidth * W);
     bool stopped = false;
     while (introRunning()) {
       stopped = !SoundManager::getInstance()->isPlaying(SoundManager::COPTERSOUND1);

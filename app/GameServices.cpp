@@ -1,10 +1,27 @@
 #include "app/GameServices.h"
 
-#include "app/LocalGameServices.h"
 #include "engine/SettingsStore.h"
 
 namespace {
-GameServices* g_override = nullptr;
+// No platform behind it: not signed in, so nothing is sent or shown.
+class NoGameServices final : public GameServices {
+ public:
+  bool isSignedIn() override { return false; }
+  void signIn() override {}
+  void showAchievements() override {}
+  void unlockAchievement(const std::string&) override {}
+  void showBannerAd() override {}
+  void showBannerAd(int) override {}
+  void hideBannerAd() override {}
+  void hideBannerAd(int) override {}
+  void preloadFullscreenAd() override {}
+  void showFullscreenAd() override {}
+  void preloadVideoAd() override {}
+  void showVideoAd() override {}
+  void setAnalyticsScreenName(const std::string&) override {}
+};
+
+GameServices* g_provided = nullptr;
 std::vector<int>& sentThisFrame() {
   static std::vector<int> sent;
   return sent;
@@ -12,13 +29,12 @@ std::vector<int>& sentThisFrame() {
 }  // namespace
 
 GameServices* GameServices::getInstance() {
-  if (g_override) return g_override;
-  static LocalGameServices* local = new LocalGameServices();  // lives until the process ends
-  return local;
+  static NoGameServices none;
+  return g_provided ? g_provided : &none;
 }
 
 void GameServices::setInstance(GameServices* services) {
-  g_override = services;
+  g_provided = services;
 }
 
 const std::vector<std::string>& achievementIds() {

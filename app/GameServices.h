@@ -1,7 +1,8 @@
 // The bridge to the platform's game services, ads and analytics. Every call
-// is fire-and-forget; only isSignedIn feeds back into the game. The desktop
-// build uses LocalGameServices (sign-in remembered locally, unlocks recorded
-// and shown as a toast, ads and analytics logged).
+// is fire-and-forget; only isSignedIn feeds back into the game. The entry
+// point builds the platform's bridge and hands it down with setInstance: the
+// desktop binary's is LocalGameServices (sign-in remembered locally, unlocks
+// recorded and shown as a toast, ads and analytics logged).
 #pragma once
 
 #include <string>
@@ -10,8 +11,10 @@
 class GameServices {
  public:
   virtual ~GameServices() = default;
+  // The bridge handed down; until one is (and after nullptr), one that is
+  // never signed in and does nothing.
   static GameServices* getInstance();
-  static void setInstance(GameServices* services);  // tests; not owned
+  static void setInstance(GameServices* services);  // not owned
 
   virtual bool isSignedIn() = 0;
   virtual void signIn() = 0;

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "app/GameServices.h"
+#include "app/LocalGameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/ResolutionClass.h"
 #include "autopilot/Autopilot.h"
@@ -208,6 +210,8 @@ int main(int argc, char** argv) {
   std::filesystem::remove(profileDir + "/profile.db-shm");
   zx::SettingsStore& store = zx::SettingsStore::getInstance();
   store.open(profileDir + "/profile.db");
+  static LocalGameServices services;  // as the game binary hands it down
+  GameServices::setInstance(&services);
   profile::set(profile::TUTORIALCOMPLETED, true);
   // Sound and music stay on, as a new profile has them (the device is silent).
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "app/GameServices.h"
+#include "app/LocalGameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/ResolutionClass.h"
 #include "engine/Director.h"
@@ -97,6 +99,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(profileDir);
   std::filesystem::remove(profileDir + "/profile.db");
   zx::SettingsStore::getInstance().open(profileDir + "/profile.db");
+  static LocalGameServices services;  // as the game binary hands it down
+  GameServices::setInstance(&services);
   profile::set(profile::TUTORIALCOMPLETED, true);
   profile::set(profile::SOUND, false);
   profile::set(profile::MUSIC, false);

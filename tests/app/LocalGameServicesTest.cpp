@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrame.h"
+#include "tests/support/TestProcess.h"
 
 namespace {
 
@@ -291,14 +292,27 @@ TEST(AchievementConfig, TwentyFiveDistinctEighteenCharacterIdsWithTitles) {
   }
 }
 
-TEST(GameServicesInstance, OverrideAndRestore) {
-  GameServices* local = GameServices::getInstance();
-  ASSERT_NE(dynamic_cast<LocalGameServices*>(local), nullptr);
+// The game reaches the bridge the entry point handed down; with none handed
+// down, whatever calls it meets a bridge that is signed out and records
+// nothing, never a null one.
+TEST_F(LocalBridge, TheHandedDownBridgeIsTheOneCalledAndWithoutOneNothingIsSent) {
+  GameServices* desktop = GameServices::getInstance();
+  ASSERT_NE(dynamic_cast<LocalGameServices*>(desktop), nullptr);
   LocalGameServices other;
   GameServices::setInstance(&other);
   EXPECT_EQ(GameServices::getInstance(), &other);
+
   GameServices::setInstance(nullptr);
-  EXPECT_EQ(GameServices::getInstance(), local);
+  GameServices* none = GameServices::getInstance();
+  ASSERT_NE(none, nullptr);
+  none->signIn();
+  EXPECT_FALSE(none->isSignedIn());
+  sendAchievementUnlock(2);
+  EXPECT_FALSE(stored(achievementIds()[1]));
+  EXPECT_FALSE(other.isUnlocked(achievementIds()[1]));
+
+  zxtest::provideDesktopServices();
+  EXPECT_EQ(GameServices::getInstance(), desktop);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "overlays/ParentScene.h"
 #include "tests/support/RealAssets.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestProcess.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST(AchievementRun, APastFiveHundredMetresRunUnlocksWithOneToastAndTheListShows
   profile::set(profile::MUSIC, false);
   profile::set(profile::NOGAMES, 4);  // not the first run: only the distance row holds
   SoundManager::getInstance()->resetForTests();
-  GameServices::setInstance(nullptr);
+  zxtest::provideDesktopServices();
   LocalGameServices* bridge = dynamic_cast<LocalGameServices*>(GameServices::getInstance());
   ASSERT_NE(bridge, nullptr);
   bridge->signIn();

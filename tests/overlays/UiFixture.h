@@ -21,6 +21,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/SpriteFrame.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestProcess.h"
 
 class RecordingServices : public GameServices {
  public:
@@ -115,7 +116,7 @@ class UiFixture : public ::testing::Test {
 
   void TearDown() override {
     zx::Director::getInstance().reset();
-    GameServices::setInstance(nullptr);
+    zxtest::provideDesktopServices();
     zx::AudioEngine::getInstance().setDevice(nullptr);
     zx::SettingsStore::getInstance().close();
   }

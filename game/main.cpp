@@ -14,6 +14,7 @@
 #include "app/AssetCheck.h"
 #include "app/CommandLine.h"
 #include "app/GameServices.h"
+#include "app/LocalGameServices.h"
 #include "app/SceneRegistry.h"
 #include "app/Trace.h"
 #include "autopilot/Autopilot.h"
@@ -134,6 +135,11 @@ int main(int argc, char** argv) {
       !opt.profilePath.empty())
     return fail("--profile: " + refusal);
 
+  // The desktop's game services, for everything below to reach through
+  // GameServices::getInstance while the game runs.
+  LocalGameServices services;
+  GameServices::setInstance(&services);
+
   // The autopilot decides before the trace line of the frame is written.
   std::unique_ptr<autopilot::Autopilot> pilot;
   if (opt.autopilot) {
@@ -157,5 +163,6 @@ int main(int argc, char** argv) {
   const int rc = zx::Application::getInstance().run(app, opt.app);
   Trace::getInstance().close();
   store.close();
+  GameServices::setInstance(nullptr);
   return rc;
 }

@@ -56,8 +56,10 @@ const char* usageText() {
          "  --start SCENE           first scene instead of the splash: menu, play (as the menu\n"
          "                          opens it, intro first), run (straight into a run), store,\n"
          "                          settings, stats, credits, demo (the attract mode's run)\n"
-         "  --autopilot             the autopilot flies every run (and taps retry after a crash),\n"
-         "                          the practice flight too\n"
+         "  --autopilot[=SKILL]     the autopilot flies every run (and taps retry after a crash),\n"
+         "                          the practice flight too; SKILL expert (the default), good\n"
+         "                          or casual: how quickly and how far ahead it reacts, how often\n"
+         "                          it presses late or wrong\n"
          "  --assets DIR            asset folder (default <binary dir>/assets, else\n"
          "                          <binary dir>/../share/zephyrix/assets)\n"
          "\n"
@@ -128,6 +130,13 @@ bool parseCommandLine(const std::vector<std::string>& args, LaunchOptions& out, 
       if (!value(out.startScene)) return false;
     } else if (a == "--autopilot") {
       out.autopilot = true;
+    } else if (a.rfind("--autopilot=", 0) == 0) {
+      out.autopilot = true;
+      out.autopilotSkill = a.substr(std::string("--autopilot=").size());
+      if (out.autopilotSkill.empty()) {
+        error = "--autopilot= wants a skill: expert, good or casual";
+        return false;
+      }
     } else if (a == "--assets") {
       if (!value(out.assetDir)) return false;
     } else {

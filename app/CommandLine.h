@@ -12,7 +12,8 @@ struct LaunchOptions {
   zx::AppOptions app;  // headless, size, frames, screenshots (input is filled later)
   bool help = false;
   bool hasSeed = false;
-  bool autopilot = false;  // the autopilot flies every run
+  bool autopilot = false;                 // the autopilot flies every run
+  std::string autopilotSkill = "expert";  // how well it flies (the autopilot names them)
   uint32_t seed = 0;
   std::string profilePath;  // "" = the store's default path
   std::string inputFile;    // "" = no script

@@ -27,9 +27,25 @@ constexpr zx::KeyCode kShootKey = zx::KeyCode::SPACE;
 
 Autopilot* installed = nullptr;
 
+// Names the skill's own random stream: its draws never move the game's.
+constexpr uint32_t kSlipStreamSalt = 0x5c111u;
+
 }  // namespace
 
-Autopilot::Autopilot() {
+// The figures, from how people answer what they see: a simple visual
+// reaction takes about a fifth of a second, a practised player's about 150 ms
+// (9 frames), an occasional player's 250 ms (15) and reads less of what is
+// coming. Late presses (hesitation) and wrong presses (the other key, a
+// press held too long) are what a run's mistakes are mostly made of.
+std::optional<Skill> skillNamed(const std::string& name) {
+  if (name == "expert") return Skill{};
+  if (name == "good") return Skill{"good", 9, 1.4f, 0.15f, 8, 0.04f, 10};
+  if (name == "casual") return Skill{"casual", 15, 0.9f, 0.3f, 14, 0.1f, 14};
+  return std::nullopt;
+}
+
+Autopilot::Autopilot(const Skill& skill) : skill_(skill), slips_(kSlipStreamSalt) {
+  skill_.reactionFrames = std::clamp(skill_.reactionFrames, 0, kMostReactionFrames);
   around_.obstacles.reserve(64);
 }
 
@@ -59,6 +75,13 @@ void Autopilot::addTraceSource() {
     w.Double(std::round(decision_.clearance * 1000.0) / 1000.0);
     w.Key("shots");
     w.Int(shots_);
+    if (!flawless()) {
+      // What the thumb holds, late or wrong as the skill makes it.
+      w.Key("skill");
+      w.String(skill_.name);
+      w.Key("pressed");
+      w.String(controlName(held_));
+    }
     w.EndObject();
   });
 }
@@ -141,6 +164,11 @@ void Autopilot::tick() {
   cruiseY_ = -1;
   if (phase != "flight") {
     hold(Control::LET_GO);
+    // A new flight starts with nothing seen yet.
+    delayed_.fill(Answer{});
+    pressed_ = slip_ = Control::LET_GO;
+    lateFrames_ = slipFrames_ = 0;
+    lateDue_ = false;
     return;
   }
   // A boost takes the controls and drops whatever was held; a player lets go
@@ -156,11 +184,80 @@ void Autopilot::tick() {
   }
   CopterModel model;
   if (!readField(*field, model, around_)) return;
+  narrowToLookAhead(model);
   decision_ = planner_.decide(model, around_, held_);
   flying_ = true;
-  hold(decision_.control);
+  hold(skilled(decision_.control));
   // The shot, while its button shows, for a rock that closes the way.
-  if (shotReady(*field) && planner_.shotHelps(model, around_, held_, decision_)) shoot();
+  const bool shotPlanned = shotReady(*field) && planner_.shotHelps(model, around_, held_, decision_);
+  if (skilledShot(shotPlanned) && shotReady(*field)) shoot();
+}
+
+void Autopilot::narrowToLookAhead(const CopterModel& model) {
+  if (skill_.lookAheadSeconds <= 0) return;
+  const float front = model.x + model.halfWidth;
+  const float horizon = skill_.lookAheadSeconds;
+  // Seen is what reaches the copter within the look-ahead, whichever way it moves.
+  auto unseen = [&](float minX, float vx) {
+    const float closing = std::max(model.vx - vx, 1.0f);
+    return minX - front > horizon * closing;
+  };
+  std::erase_if(around_.obstacles, [&](const Obstacle& o) { return unseen(o.minX, o.vx); });
+  std::erase_if(around_.pickups, [&](const Pickup& p) { return unseen(p.minX, p.vx); });
+}
+
+bool Autopilot::flawless() const {
+  return skill_.reactionFrames == 0 && skill_.lateChance <= 0 && skill_.slipsPerSecond <= 0;
+}
+
+const Autopilot::Answer& Autopilot::seenNow() const {
+  const int line = int(delayed_.size());
+  return delayed_[size_t((delayHead_ + line - skill_.reactionFrames) % line)];
+}
+
+bool Autopilot::skilledShot(bool planned) {
+  if (flawless()) return planned;
+  delayed_[size_t(delayHead_)].shot = planned;
+  return seenNow().shot;
+}
+
+Control Autopilot::skilled(Control planned) {
+  if (flawless()) return planned;
+  delayHead_ = (delayHead_ + 1) % int(delayed_.size());
+  delayed_[size_t(delayHead_)] = {planned, false};
+  const Answer& seen = seenNow();
+  if (slipFrames_ > 0) {
+    --slipFrames_;
+    return slip_;
+  }
+  if (skill_.slipsPerSecond > 0 && slips_.random01() < skill_.slipsPerSecond / 60.0f) {
+    // The other key from the one the field calls for, or a press when it calls for none.
+    if (seen.control == Control::CLIMB)
+      slip_ = Control::DIVE;
+    else if (seen.control == Control::DIVE)
+      slip_ = Control::CLIMB;
+    else
+      slip_ = slips_.random01() < 0.5f ? Control::CLIMB : Control::DIVE;
+    slipFrames_ = std::max(skill_.slipFrames - 1, 0);
+    return slip_;
+  }
+  if (seen.control == pressed_) {
+    lateDue_ = false;
+    return pressed_;
+  }
+  if (!lateDue_) {
+    lateDue_ = true;
+    lateFrames_ = skill_.mostLateFrames > 0 && slips_.random01() < skill_.lateChance
+                      ? 1 + int(slips_.random01() * float(skill_.mostLateFrames))
+                      : 0;
+  }
+  if (lateFrames_ > 0) {
+    --lateFrames_;
+    return pressed_;
+  }
+  lateDue_ = false;
+  pressed_ = seen.control;
+  return pressed_;
 }
 
 void Autopilot::shoot() {

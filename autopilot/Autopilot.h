@@ -6,18 +6,44 @@
 // results panel and taps retry. Anything that is not flight it waits out.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "autopilot/FlightPlanner.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
+#include "engine/Random.h"
 
 class GameLayer;
 class GameOverLayer;
 
 namespace autopilot {
+
+// How well the autopilot flies, modelled on people: how long a change of the
+// field takes to reach the thumb, how far ahead the eye reads the field, and
+// how often a press comes late or is the wrong one. The expert is the planner
+// itself: it sees all it can, at once, and never slips.
+struct Skill {
+  const char* name = "expert";
+  // Frames (1/60 s) between the field changing and the press that answers it.
+  int reactionFrames = 0;
+  // Seconds of flight ahead that the player takes in; 0: all the planner sees.
+  float lookAheadSeconds = 0;
+  // The chance that a change of control comes later still, by up to this many
+  // frames more.
+  float lateChance = 0;
+  int mostLateFrames = 0;
+  // Wrong presses (a control the field does not call for) per second of
+  // flight, each held this many frames.
+  float slipsPerSecond = 0;
+  int slipFrames = 0;
+};
+
+// "expert", "good" or "casual"; nullopt for any other name.
+std::optional<Skill> skillNamed(const std::string& name);
 
 class Autopilot {
  public:
@@ -25,7 +51,7 @@ class Autopilot {
   // frames after the run ended, and again as long as it has not started.
   static constexpr int kRetryWaitFrames = 150;
 
-  Autopilot();
+  explicit Autopilot(const Skill& skill = Skill{});
   ~Autopilot();
   Autopilot(const Autopilot&) = delete;
   Autopilot& operator=(const Autopilot&) = delete;
@@ -60,11 +86,35 @@ class Autopilot {
   void shoot();
   void tapRetry(GameOverLayer& panel);
   void queue(const zx::InputEvent& e);
+  // What the player sees: only what lies within the skill's look-ahead.
+  void narrowToLookAhead(const CopterModel& model);
+  // The skill between the planner and the thumb: the answer of
+  // `reactionFrames` ago, pressed late or wrong now and then; the shot as
+  // planned that long ago (called after `skilled` of the same frame).
+  Control skilled(Control planned);
+  bool skilledShot(bool planned);
+  bool flawless() const;
   // The practice flight (AutopilotPractice.cpp): each dialog answered with
   // the control it asks for, the course flown with the power-up picked up.
   void practiceTick(GameLayer& field);
   void answerDialog(GameLayer& field);
 
+  Skill skill_;
+  // The planner's answers of the last frames, newest at `delayHead_`.
+  struct Answer {
+    Control control = Control::LET_GO;
+    bool shot = false;
+  };
+  static constexpr int kMostReactionFrames = 60;
+  std::array<Answer, kMostReactionFrames + 1> delayed_{};
+  const Answer& seenNow() const;
+  int delayHead_ = 0;
+  Control pressed_ = Control::LET_GO;  // what the thumb holds (the skill's output)
+  int lateFrames_ = 0;                 // frames a change of control is still held back
+  bool lateDue_ = false;               // the change now wanted has had its draw
+  Control slip_ = Control::LET_GO;     // a wrong press being held
+  int slipFrames_ = 0;
+  zx::RandomStream slips_;
   FlightPlanner planner_;
   Surroundings around_;
   Decision decision_;

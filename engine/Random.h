@@ -11,4 +11,17 @@ int32_t rand31();
 // Uniform in [0, 1): rand31() / 2^31.
 float random01();
 
+// A sequence of its own, fixed by the last seed given to `seedRandom` and a
+// salt naming its user: its draws leave the game's sequence untouched, so
+// what it decides (how a simulated player errs) cannot change the content.
+class RandomStream {
+ public:
+  explicit RandomStream(uint32_t salt);
+  int32_t rand31();
+  float random01();
+
+ private:
+  uint64_t state_;
+};
+
 }  // namespace zx

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,7 +144,9 @@ int main(int argc, char** argv) {
   // The autopilot decides before the trace line of the frame is written.
   std::unique_ptr<autopilot::Autopilot> pilot;
   if (opt.autopilot) {
-    pilot = std::make_unique<autopilot::Autopilot>();
+    const std::optional<autopilot::Skill> skill = autopilot::skillNamed(opt.autopilotSkill);
+    if (!skill) return fail("--autopilot: no skill \"" + opt.autopilotSkill + "\" (expert, good or casual)");
+    pilot = std::make_unique<autopilot::Autopilot>(*skill);
     pilot->install();
   }
 

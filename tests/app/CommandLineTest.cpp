@@ -64,6 +64,7 @@ TEST(CommandLine, RejectsBadOptions) {
                                                      {"--screenshot", "10:"},
                                                      {"--profile", ""},
                                                      {"--bogus"},
+                                                     {"--autopilot="},
                                                      {"headless"}};
   for (const auto& args : bad) {
     LaunchOptions o;
@@ -72,6 +73,26 @@ TEST(CommandLine, RejectsBadOptions) {
     for (const auto& a : args) joined += a + " ";
     EXPECT_FALSE(parseCommandLine(args, o, err)) << joined;
     EXPECT_FALSE(err.empty()) << joined;
+  }
+}
+
+// The plain option flies as the expert; a named skill is passed on for the
+// autopilot to judge (an unknown one ends the launch there).
+TEST(CommandLine, AutopilotTakesASkill) {
+  const struct {
+    std::vector<std::string> args;
+    bool autopilot;
+    const char* skill;
+  } cases[] = {{{}, false, "expert"},
+               {{"--autopilot"}, true, "expert"},
+               {{"--autopilot=casual"}, true, "casual"},
+               {{"--autopilot=good", "--headless"}, true, "good"}};
+  for (const auto& c : cases) {
+    LaunchOptions o;
+    std::string err;
+    ASSERT_TRUE(parseCommandLine(c.args, o, err)) << err;
+    EXPECT_EQ(o.autopilot, c.autopilot);
+    EXPECT_EQ(o.autopilotSkill, c.skill);
   }
 }
 

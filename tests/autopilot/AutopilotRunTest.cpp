@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "tests/support/FlightTestSupport.h"
@@ -166,3 +168,53 @@ TEST(AutopilotRunTest, FliesThePracticeAnsweringEachDialogIntoTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The trace of a headless run flown with `pilot` (an --autopilot option).
+std::string flownTrace(const flighttest::TempDir& dir, const std::string& tag, const std::string& pilot,
+                       int frames) {
+  const std::string trace = dir.path + "/" + tag + ".jsonl";
+  const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " ZX_BINARY_DIR
+                          "/zephyrix --headless --start run --size 1920x1080 --seed 3 --frames " +
+                          std::to_string(frames) + " " + pilot + " --trace " + trace + " --profile " +
+                          dir.path + "/" + tag + ".db > " + dir.path + "/" + tag + ".log 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(trace);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// A skill is the planner's answer reaching the keys late (a casual player's
+// 250 ms, 15 frames) and now and then wrong, and a seed fixes it all: the
+// same seed flies the same run, and the expert is the plain autopilot.
+TEST(AutopilotRunTest, SkillsAnswerLateAndRepeatBySeed) {
+  flighttest::TempDir dir;
+  const std::string casual = flownTrace(dir, "casual1", "--autopilot=casual", 1500);
+  EXPECT_EQ(flownTrace(dir, "casual2", "--autopilot=casual", 1500), casual);
+  EXPECT_EQ(flownTrace(dir, "expert", "--autopilot=expert", 1500),
+            flownTrace(dir, "plain", "--autopilot", 1500));
+
+  std::istringstream lines(casual);
+  std::string line;
+  int firstChoice = -1, firstPress = -1, differing = 0, flight = 0;
+  while (std::getline(lines, line)) {
+    rapidjson::Document d;
+    d.Parse(line.c_str());
+    if (d.HasParseError() || !d.HasMember("autopilot")) continue;
+    const auto& a = d["autopilot"];
+    ASSERT_TRUE(a.HasMember("pressed")) << line.substr(0, 200);
+    EXPECT_STREQ(a["skill"].GetString(), "casual");
+    const std::string choice = a["choice"].GetString(), pressed = a["pressed"].GetString();
+    const int frame = d["frame"].GetInt();
+    if (firstChoice < 0 && choice != "letgo") firstChoice = frame;
+    if (firstPress < 0 && pressed != "letgo") firstPress = frame;
+    differing += choice != pressed;
+    ++flight;
+  }
+  ASSERT_GE(firstChoice, 0);
+  EXPECT_GE(firstPress, firstChoice + 15);
+  EXPECT_GT(differing, flight / 20);  // the thumb trails the eye all along
+  EXPECT_GT(flight, 300);
+}

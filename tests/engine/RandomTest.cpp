@@ -63,4 +63,31 @@ TEST(RandomTest, IntegerChoicesBySeedAreReproducible) {
   for (int s : seen) EXPECT_GT(s, 800);
 }
 
+// A stream of its own (a simulated player's slips) is fixed by the game's seed
+// and its salt, and drawing from it leaves the game's sequence as it was.
+TEST(RandomTest, OwnStreamsFollowTheSeedAndLeaveTheGameSequenceAlone) {
+  auto stream = [](uint32_t seed, uint32_t salt) {
+    seedRandom(seed);
+    RandomStream s(salt);
+    std::vector<int32_t> out;
+    for (int i = 0; i < 100; ++i) out.push_back(s.rand31());
+    return out;
+  };
+  EXPECT_EQ(stream(5, 1), stream(5, 1));
+  EXPECT_NE(stream(5, 1), stream(6, 1));
+  EXPECT_NE(stream(5, 1), stream(5, 2));
+  EXPECT_NE(stream(5, 1), draws(5, 100));
+
+  const std::vector<int32_t> alone = draws(8, 50);
+  seedRandom(8);
+  RandomStream own(3);
+  std::vector<int32_t> mixed;
+  for (int i = 0; i < 50; ++i) {
+    mixed.push_back(rand31());
+    own.rand31();
+    EXPECT_LT(own.random01(), 1.0f);
+  }
+  EXPECT_EQ(mixed, alone);
+}
+
 }  // namespace

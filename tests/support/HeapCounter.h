@@ -30,8 +30,10 @@ namespace heap_counter_detail {
 inline std::atomic<long> gByKind[int(HeapKind::COUNT)];
 inline void (*gWatcher)() = nullptr;
 inline thread_local bool gInWatcher = false;
+inline thread_local long gOnThisThread = 0;
 inline void note(HeapKind k) {
   gByKind[int(k)].fetch_add(1, std::memory_order_relaxed);
+  ++gOnThisThread;
   if (gWatcher && !gInWatcher) {
     gInWatcher = true;  // what the watcher allocates itself is counted, not watched
     gWatcher();
@@ -45,6 +47,11 @@ inline long heapAllocations() {
   long n = 0;
   for (const auto& k : heap_counter_detail::gByKind) n += k.load(std::memory_order_relaxed);
   return n;
+}
+
+// Allocations so far by the calling thread, every kind.
+inline long heapAllocationsOnThisThread() {
+  return heap_counter_detail::gOnThisThread;
 }
 
 // Called at every allocation while set (null: none), e.g. to print where

@@ -257,6 +257,18 @@ void Copter::enableCollision() {
   applyFilter(fixtures, f);
 }
 
+void Copter::applyFilterFor(const Effects& effects) {
+  if (effects.boosting) {
+    disableCollision(0);
+  } else if (effects.blinking) {
+    disableCollision(kHarmful);
+  } else if (effects.shielded) {
+    disableCollision(kFields);
+  } else {
+    enableCollision();
+  }
+}
+
 void Copter::reInit() {
   sprite->setVisible(true);
   sprite->setName(marker::NONE);

@@ -51,6 +51,16 @@ class Copter {
   // bits 0: the copter's fixtures fall out of every filtered category.
   void disableCollision(int bits);
   void enableCollision();
+  // The effects of the run on the copter now, and the filter they give it.
+  struct Effects {
+    bool boosting = false;
+    bool blinking = false;  // untouchable after a continue
+    bool shielded = false;
+  };
+  // The one decision of the copter's filter, strictest effect first: a boost
+  // touches nothing, the blink after a continue only pickups, a shield passes
+  // through gravity fields, else normal flight.
+  void applyFilterFor(const Effects& effects);
   void reInit();
   void contGame(zx::Vec2 point);
 

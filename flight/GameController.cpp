@@ -1,5 +1,6 @@
 #include "flight/GameController.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/SoundManager.h"
@@ -33,11 +34,6 @@ constexpr LevelRow kLevels[] = {
     {1500, "hardsr"},   {2000, "hardgr"}, {2200, "easyvr"}, {2700, "hardgr2"}, {3500, "hardnr2"},
 };
 
-// Metres as the HUD shows them: 20 per visible width of travel.
-int metresFor(float offsetX, float visibleWidth) {
-  return int(20.0f * float(int(offsetX)) / visibleWidth);
-}
-
 bool runEnding(const Copter* copter) {
   const std::string& n = copter->sprite->getName();
   return n == marker::EXPLODE || n == marker::EXPLODED;
@@ -63,6 +59,10 @@ void writePatternRocks(Trace::Writer& w, const ObstaclePattern& slot) {
 }
 
 }  // namespace
+
+int GameController::metresFor(float offsetX, float visibleWidth) {
+  return std::max(0, int(20.0f * float(int(offsetX)) / visibleWidth));
+}
 
 const char* GameController::levelFor(int d) {
   for (const auto& row : kLevels) {
@@ -160,13 +160,13 @@ void GameController::writeTrace(Trace::Writer& w) const {
 
 void GameController::update(zx::Vec2 offset_) {
   applyPendingMagnetOff();
+  // The rules go by the figure shown as the frame began; the HUD shows this
+  // frame's, after this call (it counts on past the goal, into the ending).
+  const int shownBefore = shownDistance_;
+  shownDistance_ = metresFor(offset_.x, visibleSize.width);
   if (goalReached) return;
   offset = offset_;
-  // The HUD is updated after this call, so this is last frame's figure.
-  if (gameLayer && gameLayer->hudLayer)
-    distance = gameLayer->hudLayer->distance;
-  else
-    distance = metresFor(shownOffsetX_, visibleSize.width);
+  distance = shownBefore;
   checkCopterLimit();
   checkLevel();
   checkPowerUps();
@@ -177,7 +177,6 @@ void GameController::update(zx::Vec2 offset_) {
   if (coinX2Active) updateCoinx2();
   if (magnetActive) updateCoinMag();
   checkGameComplete();
-  shownOffsetX_ = offset.x;
 }
 
 void GameController::checkCopterLimit() {
@@ -272,8 +271,7 @@ void GameController::checkGameComplete() {
   coinMaker.cleanUp();
   coinMaker.coinCount = gathered;
   if (gl.camera) {
-    gl.camera->shaking = true;
-    gl.camera->shakeDuration = 4.0f;
+    gl.camera->shake(4.0f);
   }
   if (gl.hudLayer) gl.hudLayer->setVisible(false);
   warningSprite->setVisible(false);
@@ -289,7 +287,7 @@ void GameController::checkGameComplete() {
 
 void GameController::reInit() {
   offset = zx::Vec2(0, 0);
-  shownOffsetX_ = 0;
+  shownDistance_ = 0;
   distance = 0;
   levelName = "easiestnr";
   patternCount = 4;

@@ -91,7 +91,14 @@ class GameController final : public PatternSource {
   bool shieldActive = false, boostActive = false, shootReady = false, bulletFlying = false,
        coinX2Active = false, magnetActive = false;
   float ptm = 1;
+  // The run's distance in metres as the rules go by it: the figure shown as
+  // this frame began.
   int distance = 0;
+  // This frame's figure, which the HUD shows.
+  int shownDistance() const { return shownDistance_; }
+  // Metres for the camera's travel in design units: 20 a visible width, from
+  // 0 (a cropped screen starts the copter a little short of the origin).
+  static int metresFor(float offsetX, float visibleWidth);
   int boostStart = 0, coinX2Start = 0;
   int warningStart = 0;
   int patternCount = 4;
@@ -134,5 +141,5 @@ class GameController final : public PatternSource {
   bool magnetOffPending_ = false;
   // The gravity-contact count the trace last reported (trace only).
   mutable int lastGrcoll_ = 0;
-  float shownOffsetX_ = 0;  // the offset the HUD last showed, when there is no HUD
+  int shownDistance_ = 0;  // metres
 };

@@ -9,6 +9,7 @@
 #include <box2d/box2d.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,10 @@ class GameLayer : public zx::Layer {
   // Whether a key answers the dialog on screen (climb, dive or any key; the
   // HUD answers Space for the shoot dialog); resumes the flight if so.
   bool answerDialogKey(zx::KeyCode key);
+  // Whether a touch on the HUD (or Space on its ready shot) answers the
+  // dialog on screen; `gives` says whether it gives a named answer ("up",
+  // "down", "shoot", "any"). Resumes the flight if so.
+  bool answerDialogTouch(const std::function<bool(const std::string& answer)>& gives);
   static constexpr const char* kTutorialTimer = "tUpdate";
   void playGame();
   void configureGame();

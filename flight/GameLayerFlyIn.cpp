@@ -28,8 +28,7 @@ void GameLayer::playGame() {
   copter->sprite->setRotation(0);
   for (int tag : {kRecoilMoveTag, kRecoilTurnTag}) copter->sprite->stopActionByTag(tag);
   skipLabel->setVisible(false);
-  camera->shaking = false;
-  camera->shakeDuration = 0;
+  camera->stopShake();
 
   const zx::Vec2 start(0.5f * copter->sprite->getContentSize().width, 0.5f * visibleSize.height);
   copter->sprite->setPosition(start);

@@ -15,23 +15,15 @@ void GameLayer::update(float dt) {
   physicsWorld->Step(t, 8, 3);
 
   if (blinking) {
-    // Untouchable but for pickups until one screen past the continue point;
-    // a boost's filter (nothing at all) is stricter and stays.
-    const bool boosting = gameController && gameController->boostActive;
-    if (!boosting) copter->disableCollision(Copter::kHarmful);
+    // Untouchable but for pickups until one screen past the continue point.
     copter->sprite->setOpacity(blinkOpacity());
+    const bool boosting = gameController && gameController->boostActive;
     if (copter->sprite->getPositionX() - continuePoint.x >= visibleSize.width) {
-      const bool shield = gameController && gameController->shieldActive;
-      if (boosting) {
-        // The boost's end restores the filter and the opacity.
-      } else if (shield) {
-        copter->disableCollision(Copter::kFields);
-      } else {
-        copter->enableCollision();
-      }
-      if (!boosting) copter->sprite->setOpacity(255);
       blinking = false;
+      // A boost's end restores the opacity.
+      if (!boosting) copter->sprite->setOpacity(255);
     }
+    copter->applyFilterFor({boosting, blinking, gameController && gameController->shieldActive});
   }
 
   copter->move(t);
@@ -44,7 +36,7 @@ void GameLayer::update(float dt) {
     gameController->coinMaker.sparkles.update(t);
   }
   if (hudLayer && gameController) {
-    hudLayer->updateValues(static_cast<int>(cameraOffset.x), gameController->coinMaker.getCoinCount(), t);
+    hudLayer->updateValues(gameController->shownDistance(), gameController->coinMaker.getCoinCount(), t);
   }
   placeOverlays();
 }

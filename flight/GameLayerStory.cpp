@@ -58,8 +58,7 @@ void GameLayer::storyUpdate(float dt) {
 
   // Arrival: the copter is caught in the middle of the screen.
   if (p.x >= 0.5f * W - 0.5f * w && introRunning) {
-    camera->shaking = true;
-    camera->shakeDuration = 3.0f;
+    camera->shake(3.0f);
     sound->playSound(SoundManager::WARNING, false);
     sprite.runAction(tagged(zx::MoveBy::create(3.0f, zx::Vec2(0, -0.45f * H)), kDropTag));
     auto rock = zx::Sequence::create(zx::RotateBy::create(0.8f, 20.0f), zx::RotateBy::create(1.6f, -40.0f));

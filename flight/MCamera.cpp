@@ -112,6 +112,16 @@ void MCamera::camLerp() {
   }
 }
 
+void MCamera::shake(float seconds) {
+  shaking = true;
+  shakeDuration = seconds;
+}
+
+void MCamera::stopShake() {
+  shaking = false;
+  shakeDuration = 0;
+}
+
 void MCamera::moveTo(zx::Vec2 offset, float dt, zx::Vec2 copterPosition) {
   viewPosition = offset;
   target = copterPosition;

@@ -21,6 +21,9 @@ class MCamera {
   MCamera& operator=(const MCamera&) = delete;
 
   void moveTo(zx::Vec2 offset, float dt, zx::Vec2 copterPosition);
+  // Shakes the view for `seconds`; 0 shakes it until stopShake.
+  void shake(float seconds);
+  void stopShake();
   void camLerp();
   float mLerp(float a, float b, float t);
   void setNoise(float x, float y);

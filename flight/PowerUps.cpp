@@ -221,17 +221,7 @@ void GameController::grantPowerUp(Kind kind) {
 
 void GameController::restoreCopterFilter() {
   Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
-  if (!copter) return;
-  if (boostActive) {
-    copter->disableCollision(0);
-  } else if (gameLayer->blinking) {
-    // The post-continue blink owns the filter until it ends.
-    copter->disableCollision(Copter::kHarmful);
-  } else if (shieldActive) {
-    copter->disableCollision(Copter::kFields);
-  } else {
-    copter->enableCollision();
-  }
+  if (copter) copter->applyFilterFor({boostActive, gameLayer->blinking, shieldActive});
 }
 
 // --- shield ----------------------------------------------------------------
@@ -325,8 +315,7 @@ void GameController::restoreBoostedWorld() {
   if (!gl) return;
   gl->timeScale = 1.0f;
   if (gl->camera) {
-    gl->camera->shaking = false;
-    gl->camera->shakeDuration = 0;
+    gl->camera->stopShake();
     gl->camera->setNoise(visibleSize.width / 100, visibleSize.height / 50);
   }
   if (boostSprite) {
@@ -359,8 +348,7 @@ void GameController::updateBoost() {
     } else if (T < 1.0f) {
       T = kDashStart;
       if (gl->camera) {
-        gl->camera->shaking = true;
-        gl->camera->shakeDuration = 0;
+        gl->camera->shake(0);
         gl->camera->setNoise(0, visibleSize.height / 100);  // vertical jitter only
       }
       if (boostSprite) {
@@ -441,8 +429,7 @@ void GameController::setBullet() {
   if (gameLayer->hudLayer) gameLayer->hudLayer->removeBulletButton();
   bulletFlying = true;
   if (gameLayer->camera) {
-    gameLayer->camera->shaking = true;
-    gameLayer->camera->shakeDuration = 0.5f;
+    gameLayer->camera->shake(0.5f);
   }
 }
 

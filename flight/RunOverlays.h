@@ -6,15 +6,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/Layer.h"
 
 // The run's heads-up display, as the play field feeds it.
 class FlightHud : public zx::Layer {
  public:
-  // Text and metres from the play field, every frame of flight.
-  virtual void updateValues(int travel, int coins, float dt) = 0;
+  // The rules' distance in metres and the coins, every frame of flight.
+  virtual void updateValues(int metres, int coins, float dt) = 0;
   // The shoot button of a ready shot: shown (at kShootOpacity), dimmed or
   // lit again, removed.
   static constexpr uint8_t kShootOpacity = 127;
@@ -34,13 +33,8 @@ class FlightHud : public zx::Layer {
   virtual const zx::Node* flightButton(bool up) const = 0;
   virtual const zx::Node* shootButtonNode() const = 0;
 
-  // The practice flight's per-frame step, set while it runs; the HUD
-  // schedules it on the play field when the awaited touch comes.
-  std::function<void(float)> tutorialUpdate;
-  static constexpr const char* kTutorialTimer = "tUpdate";
-
-  // The run as the HUD counts it; the results panel takes it from here.
-  int distance = 0;
+  // The run as the HUD shows it; the results panel takes it from here.
+  int distance = 0;  // metres
   int coins = 0;
   float flightTime = 0;
   // Set by the power-up rules: a boost ignores the flight buttons; a ready

@@ -158,8 +158,7 @@ void GameOverLayer::Stop() {
   if (gl && gl->hudLayer) gl->hudLayer->setVisible(false);
   SoundManager::getInstance()->stopBg();
   if (gl && gl->camera) {
-    gl->camera->shaking = true;
-    gl->camera->shakeDuration = 0;
+    gl->camera->shake(0);
   }
   {
     // A run end lands in the profile whole or not at all.
@@ -221,8 +220,7 @@ void GameOverLayer::gameOver(float) {
     gameLayer->unscheduleUpdate();
     zx::SettingsStore::getInstance().holdCheckpoints(false);  // the run is over: copy the log back
     if (gameLayer->camera) {
-      gameLayer->camera->shaking = false;
-      gameLayer->camera->shakeDuration = 0;
+      gameLayer->camera->stopShake();
     }
   }
   setVisible(true);

@@ -163,10 +163,7 @@ bool HUDLayer::init() {
   return true;
 }
 
-void HUDLayer::updateValues(int travel, int coinCount, float dt) {
-  // A run starts at the distance origin or a little short of it (cropped
-  // screens place the copter left of it): the counter starts at 0m.
-  const int metres = std::max(0, static_cast<int>(20.0f * static_cast<float>(travel) / visibleSize.width));
+void HUDLayer::updateValues(int metres, int coinCount, float dt) {
   flightTime += dt;
   // Called every frame of flight: the texts change only when the figure on
   // screen does, and then only move glyph quads, so flight allocates nothing.
@@ -316,10 +313,9 @@ bool HUDLayer::onTouchBegan(zx::Touch& touch) {
   const zx::Vec2 p = touch.getLocation();
   const float W = visibleSize.width, H = visibleSize.height;
 
-  if (gameLayer && gameLayer->tutorialMode && gameLayer->awaitingInput &&
-      tutorialInputMatches(gameLayer->expectedInput, p) && tutorialUpdate) {
-    gameLayer->schedule(tutorialUpdate, kTutorialTimer);
-  }
+  if (gameLayer)
+    gameLayer->answerDialogTouch(
+        [this, p](const std::string& answer) { return tutorialInputMatches(answer, p); });
 
   // While paused the pause panel above takes every touch; this guards a
   // second press that would stack another drop-in.
@@ -408,10 +404,7 @@ void HUDLayer::onKeyPressed(zx::KeyCode key) {
 // the run is not paused.
 void HUDLayer::shootByKey() {
   if (!isVisible() || !shootEnabled || (pauseLayer && pauseLayer->isVisible())) return;
-  if (gameLayer && gameLayer->tutorialMode && gameLayer->awaitingInput &&
-      gameLayer->expectedInput == "shoot" && tutorialUpdate) {
-    gameLayer->schedule(tutorialUpdate, kTutorialTimer);
-  }
+  if (gameLayer) gameLayer->answerDialogTouch([](const std::string& answer) { return answer == "shoot"; });
   shootRequested = true;
 }
 

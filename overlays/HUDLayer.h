@@ -24,7 +24,7 @@ class HUDLayer : public FlightHud {
   ~HUDLayer() override;
   bool init();
 
-  void updateValues(int travel, int coins, float dt) override;
+  void updateValues(int metres, int coins, float dt) override;
   void setBulletButton() override;
   void setShootButtonOpacity(uint8_t opacity) override;
   void removeBulletButton() override;

@@ -56,7 +56,6 @@ void GameLayer::tutorial() {
     hudLayer->setPosition(camera->viewPosition);
     hudLayer->setVisible(true);
     hudLayer->setRunElementsVisible(false);
-    hudLayer->tutorialUpdate = [this](float dt) { tUpdate(dt); };
   }
 
   // Crashes respawn here; nothing reaches the results panel.
@@ -160,7 +159,6 @@ void GameLayer::endTutorial() {
   expectedInput.clear();
   profile::set(profile::TUTORIALCOMPLETED, true);
   unschedule(kTutorialTimer);
-  if (hudLayer) hudLayer->tutorialUpdate = nullptr;
   contactListener->tutorialMode = false;
   copter->reInit();
   world->setPos();
@@ -272,8 +270,7 @@ void GameLayer::setBullet() {
   tutorialBulletBody->SetGravityScale(1.0f);
   tutorialBulletBody->SetLinearVelocity(b2Vec2(30, 0));
   tutorialBulletBody->SetAwake(true);
-  camera->shaking = true;
-  camera->shakeDuration = 0.3f;
+  camera->shake(0.3f);
 }
 
 void GameLayer::tutorialCleanUp() {

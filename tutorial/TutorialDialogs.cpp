@@ -163,3 +163,9 @@ bool GameLayer::answerDialogKey(zx::KeyCode key) {
   if (match) resumeTutorial();
   return match;
 }
+
+bool GameLayer::answerDialogTouch(const std::function<bool(const std::string& answer)>& gives) {
+  if (!tutorialMode || !awaitingInput || !gives(expectedInput)) return false;
+  resumeTutorial();
+  return true;
+}

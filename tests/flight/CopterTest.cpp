@@ -317,6 +317,32 @@ TEST_F(CopterTest, ModelTableAndCollisionFilters) {
   }
 }
 
+// The run's effects give the copter one filter, the strictest winning: a
+// boost touches nothing, the blink after a continue only pickups, a shield
+// passes through gravity fields. Each case starts from the one before it.
+TEST_F(CopterTest, TheRunsEffectsGiveOneFilterTheStrictestWinning) {
+  build();
+  struct {
+    Copter::Effects effects;
+    uint16_t category, mask;
+  } cases[] = {
+      {{false, false, false}, 0x0008, 0x01A6}, {{false, false, true}, 0x0008, 0x01A2},
+      {{false, true, true}, 0x0008, 0x0180},   {{true, true, true}, 0x0000, 0xFFFF},
+      {{false, true, false}, 0x0008, 0x0180},  {{true, false, true}, 0x0000, 0xFFFF},
+      {{true, false, false}, 0x0000, 0xFFFF},  {{true, true, false}, 0x0000, 0xFFFF},
+      {{false, false, false}, 0x0008, 0x01A6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "boost " << c.effects.boosting << " blink " << c.effects.blinking
+                                    << " shield " << c.effects.shielded);
+    copter->applyFilterFor(c.effects);
+    for (b2Fixture* fx : copter->fixtures) {
+      EXPECT_EQ(fx->GetFilterData().categoryBits, c.category);
+      EXPECT_EQ(fx->GetFilterData().maskBits, c.mask);
+    }
+  }
+}
+
 // Whenever the outline file gives the copter nothing usable, it flies a
 // box: a body without fixtures has no mass and neither moves nor crashes.
 TEST_F(CopterTest, NoUsableOutlineGivesAnUnfilteredBox) {

@@ -176,6 +176,27 @@ TEST_F(RunRules, GoalFiresTheFrameAfterTheCounterReachesFourThousand) {
   EXPECT_EQ(field->flashLayer, flash);
 }
 
+// The rules count 20 m a visible width of the camera's travel, from 0 where
+// a cropped screen starts the copter a little short of the origin; they go
+// by the figure shown as the frame began, the one the HUD showed last.
+TEST_F(RunRules, DistanceIsTheRulesFigureAndTheirChecksRunAFrameBehindIt) {
+  const struct {
+    float offsetX;
+    int metres;
+  } cases[] = {{-W, 0}, {-1, 0}, {0, 0}, {W / 20 - 1, 0}, {W / 20, 1}, {3 * W, 60}, {200 * W, 4000}};
+  int shownBefore = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offsetX);
+    rules->update(zx::Vec2(c.offsetX, 0));
+    EXPECT_EQ(rules->shownDistance(), c.metres);
+    EXPECT_EQ(rules->distance, shownBefore);
+    shownBefore = c.metres;
+  }
+  rules->reInit();
+  EXPECT_EQ(rules->shownDistance(), 0);
+  EXPECT_EQ(rules->distance, 0);
+}
+
 TEST_F(RunRules, TraceShowsTheRunTheSlotsAndGravityContactsWhenTheyChange) {
   const std::string path = profile.dir.path + "/trace.jsonl";
   auto& trace = Trace::getInstance();

@@ -254,13 +254,11 @@ TEST_F(HudControlsTest, SpaceShootsOnlyWhileTheShootButtonShows) {
   hud->onKeyPressed(zx::KeyCode::SPACE);
   EXPECT_FALSE(hud->shootRequested) << "no shot while the HUD is hidden";
   hud->setVisible(true);
-  int steps = 0;
-  hud->tutorialUpdate = [&steps](float) { ++steps; };
   game->tutorialMode = game->awaitingInput = true;
   game->expectedInput = "shoot";
   hud->onKeyPressed(zx::KeyCode::SPACE);
   EXPECT_TRUE(hud->shootRequested);
-  EXPECT_TRUE(game->isScheduled(HUDLayer::kTutorialTimer));
+  EXPECT_TRUE(game->isScheduled(GameLayer::kTutorialTimer));
   hud->removeBulletButton();
   hud->shootRequested = false;
   hud->onKeyPressed(zx::KeyCode::SPACE);
@@ -281,29 +279,26 @@ TEST_F(HudControlsTest, TutorialResumesOnlyOnTheAwaitedTouch) {
     TearDown();
     SetUp();
     build(0);
-    int steps = 0;
-    hud->tutorialUpdate = [&steps](float) { ++steps; };
     hud->setBulletButton();
     game->tutorialMode = game->awaitingInput = true;
     game->expectedInput = c.expected;
     const zx::Vec2 points[] = {hud->upButton->getPosition(), hud->downButton->getPosition(),
                                hud->shootButton->getPosition(), zx::Vec2(1280, 720)};
     press(points[c.where]);
-    EXPECT_EQ(game->isScheduled(HUDLayer::kTutorialTimer), c.resumes);
+    EXPECT_EQ(game->isScheduled(GameLayer::kTutorialTimer), c.resumes);
     if (c.where == 0) {
       EXPECT_TRUE(copter().climbHeld) << "the press still flies";
     }
   }
 }
 
-TEST_F(HudControlsTest, UpdateValuesTurnsTravelIntoMetres) {
+TEST_F(HudControlsTest, UpdateValuesShowsTheMetresAndCountsTheFlightTime) {
   build(0);
-  const float W = zx::Director::getInstance().getVisibleSize().width;
-  hud->updateValues(static_cast<int>(3 * W), 7, 0.5f);
+  hud->updateValues(60, 7, 0.5f);
   EXPECT_EQ(hud->distance, 60);
   EXPECT_EQ(hud->distanceLabel->getString(), "60m");
   EXPECT_EQ(hud->coinLabel->getString(), "7");
-  hud->updateValues(static_cast<int>(W / 20) - 1, 7, 0.25f);
+  hud->updateValues(0, 7, 0.25f);
   EXPECT_EQ(hud->distance, 0);
   EXPECT_FLOAT_EQ(hud->flightTime, 0.75f);
 }

@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "flight/GameController.h"
 #include "overlays/HUDLayer.h"
 #include "tests/support/HeapCounter.h"
 
@@ -30,25 +31,22 @@ class HudCounterTest : public UiFixture {
 
 TEST_F(HudCounterTest, CountersFormatOnlyWhenTheShownFigureChanges) {
   hud = HUDLayer::create();
-  const float W = zx::Director::getInstance().getVisibleSize().width;
-  const int metre = static_cast<int>(W / 20) + 1;  // a little over one metre of travel
   struct Step {
-    int travel, coins;
+    int metres, coins;
     const char* distanceText;
     const char* coinText;
   };
-  // Each step is held for many frames, as the play field would; the travel
-  // also creeps on within a metre, which must not reformat either.
+  // Each step is held for many frames, as the play field would.
   const Step steps[] = {
-      {0, 0, "0m", "0"}, {3 * metre, 0, "3m", "0"}, {3 * metre, 4, "3m", "4"}, {125 * metre, 4, "125m", "4"},
-      {0, 0, "0m", "0"},  // a retry starts the figures again
+      {0, 0, "0m", "0"},     {3, 0, "3m", "0"}, {3, 4, "3m", "4"},
+      {125, 4, "125m", "4"}, {0, 0, "0m", "0"},  // a retry starts the figures again
   };
   for (const Step& s : steps) {
-    hud->updateValues(s.travel, s.coins, 1.0f / 60);
+    hud->updateValues(s.metres, s.coins, 1.0f / 60);
     EXPECT_EQ(hud->distanceLabel->getString(), s.distanceText);
     EXPECT_EQ(hud->coinLabel->getString(), s.coinText);
     const long before = heapAllocations();
-    for (int frame = 0; frame < 120; ++frame) hud->updateValues(s.travel + (frame % 3), s.coins, 1.0f / 60);
+    for (int frame = 0; frame < 120; ++frame) hud->updateValues(s.metres, s.coins, 1.0f / 60);
     EXPECT_EQ(heapAllocations() - before, 0) << "steady flight at " << s.distanceText;
   }
 }
@@ -65,15 +63,14 @@ TEST_F(HudCounterTest, ChangingFiguresDrawWithoutNewTexturesOrAllocations) {
   scene->addChild(hud);
   d.runWithScene(scene);
   ASSERT_EQ(d.getVisibleSize().width, 2560);
-  const int metre = 128;  // a twentieth of the width: exactly one metre
   // The widest figures first: the renderer's batch finds its size.
-  hud->updateValues(8888 * metre, 8888, 1.0f / 60);
+  hud->updateValues(8888, 8888, 1.0f / 60);
   d.drawFrame(1.0f / 60, true);
   const int textures = device.texturesCreated;
   const int stripBuilds = hud->distanceLabel->stripRebuilds() + hud->coinLabel->stripRebuilds();
   const long before = heapAllocations();
   for (int m = 0; m < 400; ++m) {
-    hud->updateValues(m * metre, m / 3, 1.0f / 60);
+    hud->updateValues(m, m / 3, 1.0f / 60);
     d.drawFrame(1.0f / 60, true);
   }
   EXPECT_EQ(heapAllocations() - before, 0);
@@ -165,7 +162,7 @@ TEST_F(HudCounterTest, CountersSitInsetAndNeverShowANegativeDistance) {
     EXPECT_LE(hud->distanceLabel->getPositionY() + hud->distanceLabel->getContentSize().height,
               o.y + v.height);
     for (int travel : {-200, -1, 0}) {
-      hud->updateValues(travel, 0, 1.0f / 60);
+      hud->updateValues(GameController::metresFor(float(travel), v.width), 0, 1.0f / 60);
       EXPECT_EQ(hud->distanceLabel->getString(), "0m") << travel;
       EXPECT_EQ(hud->distance, 0) << travel;
     }
@@ -200,11 +197,10 @@ TEST_F(HudCounterTest, PlatesBackEachCounterOnEveryScreenAndFollowItsWidth) {
     hud = HUDLayer::create();
     const zx::Size v = zx::Director::getInstance().getVisibleSize();
     const zx::Vec2 o = zx::Director::getInstance().getVisibleOrigin();
-    const int metre = static_cast<int>(v.width / 20) + 1;
     float lastDistance = 0, lastCoins = 0;
     for (const auto& [metres, coins] : {std::pair{0, 0}, {88, 45}, {4000, 1234}}) {
       SCOPED_TRACE(std::to_string(metres) + "m " + std::to_string(coins));
-      for (int frame = 0; frame < 30; ++frame) hud->updateValues(metres * metre, coins, 1.0f / 60);
+      for (int frame = 0; frame < 30; ++frame) hud->updateValues(metres, coins, 1.0f / 60);
       const CounterPlate* plates[] = {hud->distancePlate.get(), hud->coinPlate.get()};
       for (const CounterPlate* plate : plates) {
         ASSERT_NE(plate->sprite->getSpriteFrame(), nullptr) << "no plate picture in the sheet";
@@ -233,7 +229,7 @@ TEST_F(HudCounterTest, PlatesBackEachCounterOnEveryScreenAndFollowItsWidth) {
     // coin taken swells the count, and the plate keeps up with it.
     hud->coinX2(true);
     expectBacks(*hud->coinPlate, *hud->x2Label, "doubling mark");
-    hud->updateValues(4000 * metre, 1235, 1.0f / 60);
+    hud->updateValues(4000, 1235, 1.0f / 60);
     ASSERT_GT(hud->coinLabel->getScale(), 1.0f);
     expectBacks(*hud->coinPlate, *hud->coinLabel, "flashing count");
     expectBacks(*hud->coinPlate, *hud->x2Label, "doubling mark beside a flashing count");
@@ -288,8 +284,8 @@ TEST_F(HudPlateDrawTest, PlatesDrawFirstInTheCoinIconsBatch) {
   hud = HUDLayer::create();
   scene->addChild(hud);
   d.runWithScene(scene);
-  hud->updateValues(250 * 128, 40, 1.0f / 60);
-  for (int frame = 0; frame < 30; ++frame) hud->updateValues(250 * 128, 40, 1.0f / 60);
+  hud->updateValues(250, 40, 1.0f / 60);
+  for (int frame = 0; frame < 30; ++frame) hud->updateValues(250, 40, 1.0f / 60);
   const zx::Texture* plateSheet = hud->distancePlate->sprite->getTexture().get();
   ASSERT_NE(plateSheet, nullptr);
   ASSERT_NE(plateSheet->handle(), 0u);
@@ -337,7 +333,7 @@ TEST_F(HudPlateDrawTest, DoublingMarkDrawsInTheCountersBatch) {
   hud = HUDLayer::create();
   scene->addChild(hud);
   d.runWithScene(scene);
-  for (int frame = 0; frame < 30; ++frame) hud->updateValues(250 * 128, 40, 1.0f / 60);
+  for (int frame = 0; frame < 30; ++frame) hud->updateValues(250, 40, 1.0f / 60);
   auto vertices = [](const std::vector<std::pair<uint32_t, int>>& batches) {
     int n = 0;
     for (const auto& b : batches) n += b.second;

@@ -33,11 +33,18 @@ AchievementsOverlay* AchievementsOverlay::show() {
   zx::Director::getInstance().getEventDispatcher().addTouchListener(touch, raw);
   // Closing on release: the press never reaches the paused scene, and the
   // release is over before the scene runs again.
+  // Enter and Space close too, as a touch anywhere but on the side arrows
+  // does, once pressed while the view is open (the press that opened it
+  // from the menu is let go here).
   auto keys = zx::KeyboardListener::create();
+  keys->onKeyPressed = [raw](zx::KeyCode k) {
+    if (k == zx::KeyCode::ENTER || k == zx::KeyCode::SPACE) raw->confirmPressed = true;
+  };
   keys->onKeyReleased = [raw](zx::KeyCode k) {
-    if (k == zx::KeyCode::BACK) raw->close();
-    if (k == zx::KeyCode::LEFT_ARROW) raw->showPage(raw->page - 1);
-    if (k == zx::KeyCode::RIGHT_ARROW) raw->showPage(raw->page + 1);
+    const bool confirm = (k == zx::KeyCode::ENTER || k == zx::KeyCode::SPACE) && raw->confirmPressed;
+    if (k == zx::KeyCode::BACK || confirm) raw->close();
+    if (k == zx::KeyCode::LEFT_ARROW || k == zx::KeyCode::UP_ARROW) raw->showPage(raw->page - 1);
+    if (k == zx::KeyCode::RIGHT_ARROW || k == zx::KeyCode::DOWN_ARROW) raw->showPage(raw->page + 1);
   };
   zx::Director::getInstance().getEventDispatcher().addKeyboardListener(keys, raw);
   return raw;

@@ -3,8 +3,8 @@
 // whether and on which day it was unlocked, and the player's figure against
 // the target for the ones that count. While it is open the scene underneath
 // is paused (as the phone's own view would freeze the game) and every touch
-// is swallowed; the side arrows (or the arrow keys) turn pages, any other
-// touch or the back key closes it.
+// is swallowed; the side arrows (or the arrow keys, a pad's d-pad or stick)
+// turn pages, any other touch, the back key, Enter or Space close it.
 #pragma once
 
 #include <memory>
@@ -32,6 +32,7 @@ class AchievementsOverlay : public ScreenLayer {
 
   int unlockedCount = 0;
   int page = 0;
+  bool confirmPressed = false;  // Enter or Space went down while open
   zx::Ptr<zx::Sprite> prevArrow, nextArrow;
   zx::Ptr<zx::Node> rows;  // the shown page's rows
   zx::Ptr<zx::Label> pageLabel;

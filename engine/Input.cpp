@@ -101,9 +101,11 @@ void EventDispatcher::clear() {
   keys_.clear();
   claims_.clear();
   active_.clear();
+  keysInUse_ = false;
 }
 
 void EventDispatcher::touchBegan(int id, Vec2 location) {
+  keysInUse_ = false;
   // A second "began" for a touch still down means we missed its end: end it first.
   for (const Touch& t : active_)
     if (t.id == id) {
@@ -197,6 +199,7 @@ void EventDispatcher::keyPressed(KeyCode k) {
     if (!stillThere || !e.listener->enabled || !nodeListens(e.node) || !e.listener->onKeyPressed) continue;
     e.listener->onKeyPressed(k);
   }
+  keysInUse_ = true;
 }
 
 void EventDispatcher::keyReleased(KeyCode k) {

@@ -28,9 +28,9 @@ struct Touch {
 
 // Engine key codes. The numbers are part of the contract: the game's flight
 // keys are 26 (left arrow) and 27 (right arrow), and BACK is the device's back
-// key (Escape on desktop). A game controller arrives as these keys too: stick
-// or d-pad up and down as UP_ARROW and DOWN_ARROW, A as SPACE, B as BACK and
-// Start as P, so the game never needs to know which device was used.
+// key (Escape on desktop). A game controller arrives as these keys too: the
+// left stick or d-pad as the four arrows, A as SPACE, B as BACK and Start as
+// P, so the game never needs to know which device was used.
 enum class KeyCode : int {
   NONE = 0,
   BACK = 6,
@@ -88,6 +88,10 @@ class EventDispatcher {
   void keyReleased(KeyCode k);
   // Drops every listener, claim and active touch.
   void clear();
+  // Whether the player is on keys (or a game controller): true from the end
+  // of a key press to the next touch, so a listener still sees how things
+  // stood before the key it is handed.
+  bool keysInUse() const { return keysInUse_; }
 
  private:
   struct TouchEntry {
@@ -122,6 +126,7 @@ class EventDispatcher {
   std::vector<Touch> active_;
   Scratch<TouchEntry> touchScratch_;
   Scratch<KeyEntry> keyScratch_;
+  bool keysInUse_ = false;
 };
 
 }  // namespace zx

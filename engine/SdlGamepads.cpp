@@ -15,17 +15,25 @@ namespace {
 constexpr int kStickOn = 16384;
 constexpr int kStickOff = 8192;
 
-KeyCode keyOf(int source) {
+}  // namespace
+
+KeyCode SdlGamepads::keyOf(Source source) {
   switch (source) {
-    case 0:  // DPAD_UP
-    case 1:  // STICK_UP
+    case DPAD_UP:
+    case STICK_UP:
       return KeyCode::UP_ARROW;
-    case 2:  // DPAD_DOWN
-    case 3:  // STICK_DOWN
+    case DPAD_DOWN:
+    case STICK_DOWN:
       return KeyCode::DOWN_ARROW;
-    case 4:  // BUTTON_A
+    case DPAD_LEFT:
+    case STICK_LEFT:
+      return KeyCode::LEFT_ARROW;
+    case DPAD_RIGHT:
+    case STICK_RIGHT:
+      return KeyCode::RIGHT_ARROW;
+    case BUTTON_A:
       return KeyCode::SPACE;
-    case 5:  // BUTTON_B
+    case BUTTON_B:
       return KeyCode::BACK;
     default:  // BUTTON_START
       return KeyCode::P;
@@ -34,12 +42,14 @@ KeyCode keyOf(int source) {
 
 // Several sources share one key (both up sources, say): the key is held
 // while any of them is.
-int holdersOfKey(const std::array<int, 7>& holders, KeyCode key) {
+int SdlGamepads::holdersOfKey(KeyCode key) const {
   int n = 0;
-  for (size_t s = 0; s < holders.size(); ++s)
-    if (keyOf(int(s)) == key) n += holders[s];
+  for (int s = 0; s < SOURCE_COUNT; ++s)
+    if (keyOf(Source(s)) == key) n += holders_[size_t(s)];
   return n;
 }
+
+namespace {
 
 void keyEvent(std::vector<PlatformEvent>& out, KeyCode key, bool down) {
   PlatformEvent e;
@@ -100,11 +110,21 @@ void SdlGamepads::set(Pad& pad, Source s, bool on, std::vector<PlatformEvent>& o
   if (pad.held[s] == on) return;
   pad.held[s] = on;
   const KeyCode key = keyOf(s);
-  const int before = holdersOfKey(holders_, key);
+  const int before = holdersOfKey(key);
   holders_[s] += on ? 1 : -1;
-  const int after = holdersOfKey(holders_, key);
+  const int after = holdersOfKey(key);
   if (before == 0 && after > 0) keyEvent(out, key, true);
   if (before > 0 && after == 0) keyEvent(out, key, false);
+}
+
+void SdlGamepads::stick(Pad& pad, Source low, Source high, int value, std::vector<PlatformEvent>& out) {
+  const bool lowOn = pad.held[low] ? value < -kStickOff : value < -kStickOn;
+  const bool highOn = pad.held[high] ? value > kStickOff : value > kStickOn;
+  // A flick from one end to the other lets go before it presses.
+  if (!lowOn) set(pad, low, false, out);
+  if (!highOn) set(pad, high, false, out);
+  set(pad, low, lowOn, out);
+  set(pad, high, highOn, out);
 }
 
 bool SdlGamepads::handle(const SDL_Event& ev, std::vector<PlatformEvent>& out) {
@@ -127,6 +147,12 @@ bool SdlGamepads::handle(const SDL_Event& ev, std::vector<PlatformEvent>& out) {
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
           set(*pad, DPAD_DOWN, down, out);
           break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          set(*pad, DPAD_LEFT, down, out);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          set(*pad, DPAD_RIGHT, down, out);
+          break;
         case SDL_CONTROLLER_BUTTON_A:
           set(*pad, BUTTON_A, down, out);
           break;
@@ -143,15 +169,11 @@ bool SdlGamepads::handle(const SDL_Event& ev, std::vector<PlatformEvent>& out) {
     }
     case SDL_CONTROLLERAXISMOTION: {
       Pad* pad = find(ev.caxis.which);
-      if (!pad || ev.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return true;
-      const int v = ev.caxis.value;  // negative is up
-      const bool up = pad->held[STICK_UP] ? v < -kStickOff : v < -kStickOn;
-      const bool down = pad->held[STICK_DOWN] ? v > kStickOff : v > kStickOn;
-      // A flick from one end to the other lets go before it presses.
-      if (!up) set(*pad, STICK_UP, false, out);
-      if (!down) set(*pad, STICK_DOWN, false, out);
-      set(*pad, STICK_UP, up, out);
-      set(*pad, STICK_DOWN, down, out);
+      if (!pad) return true;
+      // Negative is up, and left; each axis presses one of its two ends.
+      if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick(*pad, STICK_UP, STICK_DOWN, ev.caxis.value, out);
+      if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        stick(*pad, STICK_LEFT, STICK_RIGHT, ev.caxis.value, out);
       return true;
     }
     default:

@@ -1,5 +1,5 @@
 // Game controllers through SDL's game-controller API, turned into the engine's
-// key events: stick or d-pad up and down become UP_ARROW and DOWN_ARROW, A is
+// key events: the left stick or the d-pad become the four arrow keys, A is
 // SPACE, B is BACK and Start is P. Pads may be plugged in or pulled out while
 // the game runs; pulling one out releases whatever it held, so a copter never
 // keeps climbing on a pad that is gone. Several pads share the keys: a key
@@ -33,7 +33,20 @@ class SdlGamepads {
 
  private:
   // What can hold a key down, per pad.
-  enum Source { DPAD_UP, STICK_UP, DPAD_DOWN, STICK_DOWN, BUTTON_A, BUTTON_B, BUTTON_START, SOURCE_COUNT };
+  enum Source {
+    DPAD_UP,
+    STICK_UP,
+    DPAD_DOWN,
+    STICK_DOWN,
+    DPAD_LEFT,
+    STICK_LEFT,
+    DPAD_RIGHT,
+    STICK_RIGHT,
+    BUTTON_A,
+    BUTTON_B,
+    BUTTON_START,
+    SOURCE_COUNT
+  };
   struct Pad {
     SDL_GameController* controller = nullptr;
     int32_t id = -1;  // SDL's joystick instance id
@@ -44,6 +57,10 @@ class SdlGamepads {
   void close(int32_t instanceId, std::vector<PlatformEvent>& out);
   Pad* find(int32_t instanceId);
   void set(Pad& pad, Source s, bool on, std::vector<PlatformEvent>& out);
+  // One stick axis at `value`: its low end (up, left) and its high end.
+  void stick(Pad& pad, Source low, Source high, int value, std::vector<PlatformEvent>& out);
+  static KeyCode keyOf(Source source);
+  int holdersOfKey(KeyCode key) const;
 
   bool started_ = false;
   std::vector<Pad> pads_;

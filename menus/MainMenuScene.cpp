@@ -89,8 +89,9 @@ bool MainMenuScene::init() {
   origin = director.getVisibleOrigin();
   const float W = visibleSize.width, H = visibleSize.height;
 
-  ui::listenForTouches(
-      this, [this](zx::Touch& t) { return onTouchBegan(t); }, [this](zx::Touch& t) { onTouchEnded(t); });
+  auto began = [this](zx::Touch& t) { return onTouchBegan(t); };
+  auto ended = [this](zx::Touch& t) { onTouchEnded(t); };
+  ui::listenForTouches(this, began, ended);
   ui::listenForKeys(this, [this](zx::KeyCode k) { onKeyPressed(k); });
 
   title1 = zx::Sprite::createWithSpriteFrameName("zephyrix.png");
@@ -122,6 +123,8 @@ bool MainMenuScene::init() {
     addChild(buttons[b], 5);
   }
   fitTitles();
+  focus = ui::FocusRing::attach(this, began, ended);
+  focus->prefer(buttons[PLAY].get());
 
   store = &zx::SettingsStore::getInstance();
   placeRocks();
@@ -303,10 +306,10 @@ void MainMenuScene::openButton(Button b) {
 
 void MainMenuScene::onKeyPressed(zx::KeyCode key) {
   idleSeconds = 0;
-  if (key != zx::KeyCode::BACK) return;
-  // The same key closes the achievements view; that press is not for us.
+  // The achievements view takes its own keys (the back key closes it).
   zx::Scene* scene = getScene();
   if (scene && scene->getChildByName(AchievementsOverlay::kName)) return;
+  if (focus->onKey(key)) return;
   // Back from the hub leaves the game.
-  zx::Director::getInstance().end();
+  if (key == zx::KeyCode::BACK) zx::Director::getInstance().end();
 }

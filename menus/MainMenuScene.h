@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "app/FocusRing.h"
 #include "engine/Input.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
@@ -57,6 +58,7 @@ class MainMenuScene : public zx::LayerGradient {
   zx::Ptr<zx::Sprite> title2;
   std::array<zx::Ptr<zx::Sprite>, BUTTON_COUNT> buttons;  // backgrounds, icon as child
   std::array<zx::Vec2, BUTTON_COUNT> centres;
+  ui::FocusRing* focus = nullptr;
   zx::SettingsStore* store = nullptr;
   bool firstStart = false;
   // Seconds since the last touch or key (none counted while a touch is held,

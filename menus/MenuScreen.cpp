@@ -14,9 +14,11 @@ void MenuScreen::initScreen(zx::TransitionKind back) {
   auto& director = zx::Director::getInstance();
   visibleSize = director.getVisibleSize();
   origin = director.getVisibleOrigin();
-  ui::listenForTouches(
-      this, [this](zx::Touch& t) { return onTouchBegan(t); }, [this](zx::Touch& t) { onTouchEnded(t); });
+  auto began = [this](zx::Touch& t) { return onTouchBegan(t); };
+  auto ended = [this](zx::Touch& t) { onTouchEnded(t); };
+  ui::listenForTouches(this, began, ended);
   ui::listenForKeys(this, [this](zx::KeyCode k) { onKeyPressed(k); });
+  focus = ui::FocusRing::attach(this, began, ended);
   background = zx::Sprite::create("layerbg.png");
   background->setPosition(origin.x + 0.5f * visibleSize.width, origin.y + 0.5f * visibleSize.height);
   addChild(background);
@@ -48,6 +50,7 @@ bool MenuScreen::touchesHome(zx::Vec2 p) const {
 }
 
 void MenuScreen::onKeyPressed(zx::KeyCode key) {
+  if (leaving || focus->onKey(key)) return;
   if (key == zx::KeyCode::BACK) goHome();
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/FocusRing.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -34,10 +35,13 @@ class MenuScreen : public zx::LayerGradient {
   zx::Ptr<zx::Sprite> homeButton;  // the "buttonbg.png" behind the icon
   zx::Ptr<zx::Sprite> homeIcon;
   zx::Ptr<zx::Label> titleLabel;
+  // The keyboard and controller focus over the screen's buttons.
+  ui::FocusRing* focus = nullptr;
 
   virtual bool onTouchBegan(zx::Touch& touch) = 0;
   virtual void onTouchEnded(zx::Touch&) {}
-  // The back key goes home as the home button does.
+  // The arrows, Enter and Space work the focus; the back key goes home as
+  // the home button does.
   virtual void onKeyPressed(zx::KeyCode key);
   // Leaves for the main menu (each screen saves what it must first).
   virtual void goHome() { openMenu(); }

@@ -287,25 +287,16 @@ void Store::onTouchEnded(zx::Touch&) {
 void Store::onKeyPressed(zx::KeyCode key) {
   if (leaving || saved) return;
   switch (key) {
-    case zx::KeyCode::BACK:
-      goHome();
-      return;
+    // Left and right browse, as the side arrows do; the focus moves up and
+    // down between the panel's button and home, Enter or Space presses it.
     case zx::KeyCode::RIGHT_ARROW:
       showNext();
       break;
     case zx::KeyCode::LEFT_ARROW:
       showPrevious();
       break;
-    case zx::KeyCode::ENTER:
-      // The panel shows what Enter does: fly an owned copter, else buy it.
-      if (avail[current] && selectButton->isVisible()) {
-        select();
-        startPlay();
-        return;
-      }
-      buy();
-      break;
     default:
+      MenuScreen::onKeyPressed(key);
       return;
   }
   refreshPanel();

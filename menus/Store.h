@@ -44,7 +44,8 @@ class Store : public MenuScreen {
 
   bool onTouchBegan(zx::Touch& touch) override;
   void onTouchEnded(zx::Touch& touch) override;
-  // Left and right browse, Enter flies an owned copter or buys the one shown.
+  // Left and right browse; the rest as on every screen (Enter on the panel's
+  // button flies an owned copter or buys the one shown).
   void onKeyPressed(zx::KeyCode key) override;
   void goHome() override;
 

@@ -50,8 +50,9 @@ bool GameOverLayer::init() {
   const float ox = origin.x, oy = origin.y;
   const float cx = ox + W / 2;
 
-  ui::listenForTouches(
-      this, [this](zx::Touch& t) { return onTouchBegan(t); }, [this](zx::Touch& t) { onTouchEnded(t); });
+  auto began = [this](zx::Touch& t) { return onTouchBegan(t); };
+  auto ended = [this](zx::Touch& t) { onTouchEnded(t); };
+  ui::listenForTouches(this, began, ended);
   ui::listenForKeys(this, [this](zx::KeyCode k) { onKeyPressed(k); });
 
   panelBg = zx::Sprite::create("layerbg.png");
@@ -131,6 +132,10 @@ bool GameOverLayer::init() {
   addChild(distanceValue);
   addChild(bestValue);
   addChild(balanceValue);
+
+  // Retry first; continue is one key down, home one to the right.
+  focus = ui::FocusRing::attach(this, began, ended);
+  focus->prefer(retryBg.get());
 
   homePressed = retryPressed = videoAdPending = fullscreenAdPending = false;
 
@@ -224,6 +229,7 @@ void GameOverLayer::gameOver(float) {
     }
   }
   setVisible(true);
+  focus->restart();
   runAction(zx::EaseBackOut::create(zx::MoveBy::create(0.25f, zx::Vec2(0, -visibleSize.height))));
   if (videoAdPending) {
     services->showVideoAd();
@@ -297,12 +303,24 @@ void GameOverLayer::onTouchEnded(zx::Touch&) {
   }
 }
 
+void GameOverLayer::leaveRun() {
+  const bool practice = gameLayer && gameLayer->tutorialMode;
+  if (!practice && !records.runEnded()) {
+    zx::SettingsStore::Transaction runEnd(profile::store());
+    records.endRun(runFromHud());
+    checkAch();
+  }
+  if (gameLayer) gameLayer->releaseControls();
+  goHome();
+}
+
 void GameOverLayer::onKeyPressed(zx::KeyCode key) {
-  // The back key on the results panel goes home, as its home button does.
-  // Like the buttons it waits for the panel: in the second after a crash the
-  // layer may already show (the height limit) or not yet (a rock).
-  if (key != zx::KeyCode::BACK || !isVisible() || isScheduled(kGameOverTimer) || homePressed || retryPressed)
-    return;
+  // The keys work the panel's buttons, and the back key goes home as its
+  // home button does. Like the buttons they wait for the panel: in the second
+  // after a crash the layer may already show (the height limit) or not yet.
+  if (!isVisible() || isScheduled(kGameOverTimer) || homePressed || retryPressed) return;
+  if (focus->onKey(key)) return;
+  if (key != zx::KeyCode::BACK) return;
   if (gameLayer) gameLayer->releaseControls();
   SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
   GameServices::getInstance()->hideBannerAd();

@@ -4,6 +4,7 @@
 // with continue, retry and home.
 #pragma once
 
+#include "app/FocusRing.h"
 #include "app/Trace.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
@@ -39,11 +40,16 @@ class GameOverLayer : public RunEndPanel {
   void showResults();
   // Pays for a continue and hands the run back to the play field.
   void continueRun();
+  // Home from the pause panel: the run ends as a crash ends it (counted,
+  // every record written, achievements checked) without the panel, and the
+  // main menu opens. The practice flight is no run: it only leaves.
+  void leaveRun();
 
   zx::Size visibleSize;
   zx::Vec2 origin;
   GameLayer* gameLayer = nullptr;
   RunRecords records;
+  ui::FocusRing* focus = nullptr;
   zx::Size retrySize;
   zx::Size homeSize;
   bool homePressed = false;

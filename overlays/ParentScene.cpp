@@ -29,6 +29,7 @@ zx::Ptr<zx::Scene> ParentScene::build(GameLayer*& gameOut) {
   game->gameOverLayer = gameOver.get();
   hud->gameLayer = game.get();
   pause->gameLayer = game.get();
+  pause->resultsPanel = gameOver.get();
   gameOver->gameLayer = game.get();
 
   scene->addChild(container);

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "flight/GameLayer.h"
+#include "overlays/GameOverLayer.h"
 
 bool PauseLayer::init() {
   auto& director = zx::Director::getInstance();
@@ -15,8 +16,10 @@ bool PauseLayer::init() {
   const float W = visibleSize.width, H = visibleSize.height;
   const float ox = origin.x, oy = origin.y;
 
-  ui::listenForTouches(
-      this, [this](zx::Touch& t) { return onTouchBegan(t); }, [this](zx::Touch& t) { onTouchEnded(t); });
+  auto began = [this](zx::Touch& t) { return onTouchBegan(t); };
+  auto ended = [this](zx::Touch& t) { onTouchEnded(t); };
+  ui::listenForTouches(this, began, ended);
+  ui::listenForKeys(this, [this](zx::KeyCode k) { onKeyPressed(k); });
 
   panelBg = zx::Sprite::create("layerbg.png");
   panelBg->setPosition(ox + W / 2, oy + H / 2);
@@ -64,9 +67,20 @@ bool PauseLayer::init() {
   soundOff->setVisible(false);
   addChild(soundOff);
 
+  // Home between the two switches.
+  homeBg = zx::Sprite::createWithSpriteFrameName("buttonbg.png");
+  homeBg->setPosition(ox + W / 2, musicBg->getPositionY());
+  addChild(homeBg);
+  homeButton = zx::Sprite::createWithSpriteFrameName("home.png");
+  homeButton->setPosition(homeBg->getPosition());
+  addChild(homeButton);
+
+  focus = ui::FocusRing::attach(this, began, ended);
+  focus->prefer(resumeBg.get());
+
   store = &zx::SettingsStore::getInstance();
   checkSound();
-  resumePressed = musicPressed = soundPressed = false;
+  resumePressed = musicPressed = soundPressed = homePressed = false;
   return true;
 }
 
@@ -94,6 +108,12 @@ bool PauseLayer::onTouchBegan(zx::Touch& touch) {
     playButton->setScale(1.25f);
     GameServices::getInstance()->hideBannerAd(0);
     sm->resumeAllSounds();
+    sm->playSound(SoundManager::CLICK, false);
+  }
+  if (ui::insideNode(homeBg.get(), p)) {
+    homePressed = true;
+    homeBg->setScale(1.25f);
+    homeButton->setScale(1.25f);
     sm->playSound(SoundManager::CLICK, false);
   }
   if (ui::insideNode(musicButton.get(), p)) {
@@ -135,6 +155,12 @@ void PauseLayer::onTouchEnded(zx::Touch&) {
     setVisible(false);
     if (gameLayer) gameLayer->resume();
   }
+  if (homePressed) {
+    homeBg->setScale(1.0f);
+    homeButton->setScale(1.0f);
+    homePressed = false;
+    leaveRun();
+  }
   if (soundPressed) {
     soundBg->setScale(1.0f);
     soundButton->setScale(1.0f);
@@ -145,6 +171,21 @@ void PauseLayer::onTouchEnded(zx::Touch&) {
     musicButton->setScale(1.0f);
     musicPressed = false;
   }
+}
+
+void PauseLayer::onKeyPressed(zx::KeyCode key) {
+  if (isVisible()) focus->onKey(key);
+}
+
+void PauseLayer::leaveRun() {
+  auto* sm = SoundManager::getInstance();
+  // Nothing of the run goes on sounding over the menu, and nothing stays paused.
+  sm->stopAllSound();
+  sm->stopBg();
+  sm->resumeAllSounds();
+  GameServices::getInstance()->hideBannerAd(0);
+  stopAllActions();
+  if (resultsPanel) resultsPanel->leaveRun();
 }
 
 void PauseLayer::resumeGame() {

@@ -62,6 +62,12 @@ class SdlGamepadsTest : public testing::Test {
         case KeyCode::DOWN_ARROW:
           name = "down";
           break;
+        case KeyCode::LEFT_ARROW:
+          name = "left";
+          break;
+        case KeyCode::RIGHT_ARROW:
+          name = "right";
+          break;
         case KeyCode::SPACE:
           name = "space";
           break;
@@ -92,10 +98,9 @@ TEST_F(SdlGamepadsTest, ButtonsAndDpadBecomeTheGamesKeys) {
   struct Case {
     SDL_GameControllerButton button;
     const char* key;
-  } cases[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, "up"},
-               {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "down"},
-               {SDL_CONTROLLER_BUTTON_A, "space"},
-               {SDL_CONTROLLER_BUTTON_B, "back"},
+  } cases[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, "up"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "down"},
+               {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "right"},
+               {SDL_CONTROLLER_BUTTON_A, "space"},        {SDL_CONTROLLER_BUTTON_B, "back"},
                {SDL_CONTROLLER_BUTTON_START, "p"}};
   for (const auto& c : cases) {
     SDL_JoystickSetVirtualButton(j, c.button, 1);
@@ -124,6 +129,14 @@ TEST_F(SdlGamepadsTest, StickUpAndDownWithHysteresisSharedWithTheDpad) {
   for (const auto& s : steps) {
     SDL_JoystickSetVirtualAxis(j, up, Sint16(s.axis));
     EXPECT_EQ(poll(), s.keys) << "stick at " << s.axis;
+  }
+  // Sideways the same, to the left and right arrows, which move the focus on screens.
+  const int across = SDL_CONTROLLER_AXIS_LEFTX;
+  const Step sideways[] = {
+      {-20000, {"+left"}}, {-10000, {}}, {20000, {"-left", "+right"}}, {4000, {"-right"}}};
+  for (const auto& s : sideways) {
+    SDL_JoystickSetVirtualAxis(j, across, Sint16(s.axis));
+    EXPECT_EQ(poll(), s.keys) << "stick across at " << s.axis;
   }
   SDL_JoystickSetVirtualAxis(j, up, -30000);
   EXPECT_EQ(poll(), Keys{"+up"});

@@ -227,8 +227,9 @@ TEST_F(MainMenuTest, HalfAMinuteWithoutInputOpensTheDemo) {
       frames(20 * 60);
       if (c.at20s == Input::TOUCH) touch(zx::Vec2(1280, 1400), zx::Vec2(1280, 1400));
       if (c.at20s == Input::KEY) {
-        d.getEventDispatcher().keyPressed(zx::KeyCode::ENTER);
-        d.getEventDispatcher().keyReleased(zx::KeyCode::ENTER);
+        // The first arrow only shows the focus: it opens nothing.
+        d.getEventDispatcher().keyPressed(zx::KeyCode::RIGHT_ARROW);
+        d.getEventDispatcher().keyReleased(zx::KeyCode::RIGHT_ARROW);
       }
     }
     frames(29 * 60);

@@ -153,6 +153,39 @@ TEST_F(PlayLoopTest, PauseFreezesAndResumeContinues) {
   EXPECT_GT(game->copter->sprite->getPositionX(), x);
 }
 
+// Home on the pause panel leaves the run as a run end does: the game is
+// counted and its records written (a best kept), then the main menu; by
+// touch or by keys alike (the focus starts on resume; home sits between the
+// two switches under it).
+TEST_F(PlayLoopTest, HomeFromThePauseEndsTheRunWithItsRecords) {
+  for (bool byKeys : {false, true}) {
+    SCOPED_TRACE(byKeys ? "keys" : "touch");
+    TearDown();
+    SetUp();
+    profile::set(profile::BESTSCORE, 5);
+    ASSERT_TRUE(flyIn());
+    frames(120);
+    const int flown = hud->distance;
+    ASSERT_GT(flown, 5);
+    key(zx::KeyCode::P);
+    auto* pause = hud->pauseLayer;
+    ASSERT_TRUE(pause->isVisible());
+    frames(20);
+    if (byKeys) {
+      EXPECT_EQ(pause->focus->focused(), pause->resumeBg.get()) << "P was a key: the focus shows";
+      key(zx::KeyCode::DOWN_ARROW);
+      EXPECT_EQ(pause->focus->focused(), pause->homeBg.get());
+      key(zx::KeyCode::ENTER);
+    } else {
+      tap(pause->homeBg->getPosition());
+    }
+    EXPECT_EQ(sceneName(), "MainMenuScene");
+    EXPECT_EQ(profile::get(profile::NOGAMES), 1);
+    EXPECT_EQ(profile::get(profile::BESTSCORE), flown);
+    EXPECT_EQ(profile::get(profile::TOTALSCORE), flown);
+  }
+}
+
 // A press that slid off its button still holds within the run, as the
 // release regions say; nothing held outlives a pause, a run end, a retry or a
 // continue.

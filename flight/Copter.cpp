@@ -143,9 +143,11 @@ void Copter::addBoxFixture() {
   fallbackFixtureDef.friction = 0;
   fallbackFixtureDef.restitution = 0;
   fallbackFixtureDef.userData.pointer = spriteUserData(sprite.get());
-  fallbackFixtureDef.filter.categoryBits = category::DEFAULT;
-  fallbackFixtureDef.filter.maskBits = category::DEFAULT_MASK;
-  body->CreateFixture(&fallbackFixtureDef);
+  // The copter's own filter, switched with the outlined fixtures': without
+  // it the box would touch nothing, not even the ground.
+  fallbackFixtureDef.filter.categoryBits = kCategory;
+  fallbackFixtureDef.filter.maskBits = kMask;
+  fixtures.push_back(body->CreateFixture(&fallbackFixtureDef));
   fallbackFixtureDef.shape = nullptr;
 }
 
@@ -249,6 +251,36 @@ void Copter::disableCollision(int bits) {
   applyFilter(fixtures, f);
 }
 
+bool Copter::overlaps(uint16_t categories) const {
+  struct Query : b2QueryCallback {
+    const std::vector<b2Fixture*>* own = nullptr;
+    uint16_t categories = 0;
+    bool found = false;
+    bool ReportFixture(b2Fixture* other) override {
+      if (!(other->GetFilterData().categoryBits & categories) || !other->GetBody()->IsEnabled()) return true;
+      for (const b2Fixture* mine : *own) {
+        for (int i = 0; i < mine->GetShape()->GetChildCount() && !found; ++i) {
+          for (int j = 0; j < other->GetShape()->GetChildCount() && !found; ++j) {
+            found = b2TestOverlap(mine->GetShape(), i, other->GetShape(), j, mine->GetBody()->GetTransform(),
+                                  other->GetBody()->GetTransform());
+          }
+        }
+      }
+      return !found;
+    }
+  } query;
+  query.own = &fixtures;
+  query.categories = categories;
+  for (const b2Fixture* f : fixtures) {
+    for (int i = 0; i < f->GetShape()->GetChildCount() && !query.found; ++i) {
+      b2AABB bounds;
+      f->GetShape()->ComputeAABB(&bounds, body->GetTransform(), i);
+      physicsWorld->QueryAABB(&query, bounds);
+    }
+  }
+  return query.found;
+}
+
 void Copter::enableCollision() {
   b2Filter f;
   f.categoryBits = kCategory;
@@ -259,7 +291,7 @@ void Copter::enableCollision() {
 
 void Copter::applyFilterFor(const Effects& effects) {
   if (effects.boosting) {
-    disableCollision(0);
+    disableCollision(kAllButGround);
   } else if (effects.blinking) {
     disableCollision(kHarmful);
   } else if (effects.shielded) {

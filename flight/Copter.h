@@ -35,6 +35,9 @@ class Copter {
   // hurts, so only pickups reach it; and what a shield ignores.
   static constexpr uint16_t kHarmful = category::ROCK | category::FIELD | category::FIREBALL;
   static constexpr uint16_t kFields = category::FIELD;
+  // What a boosting copter stops colliding with: all but the ground, which
+  // stays solid through every effect.
+  static constexpr uint16_t kAllButGround = kMask & ~category::GROUND;
   // An untouchable copter blinks, as a shield going out does: a fresh random
   // opacity every frame, or with "Reduce flashing" on a slow swell between
   // half and full sight (`frame` counts 1/60 s steps). Both draw one random
@@ -58,9 +61,12 @@ class Copter {
     bool shielded = false;
   };
   // The one decision of the copter's filter, strictest effect first: a boost
-  // touches nothing, the blink after a continue only pickups, a shield passes
-  // through gravity fields, else normal flight.
+  // touches only the ground, the blink after a continue the ground and
+  // pickups, a shield passes through gravity fields, else normal flight.
   void applyFilterFor(const Effects& effects);
+  // Whether the copter's outline overlaps an enabled fixture of one of the
+  // `categories` now, whatever the filters say.
+  bool overlaps(uint16_t categories) const;
   void reInit();
   void contGame(zx::Vec2 point);
 
@@ -95,7 +101,8 @@ class Copter {
 
  private:
   void switchRotorSound(bool fast);
-  // The box body used when the outline file gives no usable polygon.
+  // The box body used when the outline file gives no usable polygon, with
+  // the copter's filter like any outlined fixture.
   void addBoxFixture();
   void explode();
   zx::Ptr<zx::Sprite> explosionBlank_;

@@ -243,6 +243,9 @@ ObstaclePattern* GameController::getPattern(ObstaclePattern* pattern) {
 
 void GameController::checkGameComplete() {
   if (goalReached || distance <= kGoalDistance - 1) return;
+  // A run ends once: a crash or the height limit earlier in this frame has
+  // ended it already, and a continue brings the goal back within reach.
+  if (gameLayer && gameLayer->copter && runEnding(gameLayer->copter.get())) return;
   goalReached = true;
   if (!gameLayer) return;
   GameLayer& gl = *gameLayer;

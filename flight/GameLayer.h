@@ -86,6 +86,12 @@ class GameLayer : public zx::Layer {
   void update(float dt) override;
   void retry();
   void continueGame();
+  // Where a continue brings the copter back: where it went down, raised
+  // clear of the ground rocks.
+  zx::Vec2 revivePoint() const;
+  // How far above the ground rocks a revived copter's underside comes back,
+  // in visible heights.
+  static constexpr float kReviveClearance = 0.1f;
 
   bool onTouchBegan(zx::Touch& touch);
   void onTouchEnded(zx::Touch& touch);

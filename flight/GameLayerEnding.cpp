@@ -84,13 +84,17 @@ void GameLayer::gameComplete(float dt) {
   }
   unschedule(kGameCompleteKey);
   {
-    // The winning run earns what any run earns, once; then the completion.
-    // All of it reaches the profile together or not at all.
+    // The winning run earns what any run earns, once, the game counted and
+    // the achievements checked; then the completion. All of it reaches the
+    // profile together or not at all.
     profile::Transaction together(zx::SettingsStore::getInstance());
-    if (gameOverLayer) gameOverLayer->creditCompletedRun();
+    if (gameOverLayer) {
+      gameOverLayer->creditCompletedRun();
+    } else {
+      profile::add(profile::NOGAMES, 1);
+    }
     profile::set(profile::BESTSCORE, 4000);
     profile::add(profile::GAMECOMP, 1);
-    profile::add(profile::NOGAMES, 1);
   }
   showCredits();
 }

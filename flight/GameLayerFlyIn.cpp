@@ -1,5 +1,7 @@
 // How a run starts, restarts and resumes: the intro hand-over, the fly-in
 // carried by actions while physics rests, retry and continue.
+#include <algorithm>
+
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
 #include "engine/Action.h"
@@ -124,14 +126,27 @@ void GameLayer::retry() {
   common();
 }
 
+zx::Vec2 GameLayer::revivePoint() const {
+  // Where the copter went down, but above the ground rocks, with room to
+  // hover a while before it sinks among them again.
+  const zx::Vec2 wreck = copter->sprite->getPosition();
+  const float clear = world->groundRockTop() + 0.5f * copter->sprite->getContentSize().height +
+                      kReviveClearance * visibleSize.height;
+  return zx::Vec2(wreck.x, std::max(wreck.y, clear));
+}
+
 void GameLayer::continueGame() {
   releaseControls();
   if (gameOverLayer) gameOverLayer->setVisible(false);
   world->setScrollVec(true);
   if (hudLayer) hudLayer->setVisible(true);
-  copter->contGame(copter->sprite->getPosition());
+  copter->contGame(revivePoint());
   if (profile::get(profile::MUSIC)) SoundManager::getInstance()->playBg();
   blinking = true;
+  // Untouchable from the first physics step on, not from the loop's first
+  // blink: the copter may come back inside something that hurts.
+  copter->applyFilterFor(
+      {gameController && gameController->boostActive, true, gameController && gameController->shieldActive});
   continuePoint = copter->sprite->getPosition();
   if (gameController) gameController->resumePowerUps();
   phase = "flight";

@@ -15,10 +15,12 @@ void GameLayer::update(float dt) {
   physicsWorld->Step(t, 8, 3);
 
   if (blinking) {
-    // Untouchable but for pickups until one screen past the continue point.
+    // Untouchable but for pickups until one screen past the continue point,
+    // and never ending inside a rock, a field or a fireball.
     copter->sprite->setOpacity(blinkOpacity());
     const bool boosting = gameController && gameController->boostActive;
-    if (copter->sprite->getPositionX() - continuePoint.x >= visibleSize.width) {
+    if (copter->sprite->getPositionX() - continuePoint.x >= visibleSize.width &&
+        !copter->overlaps(Copter::kHarmful)) {
       blinking = false;
       // A boost's end restores the opacity.
       if (!boosting) copter->sprite->setOpacity(255);

@@ -287,7 +287,7 @@ void GameController::startBoost() {
     gl->copter->climbHeld = gl->copter->diveHeld = false;
     gl->copter->thrustLocked = true;
   }
-  restoreCopterFilter();  // nothing touches a boosting copter
+  restoreCopterFilter();  // nothing but the ground touches a boosting copter
   if (physicsWorld()) physicsWorld()->SetGravity(b2Vec2(0, 0));
   if (gl->hudLayer) {
     gl->hudLayer->controlsLocked = true;

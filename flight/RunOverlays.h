@@ -50,8 +50,9 @@ class FlightHud : public zx::Layer {
 class RunEndPanel : public zx::Layer {
  public:
   virtual void Stop() = 0;
-  // Adds the completed run to the lifetime records (coins, distance, time,
-  // the copter's distance, the long-run counts) as a crash would, without
-  // counting a game or showing the panel; a second call adds nothing.
+  // Counts the completed run as a game and adds it to the lifetime records
+  // (coins, distance, time, the copter's distance, the long-run counts) and
+  // checks the run-end achievements, as a crash would, without an ad or the
+  // panel; a second call adds nothing.
   virtual void creditCompletedRun() = 0;
 };

@@ -1,5 +1,7 @@
 #include "obstacles/GroundRockCluster.h"
 
+#include <algorithm>
+
 #include "app/SoundManager.h"
 #include "engine/Director.h"
 #include "obstacles/B2dShapeParser.h"
@@ -66,6 +68,21 @@ void GroundRockCluster::setPos(zx::Vec2 pos) {
   const b2Vec2 at(pos.x / ptm, pos.y / ptm);
   if (body->GetPosition() == at && body->GetAngle() == 0) return;
   body->SetTransform(at, 0);
+}
+
+float GroundRockCluster::top() const {
+  const zx::Rect box = sprite->getBoundingBox();
+  float highest = box.getMaxY();
+  bool outlined = false;
+  for (const b2Fixture* f = body ? body->GetFixtureList() : nullptr; f; f = f->GetNext()) {
+    for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+      b2AABB bounds;
+      f->GetShape()->ComputeAABB(&bounds, body->GetTransform(), i);
+      highest = outlined ? std::max(highest, bounds.upperBound.y * ptm) : bounds.upperBound.y * ptm;
+      outlined = true;
+    }
+  }
+  return highest;
 }
 
 void GroundRockCluster::reinit() {

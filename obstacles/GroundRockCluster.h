@@ -38,6 +38,9 @@ class GroundRockCluster {
   void init(zx::Node* layer, b2World* physicsWorld, zx::Vec2 pos);
   void setPos(zx::Vec2 pos);
   void reinit();
+  // The highest point of the cluster's outline, in play-field units (its
+  // main boulder's top when it has no outline).
+  float top() const;
   // A hit cluster (marked marker::EXPLODE) blasts on the main boulder and on
   // each of the others, hides, and takes its armed name again so the
   // explosion runs once per hit.

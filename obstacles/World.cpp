@@ -1,5 +1,7 @@
 #include "obstacles/World.h"
 
+#include <algorithm>
+
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -180,6 +182,13 @@ void World::setPos() {
 
   setGroundRocks();
   lastPos = zx::Vec2();
+}
+
+float World::groundRockTop() const {
+  float top = groundRocksS[0].top();
+  for (const auto& r : groundRocksS) top = std::max(top, r.top());
+  for (const auto& r : groundRocksT) top = std::max(top, r.top());
+  return top;
 }
 
 void World::selectGroundRocks(int group, int index) {

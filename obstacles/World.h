@@ -34,6 +34,9 @@ class World {
   void addPhysics();
   void setGroundRocks();
   void selectGroundRocks(int group, int index);
+  // The top of the ground-rock band: the highest any cluster reaches, in
+  // play-field units. The clusters sit on the ground, so it never changes.
+  float groundRockTop() const;
 
   bg bg1;
   bg bg2;

@@ -193,8 +193,11 @@ void GameOverLayer::Stop() {
 
 void GameOverLayer::creditCompletedRun() {
   // A run that reached the goal is over for good: it is never stopped,
-  // continued or retried, so it is credited once.
+  // continued or retried, so it is credited, and its achievements checked,
+  // once.
+  if (records.runEnded()) return;
   records.creditCompletedRun(runFromHud());
+  checkAch();
 }
 
 RunResult GameOverLayer::runFromHud() const {

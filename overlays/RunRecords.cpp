@@ -31,6 +31,7 @@ RunRecords::Ad RunRecords::endRun(const RunResult& run) {
 void RunRecords::creditCompletedRun(const RunResult& run) {
   if (ended_) return;
   ended_ = true;
+  gamesPlayed = profile::add(profile::NOGAMES, 1);
   runDistance = run.distance;
   runCoins = run.coins;
   flightTime = run.seconds;
@@ -38,7 +39,8 @@ void RunRecords::creditCompletedRun(const RunResult& run) {
 }
 
 void RunRecords::writeRecords() {
-  copterIndex = profile::get(profile::COPNUM);
+  // The copter that flew: "COPNUM" may name one not owned (or none at all).
+  copterIndex = profile::flownCopter();
   gravityContacts = profile::get(profile::GRCOLL);
   const int seconds = roundFlightTime(flightTime);
   flightTime = static_cast<float>(seconds);

@@ -30,8 +30,8 @@ class RunRecords {
   // the ad the game earned, or nothing (Ad::NONE, nothing written) when this
   // run end was already counted.
   Ad endRun(const RunResult& run);
-  // The end of a run that reached the goal: writes the same records as any
-  // run end, once, but counts no game (the ending counts the completion).
+  // The end of a run that reached the goal: counts the game and writes the
+  // same records as any run end, once, and picks no ad.
   void creditCompletedRun(const RunResult& run);
   bool runEnded() const { return ended_; }
 

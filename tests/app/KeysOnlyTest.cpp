@@ -28,19 +28,19 @@ TEST(KeysOnlyTest, MenuRunCrashContinueRetryAndHomeByKeysAlone) {
     store.close();
   }
   dir.write("keys.txt",
-            "30 key down enter\n31 key up enter\n"      // play, the first focus
-            "120 key down enter\n121 key up enter\n"    // skip the intro
-            "215 key down down\n400 key up down\n"      // dive into the ground
-            "420 key down down\n421 key up down\n"      // retry -> continue
-            "425 key down enter\n426 key up enter\n"    // continue
-            "430 key down down\n640 key up down\n"      // crash again
-            "650 key down enter\n651 key up enter\n"    // retry, first again
-            "700 key down down\n950 key up down\n"      // crash a third time
-            "960 key down right\n961 key up right\n"    // retry -> home
-            "965 key down enter\n966 key up enter\n");  // home
+            "30 key down enter\n31 key up enter\n"        // play, the first focus
+            "120 key down enter\n121 key up enter\n"      // skip the intro
+            "215 key down down\n400 key up down\n"        // dive into the ground
+            "420 key down down\n421 key up down\n"        // retry -> continue
+            "425 key down enter\n426 key up enter\n"      // continue
+            "430 key down down\n700 key up down\n"        // crash again (revived above the ground rocks)
+            "800 key down enter\n801 key up enter\n"      // retry, first again
+            "850 key down down\n1100 key up down\n"       // crash a third time
+            "1110 key down right\n1111 key up right\n"    // retry -> home
+            "1115 key down enter\n1116 key up enter\n");  // home
   const std::string trace = dir.path + "/keys.jsonl";
   const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " ZX_BINARY_DIR
-                          "/zephyrix --headless --start menu --size 1920x1080 --frames 1000 --input " +
+                          "/zephyrix --headless --start menu --size 1920x1080 --frames 1150 --input " +
                           dir.path + "/keys.txt --trace " + trace + " --profile " + path + " > " + dir.path +
                           "/keys.log 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/ProfileKeys.h"
 #include "engine/Layer.h"
@@ -318,8 +319,8 @@ TEST_F(CopterTest, ModelTableAndCollisionFilters) {
 }
 
 // The run's effects give the copter one filter, the strictest winning: a
-// boost touches nothing, the blink after a continue only pickups, a shield
-// passes through gravity fields. Each case starts from the one before it.
+// boost touches only the ground, the blink after a continue the ground and
+// pickups, a shield passes through gravity fields. Each case starts from the one before it.
 TEST_F(CopterTest, TheRunsEffectsGiveOneFilterTheStrictestWinning) {
   build();
   struct {
@@ -327,9 +328,9 @@ TEST_F(CopterTest, TheRunsEffectsGiveOneFilterTheStrictestWinning) {
     uint16_t category, mask;
   } cases[] = {
       {{false, false, false}, 0x0008, 0x01A6}, {{false, false, true}, 0x0008, 0x01A2},
-      {{false, true, true}, 0x0008, 0x0180},   {{true, true, true}, 0x0000, 0xFFFF},
-      {{false, true, false}, 0x0008, 0x0180},  {{true, false, true}, 0x0000, 0xFFFF},
-      {{true, false, false}, 0x0000, 0xFFFF},  {{true, true, false}, 0x0000, 0xFFFF},
+      {{false, true, true}, 0x0008, 0x0180},   {{true, true, true}, 0x0008, 0x0100},
+      {{false, true, false}, 0x0008, 0x0180},  {{true, false, true}, 0x0008, 0x0100},
+      {{true, false, false}, 0x0008, 0x0100},  {{true, true, false}, 0x0008, 0x0100},
       {{false, false, false}, 0x0008, 0x01A6},
   };
   for (const auto& c : cases) {
@@ -345,7 +346,9 @@ TEST_F(CopterTest, TheRunsEffectsGiveOneFilterTheStrictestWinning) {
 
 // Whenever the outline file gives the copter nothing usable, it flies a
 // box: a body without fixtures has no mass and neither moves nor crashes.
-TEST_F(CopterTest, NoUsableOutlineGivesAnUnfilteredBox) {
+// The box is the copter's one fixture, with its filter: it lands on the
+// ground and crashes into rocks, and the blink, shield and boost switch it.
+TEST_F(CopterTest, NoUsableOutlineGivesABoxWithTheCoptersFilter) {
   const char* poly = R"([{"x":0.1,"y":0.1},{"x":0.9,"y":0.1},{"x":0.9,"y":0.5}])";
   const std::string cases[] = {
       "{not json",
@@ -365,23 +368,35 @@ TEST_F(CopterTest, NoUsableOutlineGivesAnUnfilteredBox) {
     SCOPED_TRACE(json);
     assets.write("Cop.json", json);
     build(b2Vec2(0, -10));
-    EXPECT_TRUE(copter->fixtures.empty());
     b2Fixture* box = copter->body->GetFixtureList();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetNext(), nullptr);
+    EXPECT_EQ(copter->fixtures, std::vector<b2Fixture*>{box});
     EXPECT_GT(copter->body->GetMass(), 0.0f);
-    EXPECT_EQ(box->GetFilterData().categoryBits, 0x0001);
-    EXPECT_EQ(box->GetFilterData().maskBits, 0xFFFF);
+    EXPECT_EQ(box->GetFilterData().categoryBits, 0x0008);
+    EXPECT_EQ(box->GetFilterData().maskBits, 0x01A6);
     auto* shape = static_cast<b2PolygonShape*>(box->GetShape());
     EXPECT_NEAR(shape->m_vertices[2].x - shape->m_vertices[0].x, 288 / copter->ptm, 1e-4f);
     EXPECT_NEAR(shape->m_vertices[2].y - shape->m_vertices[0].y, 176 / copter->ptm, 1e-4f);
-    // Collision switching leaves the fallback box alone.
     copter->disableCollision(Copter::kHarmful);
-    EXPECT_EQ(box->GetFilterData().maskBits, 0xFFFF);
-    // It falls under gravity like any copter.
+    EXPECT_EQ(box->GetFilterData().maskBits, 0x0180);
+    copter->enableCollision();
+    // It falls under gravity like any copter, onto a ground piece below it.
     const float y0 = copter->body->GetPosition().y;
+    b2BodyDef groundDef;
+    groundDef.position.Set(copter->body->GetPosition().x, y0 - 3);
+    b2Body* ground = world->CreateBody(&groundDef);
+    b2PolygonShape slab;
+    slab.SetAsBox(20, 0.5f);
+    b2FixtureDef slabDef;
+    slabDef.shape = &slab;
+    slabDef.filter.categoryBits = category::GROUND;
+    slabDef.filter.maskBits = category::GROUND_MASK;
+    ground->CreateFixture(&slabDef);
     for (int i = 0; i < 30; ++i) world->Step(kDt, 8, 3);
     EXPECT_LT(copter->body->GetPosition().y, y0);
+    for (int i = 0; i < 300; ++i) world->Step(kDt, 8, 3);
+    EXPECT_GT(copter->body->GetPosition().y, y0 - 3) << "fell through the ground";
   }
   zx::setLogSink(nullptr);
 }

@@ -10,6 +10,9 @@
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
+#include "obstacles/BaseRock.h"
+#include "obstacles/BodySprite.h"
+#include "obstacles/ObjectPool.h"
 #include "obstacles/World.h"
 #include "overlays/GameOverLayer.h"
 #include "overlays/HUDLayer.h"
@@ -203,6 +206,83 @@ TEST_F(GameLayerTest, ContinueFlickersUntilOneScreenOnThenRestoresCollisions) {
   for (b2Fixture* f : game->copter->fixtures) EXPECT_EQ(f->GetFilterData().maskBits, 0x01A6);
   // A screen at 10 m/s takes two seconds.
   EXPECT_GT(frames, 110);
+}
+
+// Whether a shape of `a` overlaps a shape of `b` (whatever their filters).
+bool overlapping(const b2Body* a, const b2Body* b) {
+  for (const b2Fixture* fa = a->GetFixtureList(); fa; fa = fa->GetNext())
+    for (const b2Fixture* fb = b->GetFixtureList(); fb; fb = fb->GetNext())
+      for (int i = 0; i < fa->GetShape()->GetChildCount(); ++i)
+        for (int j = 0; j < fb->GetShape()->GetChildCount(); ++j)
+          if (b2TestOverlap(fa->GetShape(), i, fb->GetShape(), j, a->GetTransform(), b->GetTransform()))
+            return true;
+  return false;
+}
+
+// A crash low among the ground rocks, then a continue: the copter comes back
+// above them, and left alone it flies on for five seconds without touching one.
+TEST_F(GameLayerTest, AContinueRevivesTheCopterClearOfTheGroundRocks) {
+  flyIn();
+  for (int i = 0; i < 20; ++i) frame();
+  const zx::Sprite* rock = game->world->groundRockSlots[0];
+  ASSERT_NE(rock, nullptr);
+  Copter& copter = *game->copter;
+  const zx::Vec2 low(rock->getPositionX() - 0.3f * W, rock->getPositionY());
+  copter.body->SetTransform(b2Vec2(low.x / game->ptm, low.y / game->ptm), 0);
+  copter.sprite->setPosition(low);
+  copter.sprite->setName(marker::EXPLODE);
+  game->gameOverLayer->Stop();
+  for (int i = 0; i < 70; ++i) frame();
+  ASSERT_FALSE(game->isUpdateScheduled());
+  const zx::Vec2 wreck = copter.sprite->getPosition();
+  game->continueGame();
+  EXPECT_EQ(copter.sprite->getPositionX(), wreck.x) << "on from where it went down";
+  EXPECT_GT(copter.sprite->getPositionY(), wreck.y);
+  EXPECT_EQ(game->continuePoint, copter.sprite->getPosition());
+  for (int i = 0; i < 300; ++i) {
+    frame();
+    for (const auto& s : game->world->groundRocksS)
+      ASSERT_FALSE(s.body->IsEnabled() && overlapping(copter.body, s.body)) << "frame " << i;
+    for (const auto& t : game->world->groundRocksT)
+      ASSERT_FALSE(t.body->IsEnabled() && overlapping(copter.body, t.body)) << "frame " << i;
+  }
+}
+
+// The blink after a continue makes the copter untouchable from its first
+// physics step, and a rock the copter is inside of when the blink would end
+// keeps it blinking until the copter is out of it: it never ends in a crash.
+TEST_F(GameLayerTest, TheBlinkNeitherStartsNorEndsInACrash) {
+  struct Case {
+    const char* name;
+    int firstFrame;  // the rock rides on the copter from this frame on
+  } cases[] = {{"a rock where the copter comes back", 0}, {"a rock met in the blink", 10}};
+  flyIn();
+  for (int i = 0; i < 20; ++i) frame();
+  BaseRock* rock = ObjectPool::getInstance()->getResource(rocktype::NORMAL);
+  ASSERT_NE(rock, nullptr);
+  Copter& copter = *game->copter;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rock->setPosition(-W, 0);
+    game->unscheduleUpdate();
+    game->continueGame();
+    int frames = 0;
+    bool endedInside = false;
+    // The rock rides on the copter until well past the blink's usual end.
+    while (game->blinking && frames < 600) {
+      const zx::Vec2 p = copter.sprite->getPosition();
+      if (frames >= c.firstFrame && p.x - game->continuePoint.x < 1.3f * W) rock->setPosition(p.x, p.y);
+      frame();
+      ++frames;
+      if (!game->blinking) endedInside = overlapping(copter.body, rock->body);
+    }
+    EXPECT_FALSE(game->blinking);
+    EXPECT_FALSE(endedInside);
+    EXPECT_GT(copter.sprite->getPositionX() - game->continuePoint.x, 1.3f * W);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(copter.sprite->getName(), marker::NONE) << "crashed";
+  }
+  ObjectPool::getInstance()->returnResource(rock, rocktype::NORMAL);
 }
 
 // Photosensitive players can bear at most three flashes a second; a fresh

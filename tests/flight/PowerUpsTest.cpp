@@ -2,6 +2,8 @@
 // effect's start and end at its distance, and how the effects meet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/SoundManager.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
@@ -15,6 +17,7 @@
 #include "obstacles/FireBall.h"
 #include "obstacles/ObjectPool.h"
 #include "obstacles/ObstacleController.h"
+#include "obstacles/World.h"
 #include "overlays/GameOverLayer.h"
 #include "tests/support/FlightTestSupport.h"
 #include "tests/support/HeapCounter.h"
@@ -275,7 +278,7 @@ TEST_F(PowerUps, BoostWindsUpDashesFlickersAndPutsEverythingBack) {
   pickUp(powerup::MAGNET, 450, 2);
   pickUp(powerup::BOOST, 500);
   EXPECT_EQ(rules->boostCount, 1);
-  EXPECT_EQ(copterCategory(), 0) << "nothing touches the boosting copter";
+  EXPECT_EQ(copterMask(), 0x0100) << "nothing but the ground touches the boosting copter";
   EXPECT_TRUE(copter->thrustLocked);
   EXPECT_TRUE(hud->controlsLocked);
   EXPECT_EQ(hud->flightOpacity, 60);
@@ -310,7 +313,7 @@ TEST_F(PowerUps, BoostWindsUpDashesFlickersAndPutsEverythingBack) {
   EXPECT_EQ(hud->flightOpacity, 255);
   EXPECT_EQ(field->physicsWorld->GetGravity().y, -10);
   EXPECT_FALSE(rules->boostSprite->isVisible());
-  EXPECT_EQ(copterCategory(), 0) << "still untouchable";
+  EXPECT_EQ(copterMask(), 0x0100) << "still untouchable, but for the ground";
   frameAt(670);
   EXPECT_TRUE(rules->boostActive);
   frameAt(671);
@@ -492,7 +495,7 @@ TEST_F(PowerUps, PickupsTakenDuringABoostWaitForItsEnd) {
   pickUp(powerup::SHIELD, 300, 2);  // touched in the same step as the boost
   pickUp(powerup::MAGNET, 300, 3);
   EXPECT_FALSE(rules->shieldSprite->isVisible());
-  EXPECT_EQ(copterCategory(), 0) << "the shield does not give the boosting copter a body";
+  EXPECT_EQ(copterMask(), 0x0100) << "the shield does not give the boosting copter a body";
   EXPECT_FALSE(rules->magnetBody->IsEnabled());
   frameAt(471);
   EXPECT_FALSE(rules->boostActive);
@@ -506,11 +509,11 @@ TEST_F(PowerUps, ABoostDuringThePostContinueBlinkKeepsTheCopterUntouchable) {
   field->continuePoint = copter->sprite->getPosition();
   pickUp(powerup::BOOST, 300);
   field->update(1.0f / 60);
-  EXPECT_EQ(copterCategory(), 0) << "the blink does not hand pickups back to a boosting copter";
+  EXPECT_EQ(copterMask(), 0x0100) << "the blink does not hand pickups back to a boosting copter";
   field->continuePoint.x -= 2 * W;  // the blink is over
   field->update(1.0f / 60);
   EXPECT_FALSE(field->blinking);
-  EXPECT_EQ(copterCategory(), 0);
+  EXPECT_EQ(copterMask(), 0x0100);
 
   // A boost that ends while the copter still blinks leaves it blinking's filter.
   field->blinking = true;
@@ -518,6 +521,50 @@ TEST_F(PowerUps, ABoostDuringThePostContinueBlinkKeepsTheCopterUntouchable) {
   frameAt(471);
   EXPECT_FALSE(rules->boostActive);
   EXPECT_EQ(copterMask(), 0x0180);
+}
+
+// The ground holds the copter in every phase of every effect: flown by the
+// main loop, diving at 10 m/s from 150 px above the ground (dive held), it
+// never passes through it.
+TEST_F(PowerUps, TheGroundHoldsTheCopterThroughEveryPhaseOfEveryEffect) {
+  struct Case {
+    const char* name;
+    int kind;      // the power-up taken at 500 m, -1 for none
+    bool dash;     // flown on until the boost's dash
+    int distance;  // the metres the counter then stays at
+    bool blinking;
+  } cases[] = {
+      {"boost wind-up", powerup::BOOST, false, 501, false},
+      {"boost dash", powerup::BOOST, true, 520, false},
+      {"boost flicker", powerup::BOOST, false, 655, false},
+      {"shield", powerup::SHIELD, false, 501, false},
+      {"post-continue blink", -1, false, 501, true},
+      {"boost flicker in the blink", powerup::BOOST, false, 655, true},
+  };
+  const zx::Sprite& piece = *field->world->ground[0];
+  const float groundTop = 0.65f * piece.getContentSize().height;  // the ground body's top, in px
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rules->reInit();
+    copter->reInit();
+    field->world->setPos();  // the ground back under the copter, as a retry puts it
+    field->blinking = c.blinking;
+    field->continuePoint = copter->sprite->getPosition();
+    hud->distance = 500;
+    if (c.kind >= 0) pickUp(static_cast<Kind>(c.kind), 500);
+    for (int n = 0; c.dash && field->timeScale <= 1.0f && n < 200; ++n) field->update(1.0f / 60);
+    hud->distance = c.distance;
+    copter->body->SetTransform(b2Vec2(copter->body->GetPosition().x, (groundTop + 150) / PTM), 0);
+    copter->body->SetLinearVelocity(b2Vec2(10, -10));
+    copter->diveHeld = true;
+    float lowest = groundTop + 150;
+    for (int n = 0; n < 100; ++n) {
+      field->update(1.0f / 60);
+      lowest = std::min(lowest, copter->sprite->getPositionY());
+    }
+    EXPECT_GT(lowest, groundTop) << "through the ground";
+    copter->diveHeld = false;
+  }
 }
 
 TEST_F(PowerUps, ARockAndAFireballInOneStepAreOneShieldHit) {

@@ -197,6 +197,50 @@ TEST_F(RunRules, DistanceIsTheRulesFigureAndTheirChecksRunAFrameBehindIt) {
   EXPECT_EQ(rules->distance, 0);
 }
 
+// A run ends once: a crash or the height limit in the frame the counter
+// reaches the goal ends it there, and the ending never starts over the
+// results panel. Continued, the same run can still reach the goal.
+TEST_F(RunRules, ACrashInTheGoalsFrameEndsTheRunWithoutTheEnding) {
+  struct Case {
+    const char* name;
+    bool heightLimit;  // else a rock in the physics step
+  } cases[] = {{"a rock in the physics step", false}, {"the height limit", true}};
+  const float x4000 = 4000 * W / 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->scheduleUpdate();
+    rules->update(zx::Vec2(x4000, above));  // the counter shows 4000; the rules still see 3999
+    ASSERT_FALSE(rules->goalReached);
+    if (c.heightLimit) {
+      // 19 m in the thin air by the goal's frame: the limit goes off in the
+      // same update as the goal check.
+      rules->warningStart = 3981;
+    } else {
+      copter->sprite->setName(marker::EXPLODE);
+      gameOver->Stop();
+    }
+    rules->update(zx::Vec2(x4000, above));
+    EXPECT_TRUE(gameOver->records.runEnded());
+    EXPECT_FALSE(rules->goalReached);
+    EXPECT_EQ(field->flashLayer, nullptr);
+    EXPECT_FALSE(field->isScheduled(GameLayer::kFlashKey));
+    for (int n = 0; n < 60; ++n) rules->update(zx::Vec2(x4000 + float(n), above));
+    EXPECT_FALSE(rules->goalReached) << "nor in the second before the panel";
+
+    // A continue flies the same run on to the goal.
+    gameOver->continueRun();
+    rules->update(zx::Vec2(x4000, below));
+    EXPECT_TRUE(rules->goalReached);
+    EXPECT_TRUE(field->isScheduled(GameLayer::kFlashKey));
+
+    field->unschedule(GameLayer::kFlashKey);
+    field->flashLayer->removeFromParent();
+    field->flashLayer = nullptr;
+    gameOver->records.startNewRun();
+    field->retry();
+  }
+}
+
 TEST_F(RunRules, TraceShowsTheRunTheSlotsAndGravityContactsWhenTheyChange) {
   const std::string path = profile.dir.path + "/trace.jsonl";
   auto& trace = Trace::getInstance();

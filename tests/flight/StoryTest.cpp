@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GameServices.h"
 #include "app/ProfileKeys.h"
+#include "app/SoundManager.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
@@ -20,6 +22,7 @@
 #include "overlays/GameOverLayer.h"
 #include "overlays/HUDLayer.h"
 #include "overlays/ParentScene.h"
+#include "tests/overlays/UiFixture.h"
 #include "tests/support/FlightTestSupport.h"
 #include "tests/support/RealAssets.h"
 
@@ -439,6 +442,28 @@ TEST_P(EndingTest, GoalToCreditsWithTheRunCreditedOnce) {
   EXPECT_EQ(runningScene(), "Credits");
   EXPECT_EQ(profile::get(profile::TOTALCOINS), 142);
   EXPECT_EQ(profile::get(profile::NOGAMES), 8);
+}
+
+// A signed-in player's first run flown to the goal: the ending checks the
+// run-end achievements as a crash would, once, with the game counted.
+TEST_F(StoryTest, TheEndingChecksTheRunEndAchievementsOnce) {
+  RecordingServices services;
+  services.signedIn = true;
+  GameServices::setInstance(&services);
+  takeAchievementsSent();
+  startRunNearGoal(42);
+  ASSERT_TRUE(flyToGoal());
+  std::vector<int> sent;
+  for (int n = 0; n < 2200; ++n) {
+    frame();
+    for (int number : takeAchievementsSent()) sent.push_back(number);
+  }
+  GameServices::setInstance(nullptr);
+  ASSERT_EQ(runningScene(), "Credits");
+  EXPECT_EQ(profile::get(profile::NOGAMES), 1);
+  // The first game, the four distances and copter 0's 3000 m, then the
+  // credits' own for the first completion.
+  EXPECT_EQ(sent, (std::vector<int>{1, 2, 3, 4, 5, 16, 24}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EndingTest,

@@ -112,6 +112,7 @@ TEST_F(CheckAchTest, RunEndUnlocksWhatTheRecordsNowHold) {
     profile::set(profile::NOGAMES, c.gamesBefore);
     profile::set(profile::TOTALSCORE, c.gamesBefore ? 14400 : 0);
     profile::set(profile::COPNUM, c.copnum);
+    profile::set(profile::copOwned(c.copnum), true);
     profile::set(profile::copDistance(c.copnum), c.copterDistanceBefore);
     profile::set(profile::copDistance(0), c.copnum ? 9000 : 0);  // another copter's far flights count not
     auto layer = GameOverLayer::create();

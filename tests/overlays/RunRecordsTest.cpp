@@ -34,25 +34,29 @@ TEST_F(RunRecordsTest, OneRunEndWritesEveryRecord) {
   struct RunCase {
     const char* what;
     int copnum;
+    bool owned;  // the copter COPNUM names was bought
     int distance;
     int coins;
     float seconds;
     // Expected after the run end, starting from an empty profile.
     int ten2000, five3000, totalTime;
-    int copterKey;  // index of the COPnDIS key that gets the distance, -1 for none
+    int copterKey;  // index of the COPnDIS key that gets the distance: the copter that flew
   } runs[] = {
-      {"1999 m is no long run", 0, 1999, 3, 10.0f, 0, 0, 10, 0},
-      {"2000 m counts as a long run", 1, 2000, 0, 61.2f, 1, 0, 61, 1},
-      {"3000 m counts for both", 4, 3000, 9, 99.0f, 1, 1, 99, 4},
-      {"half a second rounds up", 0, 10, 0, 12.5f, 0, 0, 13, 0},
-      {"just under half rounds down", 0, 10, 0, 12.49f, 0, 0, 12, 0},
-      {"copter number above the catalogue", 5, 800, 1, 1.0f, 0, 0, 1, -1},
-      {"negative copter number", -1, 800, 1, 1.0f, 0, 0, 1, -1},
+      {"1999 m is no long run", 0, true, 1999, 3, 10.0f, 0, 0, 10, 0},
+      {"2000 m counts as a long run", 1, true, 2000, 0, 61.2f, 1, 0, 61, 1},
+      {"3000 m counts for both", 4, true, 3000, 9, 99.0f, 1, 1, 99, 4},
+      {"half a second rounds up", 0, true, 10, 0, 12.5f, 0, 0, 13, 0},
+      {"just under half rounds down", 0, true, 10, 0, 12.49f, 0, 0, 12, 0},
+      // A number that names no owned copter flies the first owned one.
+      {"copter not bought", 2, false, 800, 1, 1.0f, 0, 0, 1, 0},
+      {"copter number above the catalogue", 5, false, 800, 1, 1.0f, 0, 0, 1, 0},
+      {"negative copter number", -1, false, 800, 1, 1.0f, 0, 0, 1, 0},
   };
   for (const RunCase& r : runs) {
     SCOPED_TRACE(r.what);
     openProfile();
     profile::set(profile::COPNUM, r.copnum);
+    if (r.owned) profile::set(profile::copOwned(r.copnum), true);
     profile::set(profile::GRCOLL, 17);
     RunRecords records;
     records.endRun({r.distance, r.coins, r.seconds});
@@ -64,6 +68,7 @@ TEST_F(RunRecordsTest, OneRunEndWritesEveryRecord) {
     EXPECT_EQ(get("TOTALCOINS"), r.coins);
     EXPECT_EQ(get("BESTSCORE"), r.distance);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(get(keys::copDistance(i)), i == r.copterKey ? r.distance : 0) << i;
+    EXPECT_EQ(records.copterIndex, r.copterKey);
     EXPECT_EQ(records.gravityContacts, 17);
     EXPECT_EQ(records.coinBalance, r.coins);
     EXPECT_EQ(records.bestDistance, r.distance);

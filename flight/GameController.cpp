@@ -201,7 +201,9 @@ void GameController::checkCopterLimit() {
   if (above) {
     zx::Vec2 cp = copter->sprite->getPosition();
     zx::Size cs = copter->sprite->getContentSize();
-    warningSprite->setPosition(cp.x + 0.5f * cs.width + origin.x, cp.y + 0.5f * cs.height + origin.y);
+    // At the copter's upper-right corner: both are on the play layer, so the
+    // visible origin (not 0 on cropped screens) has no part in it.
+    warningSprite->setPosition(cp.x + 0.5f * cs.width, cp.y + 0.5f * cs.height);
     if (copter->climbLimit > 0) copter->climbLimit -= 0.15f;  // the air thins
     warningSprite->setVisible(true);
     if (warningStart == 0) warningStart = distance;

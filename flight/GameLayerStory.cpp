@@ -42,8 +42,9 @@ void GameLayer::storyLine() {
   camera->moveTo(zx::Vec2(0, 0), 0, sprite.getPosition());
   camera->zoom = 1.0f;
   introRunning = true;
-  sprite.runAction(
-      tagged(zx::MoveBy::create(3.0f, zx::Vec2(0.5f * visibleSize.width + origin.x, 0)), kApproachTag));
+  // Half a visible width in 3 s, on every screen shape: the copter's centre
+  // then meets the view's middle as the move ends.
+  sprite.runAction(tagged(zx::MoveBy::create(3.0f, zx::Vec2(0.5f * visibleSize.width, 0)), kApproachTag));
   // The intro can be skipped only by a player who has finished a run before.
   skipLabel->setVisible(profile::get(profile::NOGAMES) != 0);
   schedule([this](float dt) { storyUpdate(dt); }, kStoryUpdateKey);
@@ -52,7 +53,9 @@ void GameLayer::storyLine() {
 void GameLayer::storyUpdate(float dt) {
   zx::Sprite& sprite = *copter->sprite;
   const float W = visibleSize.width, H = visibleSize.height;
-  const zx::Vec2 p = sprite.getPosition();
+  // The copter, measured from the visible area's lower-left corner: the
+  // steps below compare it with fractions of the visible size.
+  const zx::Vec2 p = sprite.getPosition() - origin;
   const float w = sprite.getContentSize().width;
   auto* sound = SoundManager::getInstance();
 
@@ -111,6 +114,6 @@ void GameLayer::storyUpdate(float dt) {
     playGame();
     return;
   }
-  if (p.x >= 0.6f * W - 0.5f * w + origin.x && sound->isPlaying(SoundManager::COPTERSOUND1))
+  if (p.x >= 0.6f * W - 0.5f * w && sound->isPlaying(SoundManager::COPTERSOUND1))
     sound->stopSound(SoundManager::COPTERSOUND1);
 }

@@ -419,7 +419,8 @@ void GameController::setBullet() {
   Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   if (!copter || !bulletBody || bulletFlying) return;
   const zx::Vec2 cp = copter->sprite->getPosition();
-  const zx::Vec2 at(cp.x + 0.2f * copter->sprite->getContentSize().width + origin.x, cp.y + origin.y);
+  // Just ahead of the copter's centre, on the play layer as the copter is.
+  const zx::Vec2 at(cp.x + 0.2f * copter->sprite->getContentSize().width, cp.y);
   bulletSprite->setName(marker::NONE);
   bulletSprite->setPosition(at);
   bulletSprite->setVisible(true);

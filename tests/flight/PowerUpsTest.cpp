@@ -379,6 +379,23 @@ TEST_F(PowerUps, ABulletThatLeavesTheScreenUsesUpTheShot) {
   EXPECT_TRUE(rules->shootReady) << "spent, so a new pickup gives a new shot";
 }
 
+TEST_F(PowerUps, TheShotStartsJustAheadOfTheCopterWhateverTheVisibleOrigin) {
+  for (const zx::Vec2 origin : {zx::Vec2(0, 0), zx::Vec2(0, 171), zx::Vec2(380, 0)}) {
+    SCOPED_TRACE(testing::Message() << "origin " << origin.x << ", " << origin.y);
+    rules->origin = origin;
+    pickUp(powerup::SHOOTING, 200);
+    hud->shootRequested = true;
+    frameAt(201);
+    ASSERT_TRUE(rules->bulletFlying);
+    const zx::Vec2 cp = copter->sprite->getPosition();
+    const zx::Vec2 at(cp.x + 0.2f * copter->sprite->getContentSize().width, cp.y);
+    EXPECT_EQ(rules->bulletSprite->getPosition(), at);
+    EXPECT_FLOAT_EQ(rules->bulletBody->GetPosition().x * PTM, at.x);
+    EXPECT_FLOAT_EQ(rules->bulletBody->GetPosition().y * PTM, at.y);
+    rules->reInit();
+  }
+}
+
 TEST_F(PowerUps, AGravityFieldBendsTheBulletAndTheFirstRockStopsIt) {
   auto fly = [&] {
     for (int i = 0; i < 60 && rules->shootReady; ++i) {

@@ -241,6 +241,20 @@ TEST_F(RunRules, ACrashInTheGoalsFrameEndsTheRunWithoutTheEnding) {
   }
 }
 
+// Pieces placed at the copter stay at the copter where the visible area
+// does not start at the play field's origin (wide and square screens crop it).
+TEST_F(RunRules, TheHeightWarningShowsAtTheCoptersCornerWhateverTheVisibleOrigin) {
+  for (const zx::Vec2 origin : {zx::Vec2(0, 0), zx::Vec2(0, 171), zx::Vec2(380, 0)}) {
+    SCOPED_TRACE(testing::Message() << "origin " << origin.x << ", " << origin.y);
+    rules->origin = origin;
+    at(1000, above);
+    const zx::Size s = copter->sprite->getContentSize();
+    EXPECT_EQ(rules->warningSprite->getPosition(),
+              copter->sprite->getPosition() + zx::Vec2(0.5f * s.width, 0.5f * s.height));
+    at(1001, below);
+  }
+}
+
 TEST_F(RunRules, TraceShowsTheRunTheSlotsAndGravityContactsWhenTheyChange) {
   const std::string path = profile.dir.path + "/trace.jsonl";
   auto& trace = Trace::getInstance();

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameServices.h"
@@ -195,6 +197,69 @@ TEST_F(StoryTest, IntroStepsFrameByFrame) {
   EXPECT_FALSE(game->skipLabel->isVisible());
   EXPECT_EQ(copter.getOpacity(), 255);
   EXPECT_FLOAT_EQ(copter.getRotation(), 0);
+}
+
+// The intro on every screen shape, as 16:9 plays it: the same steps on the
+// same frames, and the copter where 16:9 has it, measured from the visible
+// area's lower-left corner in visible widths (its right edge, which starts
+// at the left edge of the view) and heights (its centre).
+struct IntroTrack {
+  std::vector<std::pair<std::string, int>> steps;  // what happened, on which frame
+  std::vector<zx::Vec2> copter;
+};
+
+IntroTrack flyIntro(GameLayer& game, const std::function<void()>& frame) {
+  IntroTrack t;
+  zx::Sprite& copter = *game.copter->sprite;
+  const zx::Vec2 o = game.origin;
+  const float W = game.visibleSize.width, H = game.visibleSize.height;
+  auto* sound = SoundManager::getInstance();
+  for (int f = 1; f < 900 && game.isScheduled(GameLayer::kStoryUpdateKey); ++f) {
+    const bool approach = game.storyPhase() == "approach", shaking = game.camera->shaking;
+    const bool trapped = game.trappedLabel->isVisible(), travel = game.travelLabel->isVisible();
+    const bool recoiling = copter.getActionByTag(GameLayer::kRecoilMoveTag) != nullptr;
+    const bool rotor = sound->isPlaying(SoundManager::COPTERSOUND1);
+    frame();
+    if (!game.isScheduled(GameLayer::kStoryUpdateKey)) {
+      t.steps.emplace_back("hand-over", f);
+      break;
+    }
+    if (approach && game.storyPhase() != "approach") t.steps.emplace_back("arrival", f);
+    if (!trapped && game.trappedLabel->isVisible()) t.steps.emplace_back("trapped caption", f);
+    if (!travel && game.travelLabel->isVisible()) t.steps.emplace_back("travel caption", f);
+    if (!recoiling && copter.getActionByTag(GameLayer::kRecoilMoveTag)) t.steps.emplace_back("recoil", f);
+    if (shaking && !game.camera->shaking) t.steps.emplace_back("shake ends", f);
+    if (rotor && !sound->isPlaying(SoundManager::COPTERSOUND1)) t.steps.emplace_back("rotor stops", f);
+    const zx::Vec2 p = copter.getPosition();
+    t.copter.emplace_back((p.x + 0.5f * copter.getContentSize().width - o.x) / W, (p.y - o.y) / H);
+  }
+  return t;
+}
+
+TEST_F(StoryTest, EveryScreenShapePlaysTheIntroAsSixteenByNine) {
+  open(ParentScene::createScene());
+  const IntroTrack wide = flyIntro(*game, [this] { frame(); });
+  ASSERT_EQ(wide.steps.size(), 7u);
+  for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1280, 1024}, std::pair{1280, 800},
+                             std::pair{1920, 1200}, std::pair{2520, 1080}, std::pair{854, 480}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    zx::Director::getInstance().reset();
+    zxtest::useRealAssets(w, h);
+    SoundManager::getInstance()->resetForTests();
+    zx::seedRandom(1);
+    open(ParentScene::createScene());
+    const IntroTrack t = flyIntro(*game, [this] { frame(); });
+    EXPECT_EQ(t.steps, wide.steps);
+    float worst = 0;
+    int worstFrame = 0;
+    for (size_t f = 0; f < std::min(t.copter.size(), wide.copter.size()); ++f) {
+      const zx::Vec2 d = t.copter[f] - wide.copter[f];
+      const float off = std::max(std::fabs(d.x), std::fabs(d.y));
+      if (off > worst) worst = off, worstFrame = int(f) + 1;
+    }
+    EXPECT_LT(worst, 0.005f) << worst << " at frame " << worstFrame << ", origin (" << game->origin.x << ", "
+                             << game->origin.y << ")";
+  }
 }
 
 TEST_F(StoryTest, SecondRecoilWhileStillLowInTheShake) {

@@ -46,6 +46,47 @@ bool fromText(const char* s, int64_t& out) {
   return false;
 }
 
+// A settings table the store cannot use fails a statement with one of these;
+// a full disk, a lock or a read error never does.
+bool isShapeFault(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_ERROR || primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH;
+}
+
+// Writes a probe key over the range of values the game stores, new and over
+// itself, and reads it back, all inside a transaction that is rolled back: in
+// WAL mode nothing reaches the disk. Any view, trigger, constraint or column
+// of the table that would refuse a real write refuses this one.
+int probeWrites(sqlite3* h, sqlite3_stmt* get, sqlite3_stmt* put, std::string& why) {
+  int rc = sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  static constexpr const char* kKey = "zx-shape-probe";
+  for (int64_t v : {int64_t(0), int64_t(1), int64_t(-1), int64_t(INT32_MAX), int64_t(INT32_MIN)}) {
+    sqlite3_bind_text(put, 1, kKey, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(put, 2, v);
+    rc = sqlite3_step(put);
+    sqlite3_reset(put);
+    if (rc != SQLITE_DONE) break;
+    sqlite3_bind_text(get, 1, kKey, -1, SQLITE_STATIC);
+    rc = sqlite3_step(get);
+    int64_t back = 0;
+    const bool same = rc == SQLITE_ROW && storedNumber(get, 0, back) && back == v;
+    sqlite3_reset(get);
+    if (rc != SQLITE_ROW) break;
+    if (!same) {
+      rc = SQLITE_MISMATCH;
+      why = "a value written does not read back";
+      break;
+    }
+    rc = SQLITE_OK;
+  }
+  if (rc != SQLITE_OK && why.empty()) why = sqlite3_errmsg(h);
+  sqlite3_clear_bindings(put);
+  sqlite3_clear_bindings(get);
+  sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
+}
+
 bool readAll(sqlite3* h, std::unordered_map<std::string, int64_t>& out) {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(h, "SELECT key, value FROM settings", -1, &st, nullptr) != SQLITE_OK) return false;
@@ -100,6 +141,7 @@ Attempt tryOpen(const std::string& path) {
   int rc = sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](const char* what, int code) {
     a.rc = code;
+    a.otherShape = a.otherShape && isShapeFault(code);
     a.why = std::string(what) + ": " + (h ? sqlite3_errmsg(h) : sqlite3_errstr(code));
     if (a.get) sqlite3_finalize(a.get);
     if (a.put) sqlite3_finalize(a.put);
@@ -128,14 +170,28 @@ Attempt tryOpen(const std::string& path) {
   if ((rc = sqlite3_exec(h, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER)",
                          nullptr, nullptr, nullptr)) != SQLITE_OK)
     return fail("create table", rc);
+  // From here on a refusal by SQLite means the table is not one we can use.
+  a.otherShape = true;
   if ((rc = sqlite3_prepare_v2(h, "SELECT value FROM settings WHERE key = ?1", -1, &a.get, nullptr)) !=
       SQLITE_OK)
-    return fail("prepare read", rc);
+    return fail("settings table of another shape", rc);
   if ((rc = sqlite3_prepare_v2(h,
                                "INSERT INTO settings (key, value) VALUES (?1, ?2) "
                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                                -1, &a.put, nullptr)) != SQLITE_OK)
-    return fail("prepare write", rc);
+    return fail("settings table of another shape", rc);
+  std::string why;
+  if ((rc = probeWrites(h, a.get, a.put, why)) != SQLITE_OK) {
+    a.rc = rc;
+    a.otherShape = isShapeFault(rc);
+    a.why = std::string(a.otherShape ? "settings table of another shape: " : "trial write: ") + why;
+    sqlite3_finalize(a.get);
+    sqlite3_finalize(a.put);
+    a.get = a.put = nullptr;
+    sqlite3_close(h);
+    return a;
+  }
+  a.otherShape = false;
   a.db = h;
   return a;
 }

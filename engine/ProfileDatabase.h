@@ -17,6 +17,10 @@ struct Attempt {
   sqlite3_stmt* get = nullptr;
   sqlite3_stmt* put = nullptr;
   int rc = 0;  // SQLITE_OK
+  // The file is a sound database whose "settings" is not a table the store
+  // can read and write (other columns, a view, a constraint or a trigger
+  // that refuses writes): to be moved aside like a broken file.
+  bool otherShape = false;
   std::string why;
 };
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/ProfileAside.h"
 #include "engine/ProfileDatabase.h"
+#include "engine/ProfileLock.h"
 #include "engine/ProfilePath.h"
 #include "engine/SqliteMemory.h"
 
@@ -47,9 +49,12 @@ void SettingsStore::close() {
     transactionDepth_ = 1;
     commitTransaction();
   }
+  // The last chance for a file that could not be opened so far.
+  if (retryFile_ && !db_ && openFile(true))
+    log("SettingsStore: profile \"%s\" opened at last", path_.c_str());
   flushPending();
-  if (db_ && !pending_.empty())
-    log("SettingsStore: %zu changes could not be saved to \"%s\"", pending_.size(), path_.c_str());
+  if (!pending_.empty()) logUnsaved();
+  pending_.clear();
 
   // Closing the last connection copies the log over itself.
   checkpointsHeld_ = false;
@@ -61,6 +66,7 @@ void SettingsStore::close() {
   get_ = put_ = nullptr;
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
+  lock_.release();
   retryFile_ = false;
 }
 
@@ -99,16 +105,31 @@ bool SettingsStore::open(const std::string& path, std::string* refusal) {
   return true;
 }
 
+bool SettingsStore::playWithoutSaving(const char* why) {
+  loadSnapshot();
+  mode_ = Mode::MEMORY;
+  retryFile_ = false;
+  log("SettingsStore: profile \"%s\" %s; this game plays from its values and saves nothing", path_.c_str(),
+      why);
+  return false;
+}
+
 bool SettingsStore::openFile(bool quiet) {
+  if (!lock_.held() && lock_.take(path_) == ProfileLock::Result::HELD_ELSEWHERE)
+    return playWithoutSaving("is in use by another game");
   Attempt a = tryOpen(path_);
-  if (!a.db && isCorrupt(a.rc)) {
+  if (!a.db && (isCorrupt(a.rc) || a.otherShape)) {
     const std::string aside = moveAside(path_);
     if (aside.empty()) {
-      log("SettingsStore: profile \"%s\" is unreadable (%s) and cannot be moved aside: %s", path_.c_str(),
+      log("SettingsStore: profile \"%s\" cannot be used (%s) and cannot be moved aside: %s", path_.c_str(),
           a.why.c_str(), std::strerror(errno));
     } else {
-      log("SettingsStore: profile \"%s\" is unreadable (%s); moved aside to \"%s\", starting from defaults",
+      log("SettingsStore: profile \"%s\" cannot be used (%s); moved aside to \"%s\", starting from defaults",
           path_.c_str(), a.why.c_str(), aside.c_str());
+      // The lock went with the old file; another game may be making the new one.
+      lock_.release();
+      if (lock_.take(path_) == ProfileLock::Result::HELD_ELSEWHERE)
+        return playWithoutSaving("was just made by another game");
       a = tryOpen(path_);
     }
   }
@@ -151,6 +172,16 @@ void SettingsStore::loadSnapshot() {
 
 void SettingsStore::ensureOpen() {
   if (!db_ && path_.empty()) open(defaultPath());
+}
+
+void SettingsStore::logUnsaved() const {
+  std::vector<std::string> keys;
+  for (const auto& entry : pending_) keys.push_back(entry.first);
+  std::sort(keys.begin(), keys.end());
+  std::string names;
+  for (const auto& k : keys) names += (names.empty() ? "" : ", ") + k;
+  log("SettingsStore: %zu changes could not be saved to \"%s\": %s", keys.size(), path_.c_str(),
+      names.c_str());
 }
 
 void SettingsStore::retryFileWhenDue() {
@@ -254,6 +285,7 @@ void SettingsStore::writeValue(const std::string& key, int64_t value) {
     if (t != inTransaction_.end() && t->second == value) return;
     if (putInFile(key, value)) {
       inTransaction_[key] = value;
+      pending_.erase(key);
       return;
     }
     // SQLite may have rolled the whole transaction back: what it held waits
@@ -264,19 +296,23 @@ void SettingsStore::writeValue(const std::string& key, int64_t value) {
     pending_[key] = value;
     return;
   }
-  flushPending();
+  if (!pending_.empty()) {
+    // Waiting values land together, this one with them: never one alone,
+    // and never an older value after it.
+    pending_[key] = value;
+    flushPending();
+    return;
+  }
   auto c = cache_.find(key);
-  if (pending_.empty() && c != cache_.end() && c->second == value) return;  // the file already holds it
+  if (c != cache_.end() && c->second == value) return;  // the file already holds it
   if (putInFile(key, value)) {
-    pending_.erase(key);
     cache_[key] = value;
     if (flushed_) flushed_();
     return;
   }
   cache_.erase(key);
-  if (pending_.empty())
-    log("SettingsStore: writing \"%s\" failed: %s; kept in memory and saved with the next write", key.c_str(),
-        sqlite3_errmsg(db_));
+  log("SettingsStore: writing \"%s\" failed: %s; kept in memory and saved with the next write", key.c_str(),
+      sqlite3_errmsg(db_));
   pending_[key] = value;
 }
 
@@ -301,11 +337,28 @@ void SettingsStore::endScratch() {
 
 void SettingsStore::beginTransaction() {
   ensureOpen();
-  if (transactionDepth_++ > 0) return;
+  if (transactionDepth_ > 0) {
+    ++transactionDepth_;
+    return;
+  }
+  // Outside any transaction still: a file that could not be opened is tried
+  // here too, since every run end and purchase writes inside one.
   retryFileWhenDue();
+  transactionDepth_ = 1;
   if (!db_) return;
-  flushPending();
   transactionFailed_ = !exec("BEGIN");
+  if (transactionFailed_) return;
+  // What waits is written inside this transaction, so it lands with it.
+  for (const auto& [key, value] : pending_) {
+    if (!putInFile(key, value)) {
+      log("SettingsStore: saving to \"%s\" failed: %s; kept in memory and saved later", path_.c_str(),
+          sqlite3_errmsg(db_));
+      abandonTransaction();
+      return;
+    }
+    inTransaction_[key] = value;
+  }
+  pending_.clear();
 }
 
 void SettingsStore::commitTransaction() {

@@ -9,6 +9,8 @@
 // - a file is moved aside (to a name no earlier copy holds) only when SQLite
 //   calls it not a database or corrupt, or it fails the quick check;
 // - a busy or locked file is waited for, then left alone for the session;
+// - one game at a time plays a profile: a second one started on it reads
+//   its values, plays from memory and says at closing what it did not save;
 // - a file that cannot be written (read-only folder or file) is read and
 //   played with, its changes kept in memory;
 // - a write that fails (a full disk) is kept in memory and tried again with
@@ -22,6 +24,8 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/ProfileLock.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -110,9 +114,13 @@ class SettingsStore {
   SettingsStore() = default;
   void ensureOpen();
   bool openFile(bool quiet);
+  // Another game has the profile: its values are read, nothing is written.
+  bool playWithoutSaving(const char* why);
   void abandonTransaction();
   void loadSnapshot();
   void retryFileWhenDue();
+  // The one line at closing naming every change the file does not hold.
+  void logUnsaved() const;
   bool readValue(const std::string& key, int64_t& out);
   bool readFromFile(const std::string& key, int64_t& out);
   void writeValue(const std::string& key, int64_t value);
@@ -148,6 +156,9 @@ class SettingsStore {
   std::vector<std::string> written_;
   std::function<void()> flushed_;
   std::function<void(const std::string&)> writeHook_;
+
+  // Held while this process plays the file (one game per profile).
+  profile_file::ProfileLock lock_;
 
   bool checkpointsHeld_ = false;
   std::thread checkpointer_;

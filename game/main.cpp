@@ -1,6 +1,7 @@
 // zephyrix: the game, in a window or headless.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -128,6 +129,9 @@ int main(int argc, char** argv) {
       opt.hasSeed ? opt.seed : (opt.app.headless ? 1u : static_cast<uint32_t>(std::time(nullptr)));
   zx::seedRandom(seed);
 
+  // A file size limit (ulimit -f) fails a write as a full disk does; its
+  // signal would end the game and lose what the store keeps for a retry.
+  std::signal(SIGXFSZ, SIG_IGN);
   zx::SettingsStore& store = zx::SettingsStore::getInstance();
   // A chosen path that holds something other than a profile file is the
   // caller's mistake; at the default path the game still runs, from memory.

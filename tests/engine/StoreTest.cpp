@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -642,6 +643,119 @@ TEST_F(StoreTest, TransactionThatCannotBeSavedIsKeptAndSavedLater) {
   EXPECT_EQ(rawValue(path, "NOGAMES"), 5);
   EXPECT_EQ(rawValue(path, "TOTALCOINS"), 60);
   EXPECT_EQ(rawValue(path, "SCNUM"), 2);
+}
+
+// Run ends (+1 game, +50 coins, each in a transaction) with the disk full
+// for some of them: whatever failed waits in memory, and no older waiting
+// value is ever written over a newer one; a purchase after a run end that
+// could not be saved pays from the balance that run end made.
+TEST_F(StoreTest, WaitingValuesNeverOutliveANewerWrite) {
+  struct Case {
+    const char* what;
+    std::vector<bool> full;  // the disk is full during run end i
+  };
+  const Case cases[] = {
+      {"the first run end fails", {true, false, false, false, false, false}},
+      {"every other run end fails", {true, false, true, false, true, false}},
+      {"two in a row fail, then one", {false, true, true, false, true, false}},
+      {"only the last fails", {false, false, false, false, false, true}},
+  };
+  setLogSink([](const std::string&) {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path);
+    fs::remove(path + "-wal");
+    fs::remove(path + "-shm");
+    store().open(path);
+    for (bool full : c.full) {
+      std::unique_ptr<FullDisk> disk;
+      if (full) disk = std::make_unique<FullDisk>();
+      SettingsStore::Transaction runEnd(store());
+      store().setIntegerForKey("NOGAMES", store().getIntegerForKey("NOGAMES", 0) + 1);
+      store().setIntegerForKey("TOTALCOINS", store().getIntegerForKey("TOTALCOINS", 0) + 50);
+    }
+    EXPECT_EQ(store().getIntegerForKey("NOGAMES", 0), 6);
+    EXPECT_EQ(store().getIntegerForKey("TOTALCOINS", 0), 300);
+    store().close();
+    EXPECT_EQ(rawValue(path, "NOGAMES"), 6) << "closing saves what still waited";
+    EXPECT_EQ(rawValue(path, "TOTALCOINS"), 300);
+  }
+
+  fs::remove(path);
+  store().open(path);
+  store().setIntegerForKey("TOTALCOINS", 1000);
+  {
+    FullDisk full;
+    SettingsStore::Transaction runEnd(store());
+    store().setIntegerForKey("TOTALCOINS", store().getIntegerForKey("TOTALCOINS", 0) + 50);
+  }
+  {
+    SettingsStore::Transaction purchase(store());
+    store().setIntegerForKey("TOTALCOINS", store().getIntegerForKey("TOTALCOINS", 0) - 250);
+    store().setBoolForKey("COP2", true);
+  }
+  EXPECT_EQ(store().getIntegerForKey("TOTALCOINS", 0), 800);
+  store().close();
+  setLogSink(nullptr);
+  EXPECT_EQ(rawValue(path, "TOTALCOINS"), 800) << "the copter is paid for";
+  EXPECT_EQ(rawValue(path, "COP2"), 1);
+}
+
+// A disk full while the profile opens: the file is tried again while the
+// game runs (every run end writes inside a transaction), once more at
+// closing, and closing names in one line what could still not be saved.
+TEST_F(StoreTest, FileThatFailedToOpenIsSavedToLaterOrNamedAtClosing) {
+  store().open(path);
+  store().setIntegerForKey("TOTALCOINS", 10);
+  store().close();
+  std::vector<std::string> lines;
+  setLogSink([&](const std::string& l) { lines.push_back(l); });
+  auto runEnd = [&] {
+    SettingsStore::Transaction t(store());
+    store().setIntegerForKey("NOGAMES", store().getIntegerForKey("NOGAMES", 0) + 1);
+    store().setIntegerForKey("TOTALCOINS", store().getIntegerForKey("TOTALCOINS", 0) + 5);
+  };
+  {
+    FullDisk full;
+    store().open(path);
+    ASSERT_NE(store().mode(), SettingsStore::Mode::FILE) << "the case needs an opening that fails";
+    runEnd();
+  }
+  ::usleep(1100 * 1000);  // the file is tried again at most once a second
+  runEnd();
+  EXPECT_EQ(store().mode(), SettingsStore::Mode::FILE);
+  EXPECT_EQ(rawValue(path, "NOGAMES"), 2) << "saved while the game runs";
+  EXPECT_EQ(rawValue(path, "TOTALCOINS"), 20);
+  store().close();
+
+  // Freed just before closing: the last try saves it.
+  {
+    FullDisk full;
+    store().open(path);
+    runEnd();
+    full.lift();
+    store().close();
+  }
+  EXPECT_EQ(rawValue(path, "NOGAMES"), 3);
+  EXPECT_EQ(rawValue(path, "TOTALCOINS"), 25);
+
+  // Still full at closing: one line names every change that was lost.
+  lines.clear();
+  {
+    FullDisk full;
+    store().open(path);
+    runEnd();
+    store().setBoolForKey("COP3", true);
+    store().close();
+  }
+  setLogSink(nullptr);
+  const auto unsaved = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("could not be saved") != std::string::npos;
+  });
+  ASSERT_NE(unsaved, lines.end());
+  EXPECT_NE(unsaved->find("3 changes"), std::string::npos) << *unsaved;
+  EXPECT_NE(unsaved->find("COP3, NOGAMES, TOTALCOINS"), std::string::npos) << *unsaved;
+  EXPECT_EQ(rawValue(path, "NOGAMES"), 3) << "the file keeps what it held";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,15 +62,22 @@ class GameProcess {
  public:
   // Starts the binary with `args`; stderr goes to `errFile`, or into a pipe
   // read with waitForLine() when `errFile` is empty. `env` entries are
-  // NAME=VALUE; `uid` >= 0 drops to that user first.
+  // NAME=VALUE; `uid` >= 0 drops to that user first; `fileSizeLimit` >= 0
+  // caps the size of every file it writes (bytes, as ulimit -f does).
   GameProcess(const std::vector<std::string>& args, const std::string& errFile,
-              const std::vector<std::string>& env = {}, int uid = -1)
+              const std::vector<std::string>& env = {}, int uid = -1, long fileSizeLimit = -1)
       : errFile_(errFile) {
     int fds[2] = {-1, -1};
     if (errFile.empty() && ::pipe(fds) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       if (uid >= 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(120);
+      if (fileSizeLimit >= 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(fileSizeLimit);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(123);
+      }
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
       ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
       for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
@@ -158,8 +166,8 @@ class GameProcess {
 
 // Runs the binary to its end (at most `seconds`).
 inline Outcome runGame(const std::vector<std::string>& args, const std::string& errFile, double seconds = 60,
-                       const std::vector<std::string>& env = {}, int uid = -1) {
-  GameProcess p(args, errFile, env, uid);
+                       const std::vector<std::string>& env = {}, int uid = -1, long fileSizeLimit = -1) {
+  GameProcess p(args, errFile, env, uid, fileSizeLimit);
   return p.wait(seconds);
 }
 

@@ -33,6 +33,17 @@ void scribble(const std::string& path, long offset, const std::string& bytes) {
   f << bytes;
 }
 
+// Makes the profile a database holding what `sql` creates.
+std::function<bool(const std::string&)> withSql(const std::string& sql) {
+  return [sql](const std::string& p) {
+    sqlite3* db = nullptr;
+    sqlite3_open(p.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+    return true;
+  };
+}
+
 enum class Expect {
   KEPT,     // exit 0, the file left as it was, its values still there
   ASIDE,    // exit 0, the file moved aside, a fresh profile in its place
@@ -46,6 +57,8 @@ struct ProfileCase {
   Expect expect;
   bool defaultPath = false;  // the file at $XDG_DATA_HOME/zephyrix/profile.db, no --profile
   int uid = -1;              // run as this user
+  long fileSizeLimit = -1;   // bytes any file of the game may grow to (ulimit -f)
+  const char* says = "";     // a line the game must write
 };
 
 TEST(ProfileCases, EveryKindOfFileGetsItsSoundOutcome) {
@@ -97,15 +110,26 @@ TEST(ProfileCases, EveryKindOfFileGetsItsSoundOutcome) {
          return true;
        },
        Expect::ASIDE},
-      {"a settings table of another shape",
-       [](const std::string& p) {
-         sqlite3* db = nullptr;
-         sqlite3_open(p.c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE settings (name TEXT)", nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-         return true;
-       },
-       Expect::KEPT},
+      // A sound database whose settings the game cannot write: set aside.
+      {"a settings table of other columns", withSql("CREATE TABLE settings (name TEXT)"), Expect::ASIDE},
+      {"a settings table without a unique key", withSql("CREATE TABLE settings (key TEXT, value INTEGER)"),
+       Expect::ASIDE},
+      {"a settings table with a check",
+       withSql("CREATE TABLE settings (key TEXT PRIMARY KEY, value INTEGER CHECK (value BETWEEN 0 AND 99))"),
+       Expect::ASIDE},
+      {"a settings table with another column that must be set",
+       withSql("CREATE TABLE settings (key TEXT PRIMARY KEY, value INTEGER, owner TEXT NOT NULL)"),
+       Expect::ASIDE},
+      {"settings as a view",
+       withSql("CREATE TABLE t (key TEXT, value INTEGER);"
+               "CREATE VIEW settings AS SELECT key, value FROM t"),
+       Expect::ASIDE},
+      {"a settings table keyed by integers",
+       withSql("CREATE TABLE settings (key INTEGER PRIMARY KEY, value INTEGER)"), Expect::ASIDE},
+      {"a settings table with a trigger that aborts",
+       withSql("CREATE TABLE settings (key TEXT PRIMARY KEY, value INTEGER);"
+               "CREATE TRIGGER no_updates BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, 'no'); END"),
+       Expect::ASIDE},
       {"values of other types",
        [](const std::string& p) {
          sqlite3* db = nullptr;
@@ -149,6 +173,12 @@ TEST(ProfileCases, EveryKindOfFileGetsItsSoundOutcome) {
          return true;
        },
        Expect::KEPT, false, ::geteuid() == 0 ? 65534 : -1},
+      {"a healthy profile under a file size limit",
+       [](const std::string& p) {
+         writeProfile(p, kHealthy);
+         return true;
+       },
+       Expect::KEPT, false, -1, 4096, "could not be saved"},
   };
   for (const ProfileCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,7 +195,8 @@ TEST(ProfileCases, EveryKindOfFileGetsItsSoundOutcome) {
     std::vector<std::string> args = {"--headless", "--frames", "30"};
     std::vector<std::string> env = {"HOME=" + dir.path.string(), "XDG_DATA_HOME=" + dir.path.string()};
     if (!c.defaultPath) args.insert(args.end(), {"--profile", path});
-    const Outcome o = runGame(args, (dir.path / "stderr.txt").string(), 30, env, c.uid);
+    const Outcome o = runGame(args, (dir.path / "stderr.txt").string(), 30, env, c.uid, c.fileSizeLimit);
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_FALSE(o.timedOut);
     EXPECT_EQ(o.signal, 0) << o.err;
@@ -180,7 +211,7 @@ TEST(ProfileCases, EveryKindOfFileGetsItsSoundOutcome) {
         if (c.uid >= 0) {
           EXPECT_TRUE(slurp(path) == content) << "left as it was";
         }
-        if (std::string(c.what) == "a healthy profile") {
+        if (std::string(c.what).rfind("a healthy profile", 0) == 0 && c.uid < 0) {
           const ProfileSnapshot s = readProfile(path);
           EXPECT_EQ(s["TOTALCOINS"], 700);
           EXPECT_EQ(s["NOGAMES"], 12);
@@ -191,6 +222,7 @@ TEST(ProfileCases, EveryKindOfFileGetsItsSoundOutcome) {
         EXPECT_EQ(asideCopies(folder), 1u) << o.err;
         EXPECT_NE(o.err.find("moved aside"), std::string::npos) << o.err;
         EXPECT_EQ(readProfile(path).integrity, "ok") << "a fresh profile in its place";
+        EXPECT_EQ(readProfile(path)["SCNUM"], 1) << "and it saves";
         break;
       case Expect::REFUSED:
       case Expect::MEMORY:

@@ -111,9 +111,13 @@ struct Watched {
   Outcome outcome;
   size_t warm = 0;
   long startKb = 0, endKb = 0;
+  size_t endAfter = 0;  // the run ends seen when the end was measured
 };
 
-Watched watch(const std::vector<std::string>& args, const std::string& err, int warmEnds, int ends) {
+// The end is measured after the last run end the game reaches, however many
+// that is: a script that plays fewer run ends than planned still gets its
+// figure, and the test fails only if there is none.
+Watched watch(const std::vector<std::string>& args, const std::string& err, int warmEnds) {
   Watched w;
   w.warm = size_t(warmEnds);
   GameProcess game(args, err, {"ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"});
@@ -135,7 +139,11 @@ Watched watch(const std::vector<std::string>& args, const std::string& err, int 
     const long kb = game.residentKb();
     const size_t seen = count(slurp(err), "screen Game Over");
     if (kb > 0 && seen >= w.warm && seen < w.warm + 10) w.startKb = std::max(w.startKb, kb);
-    if (kb > 0 && seen >= size_t(ends)) w.endKb = std::max(w.endKb, kb);
+    if (seen > w.endAfter) {  // a new run end: measure after it, afresh
+      w.endAfter = seen;
+      w.endKb = 0;
+    }
+    if (kb > 0 && seen >= w.warm + 10) w.endKb = std::max(w.endKb, kb);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return w;
@@ -152,7 +160,7 @@ TEST(Soak, HundredsOfRunsInOneProcessKeepMemoryFlat) {
 
   const Watched w = watch({"--headless", "--start", "run", "--size", "1280x720", "--profile", profile,
                            "--input", script, "--frames", std::to_string(play.frames)},
-                          err, std::max(4, runs / 10), play.runEnds);
+                          err, std::max(4, runs / 10));
   const Outcome& o = w.outcome;
   const size_t warm = w.warm;
   const long startKb = w.startKb, endKb = w.endKb;
@@ -166,10 +174,11 @@ TEST(Soak, HundredsOfRunsInOneProcessKeepMemoryFlat) {
   EXPECT_GE(ends, size_t(play.runEnds)) << "the script's runs did not all end";
   EXPECT_GE(count(log, "screen Main Menu"), size_t(runs / 4)) << "the trips home did not happen";
   ASSERT_GT(startKb, 0);
+  ASSERT_GT(endKb, 0) << "nothing measured after the last run end";
   std::printf(
       "[ figures  ] %zu run ends in one process (%d runs scripted, %d frames); resident %ld kB after %zu "
-      "run ends, %ld kB at the end (%+ld kB)%s\n",
-      ends, runs, play.frames, startKb, warm, endKb, endKb - startKb,
+      "run ends, %ld kB after %zu (%+ld kB)%s\n",
+      ends, runs, play.frames, startKb, warm, endKb, w.endAfter, endKb - startKb,
       kSanitized ? "; sanitizer build: size not judged" : "");
   if (!kSanitized) {
     EXPECT_LT(endKb - startKb, 4 * 1024) << "memory grows with the runs played";
@@ -211,7 +220,7 @@ TEST(Soak, LongRunsFlownByTheAutopilotKeepMemoryFlat) {
 
   const Watched w = watch({"--headless", "--autopilot", "--start", "run", "--size", "1280x720", "--seed", "4",
                            "--profile", profile, "--input", script, "--frames", std::to_string(play.frames)},
-                          err, std::max(3, runs / 10), runs);
+                          err, std::max(3, runs / 10));
   const std::string log = slurp(err);
   const size_t ends = count(log, "screen Game Over");
   EXPECT_FALSE(w.outcome.timedOut);
@@ -229,11 +238,12 @@ TEST(Soak, LongRunsFlownByTheAutopilotKeepMemoryFlat) {
   EXPECT_GT(after["TOTALSCORE"], 100LL * after["NOGAMES"]) << "the autopilot flew the runs";
   EXPECT_GT(after["TOTALCOINS"], 0);
   ASSERT_GT(w.startKb, 0);
+  ASSERT_GT(w.endKb, 0) << "nothing measured after the last run end";
   std::printf(
       "[ figures  ] %zu run ends flown by the autopilot (%lld m in all, %d frames); resident %ld kB after "
       "%zu "
-      "run ends, %ld kB at the end (%+ld kB)%s\n",
-      ends, after["TOTALSCORE"], play.frames, w.startKb, w.warm, w.endKb, w.endKb - w.startKb,
+      "run ends, %ld kB after %zu (%+ld kB)%s\n",
+      ends, after["TOTALSCORE"], play.frames, w.startKb, w.warm, w.endKb, w.endAfter, w.endKb - w.startKb,
       kSanitized ? "; sanitizer build: size not judged" : "");
   if (!kSanitized) {
     EXPECT_LT(w.endKb - w.startKb, 4 * 1024) << "memory grows with the runs flown";

@@ -1,5 +1,7 @@
 #include "obstacles/CoinMaker.h"
 
+#include <cmath>
+
 #include "app/SoundManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -73,18 +75,29 @@ void CoinMaker::placeOnRocks(ObstaclePattern* pattern) {
   }
 }
 
+namespace {
+// A rock's first row of coins lies this far (in view heights) from it: about
+// where a copter flying the way through past the rock has its middle.
+constexpr float kCoinGap = 0.2f;
+}  // namespace
+
 void CoinMaker::onRock(BaseRock* rock, int rows, int perRow) {
   const float H = zx::Director::getInstance().getVisibleSize().height;
   zx::Vec2 p = rock->sprite->getPosition();
   zx::Size s = rock->sprite->getContentSize();
   float left = p.x - 0.5f * s.width;
   float step = perRow == 3 ? 0.25f : 0.1f;
+  // The way through passes a rock on its open side, over a rock in the lower
+  // half of its lane and under one in the upper half (lanes are a view height
+  // each): the coins lie on it, the second row a coin further out.
+  const float inLane = H > 0 ? p.y / H - std::floor(p.y / H) : 0;
+  const float side = inLane > 0.5f ? -1.0f : 1.0f;
   for (int r = 0; r < rows; ++r) {
     for (int k = 1; k <= perRow; ++k) {
       Coin* coin = takeCoin(rockCoins);
       if (!coin) return;
       coin->setPosition(left + float(k) * step * s.width,
-                        p.y + 0.5f * s.height + 0.0425f * H + float(r) * coinHeight);
+                        p.y + side * (0.5f * s.height + kCoinGap * H + float(r) * coinHeight));
     }
   }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes assets/data/obsPattern.json, the obstacle patterns, from the table below,
 after checking every pattern can be flown (the same rules as the content test,
-tests/content/test_patterns_*.cpp).
+tests/content/Patterns*Test.cpp).
 
   tools/make_patterns.py            check, then write the file
   tools/make_patterns.py --check    check only
@@ -11,7 +11,20 @@ x in view widths from the lane's launch point, y in view heights within the
 lane (0 bottom, 1 top). Kinds: N normal, G gravity, V volcano, S spinner,
 X gigantic.
 
-Rules the table keeps (sizes in class-1 design units, from assets/art/SIZES.md):
+How the patterns are made: the way through a lane weaves. Every pattern holds
+rocks at four heights (0.14, 0.40, 0.60, 0.86 of the lane, a little different
+for the larger kinds), so that no straight line across the lane is free;
+passing a rock in the lower half of the lane means flying over it, one in the
+upper half under it, so the order of the heights is the corridor's path. The
+first patterns ("easiestnr") leave the middle of the lane, where a copter left
+alone hovers, clear for more than a view width and then move the corridor
+gently; later groups move it further and sooner (the spacing noted on each
+pattern, in view widths per move), stack rocks into walls the corridor must
+cross from top to bottom, and bring in spinners, gravity fields, volcanoes and
+the gigantic rock.
+
+Rules the table keeps (sizes in class-1 design units, from assets/art/SIZES.md),
+on the screen shapes 21:9, 16:9, 16:10, 5:4 and 4:3:
 - every rock starts beyond the view's right edge (no pop-in) and the last rock
   is at least the largest getEnd() / W to the right of the launch point;
 - nothing reaches below its lane's bottom (gravity fields may reach up into the
@@ -24,10 +37,17 @@ Rules the table keeps (sizes in class-1 design units, from assets/art/SIZES.md):
   a x 10 m/s against 10 m/s forward, is one lane height per view width on
   every screen shape); gravity fields count as solid, their pull is too
   strong to fly through. The room to spare is how closely a player holds a
-  height, so it is in metres, not in copter heights.
-- the coin rows the game lays on a normal, volcano or gigantic rock (one or
-  two rows of 3, or 9, coins just above its top) sit clear of the pattern's
-  other rocks, so no coin is buried where it cannot be taken.
+  height, so it is in metres, not in copter heights;
+- a copter held level at any height across the lane (the lowest copter frame,
+  the hardest to hit, sampled at every hundredth of the lane) meets a rock or
+  a field within the pattern;
+- the coin rows the game lays by a normal, volcano or gigantic rock (one or
+  two rows of 3, or 9, coins 0.2 view heights from it, over a rock in the
+  lower half of its lane and under one in the upper half: on the way through)
+  sit clear of the pattern's other rocks, so no coin is buried where it
+  cannot be taken.
+The content test tests/content/PatternsFlownTest.cpp also flies every pattern
+with the autopilot's planner, for every copter model and shape.
 """
 import argparse
 import json
@@ -48,82 +68,89 @@ COPTER = (496, 264)  # the largest copter frame (widest and tallest of the five)
 GET_END = {"N": 156, "V": 172, "X": 312, "S": 132, "G": FIELD_RADIUS}
 COIN = 64  # coin.png
 FIREBALL = (144, 96)  # fireball1.png; round, of its height
-COIN_LIFT = 0.0425  # the lowest row's gap over its rock, in view heights
+COIN_LIFT = 0.2  # the first row's gap from its rock, in view heights: where the way through passes
 
 # Screen shapes in class-1 units (W, H) and the room to spare over the copter's height.
 # 5:4 is class 1 on a squarer screen: the narrowest view, 1800 units wide.
-SHAPES = [("21:9", 2560, 2560 * 9 / 21, 176), ("16:9", 2560, 1440, 352), ("5:4", 1800, 1440, 352),
-          ("4:3", 2560, 1920, 352)]
+SHAPES = [("21:9", 2560, 2560 * 9 / 21, 176), ("16:9", 2560, 1440, 352), ("16:10", 2560, 1600, 352),
+          ("5:4", 1800, 1440, 352), ("4:3", 2560, 1920, 352)]
+SMALLEST_COPTER = (432, 232)  # the narrowest and the lowest frame: the hardest to hit
+FIRST_COPTER = (432, 264)  # the copter a new player flies
+# A line across the lane is sampled this finely, from 1 % to 99 % of its height;
+# a level copter meets a rock only when it overlaps its frame this deep (the
+# outlines fill nearly, not quite, the frame).
+LINE_SAMPLES = 99
+BITE = 10
 CLIMB_SLOPE = 0.6  # lane heights per view width: 60 % of the copter's top rate
 
 # fmt: off
 PATTERNS = {
     "easiestnr": [
-        ([("N", 0.35, 0.2)], (0.75, 0.6)),
-        ([("N", 0.3, 0.8), ("N", 0.9, 0.2)], (0.6, 0.5)),
-        ([("N", 0.35, 0.2), ("N", 0.55, 0.2)], (0.45, 0.7)),
-        ([("N", 0.45, 0.8)], (0.45, 0.3)),
+        ([("N", 0.4, 0.86), ("N", 1.4, 0.6), ("N", 2.4, 0.14), ("N", 3.2, 0.4)], (0.6, 0.5)),  # up, spacing 1.00
+        ([("N", 0.45, 0.86), ("N", 1.45, 0.4), ("N", 1.75, 0.14), ("N", 3.15, 0.6)], (0.6, 0.5)),  # upsw, spacing 1.00
+        ([("N", 0.5, 0.86), ("N", 1.45, 0.6), ("N", 2.4, 0.14), ("N", 3.16, 0.4)], (0.6, 0.5)),  # up, spacing 0.95
+        ([("N", 0.4, 0.86), ("N", 1.35, 0.4), ("N", 1.64, 0.14), ("N", 2.96, 0.6)], (0.6, 0.5)),  # upsw, spacing 0.95
     ],
     "easynr": [
-        ([("N", 0.3, 0.14), ("N", 0.7, 0.86), ("N", 1.1, 0.14)], (0.7, 0.3)),
-        ([("N", 0.3, 0.8), ("N", 0.5, 0.86), ("N", 0.9, 0.14)], (0.4, 0.3)),
-        ([("N", 0.35, 0.14), ("N", 0.35, 0.86)], (0.75, 0.5)),
-        ([("N", 0.3, 0.2), ("N", 0.5, 0.14), ("N", 0.7, 0.2)], (0.5, 0.7)),
+        ([("N", 0.35, 0.86), ("N", 1.25, 0.6), ("N", 2.15, 0.14), ("N", 2.87, 0.4)], (0.6, 0.5)),  # up, spacing 0.90
+        ([("N", 0.35, 0.14), ("N", 1.25, 0.4), ("N", 2.15, 0.86), ("N", 2.87, 0.6)], (0.6, 0.5)),  # down, spacing 0.90
+        ([("N", 0.4, 0.86), ("N", 1.3, 0.4), ("N", 1.57, 0.14), ("N", 2.83, 0.6)], (0.6, 0.5)),  # upsw, spacing 0.90
+        ([("N", 0.4, 0.14), ("N", 1.3, 0.6), ("N", 1.57, 0.86), ("N", 2.83, 0.4)], (0.6, 0.5)),  # downsw, spacing 0.90
     ],
     "easysr": [
-        ([("S", 0.3, 0.15), ("N", 0.75, 0.86)], (0.5, 0.5)),
-        ([("N", 0.3, 0.86), ("S", 0.72, 0.15), ("S", 1.15, 0.85)], (0.5, 0.45)),
-        ([("S", 0.35, 0.8), ("S", 0.6, 0.8)], (0.5, 0.3)),
-        ([("S", 0.35, 0.14), ("N", 0.35, 0.86), ("S", 0.8, 0.2)], (0.6, 0.6)),
+        ([("N", 0.35, 0.86), ("S", 1.25, 0.6), ("N", 2.15, 0.14), ("S", 2.87, 0.4)], (0.6, 0.5)),  # up, spacing 0.90
+        ([("N", 0.35, 0.14), ("S", 1.25, 0.4), ("N", 2.15, 0.86), ("S", 2.87, 0.6)], (0.6, 0.5)),  # down, spacing 0.90
+        ([("N", 0.4, 0.14), ("N", 0.4, 0.86), ("S", 1.21, 0.4), ("S", 2.42, 0.6)], (0.6, 0.5)),  # gate, spacing 0.90
+        ([("N", 0.35, 0.86), ("S", 1.25, 0.6), ("N", 2.15, 0.14), ("S", 2.69, 0.4), ("N", 3.5, 0.86)], (0.6, 0.5)),  # zig5, spacing 0.90
     ],
     "easygr": [
-        ([("G", 0.4, 0.9)], (0.4, 0.2)),
-        ([("G", 0.35, 0.9), ("N", 0.75, 0.86)], (0.8, 0.35)),
-        ([("N", 0.3, 0.2), ("N", 0.45, 0.14), ("G", 1.2, 0.9)], (0.8, 0.5)),
-        ([("N", 0.3, 0.8), ("G", 0.7, 0.9)], (0.5, 0.25)),
+        ([("G", 0.4, 0.9), ("N", 1.3, 0.6), ("N", 2.2, 0.14), ("N", 2.92, 0.4)], (0.6, 0.5)),  # up, spacing 0.90
+        ([("N", 0.35, 0.14), ("N", 1.45, 0.4), ("G", 2.55, 0.9), ("N", 3.43, 0.6)], (0.6, 0.5)),  # down, spacing 1.10
+        ([("G", 0.4, 0.9), ("N", 1.5, 0.4), ("N", 1.83, 0.14), ("N", 3.37, 0.6)], (0.6, 0.5)),  # upsw, spacing 1.10
+        ([("N", 0.4, 0.14), ("N", 1.3, 0.6), ("G", 1.57, 0.9), ("N", 2.83, 0.4)], (0.6, 0.5)),  # downsw, spacing 0.90
     ],
     "hardnr": [
-        ([("N", 0.3, 0.14), ("N", 0.3, 0.86), ("N", 0.7, 0.14), ("N", 0.7, 0.86)], (0.5, 0.5)),
-        ([("N", 0.3, 0.2), ("N", 0.5, 0.14), ("N", 0.9, 0.86), ("N", 1.1, 0.8)], (0.4, 0.7)),
-        ([("X", 0.4, 0.24), ("N", 0.75, 0.14), ("N", 1.15, 0.86)], (0.75, 0.7)),
-        ([("N", 0.3, 0.8), ("N", 0.45, 0.8), ("N", 0.6, 0.86), ("N", 1.0, 0.2)], (0.45, 0.3)),
+        ([("N", 0.35, 0.14), ("N", 0.55, 0.4), ("N", 1.76, 0.6), ("N", 1.96, 0.86)], (0.6, 0.7)),  # walls, spacing 0.90
+        ([("N", 0.35, 0.6), ("N", 0.53, 0.86), ("N", 1.61, 0.4), ("N", 1.78, 0.14)], (0.6, 0.5)),  # walls2, spacing 0.80
+        ([("N", 0.35, 0.86), ("X", 1.3, 0.63), ("N", 2.25, 0.14), ("X", 2.82, 0.37), ("N", 3.68, 0.86)], (0.6, 0.5)),  # zig5, spacing 0.95
+        ([("N", 0.4, 0.14), ("N", 0.4, 0.86), ("X", 1.26, 0.37), ("N", 2.54, 0.6)], (0.6, 0.5)),  # gate, spacing 0.95
     ],
     "hardsr": [
-        ([("S", 0.3, 0.15), ("S", 0.62, 0.85), ("S", 0.94, 0.15), ("S", 1.26, 0.85)], (0.78, 0.5)),
-        ([("N", 0.3, 0.14), ("S", 0.3, 0.86), ("S", 0.65, 0.14), ("N", 0.65, 0.86)], (0.48, 0.5)),
-        ([("S", 0.35, 0.85), ("S", 0.55, 0.85), ("N", 0.92, 0.14), ("S", 1.3, 0.85)], (0.45, 0.3)),
-        ([("X", 0.35, 0.76), ("S", 1.0, 0.2), ("S", 1.25, 0.22)], (0.7, 0.5)),
+        ([("N", 0.35, 0.86), ("S", 1.15, 0.6), ("N", 1.95, 0.14), ("S", 2.43, 0.4), ("N", 3.15, 0.86)], (0.6, 0.5)),  # zig5, spacing 0.80
+        ([("N", 0.35, 0.14), ("S", 1.15, 0.4), ("N", 1.95, 0.86), ("S", 2.43, 0.6), ("N", 3.15, 0.14)], (0.6, 0.5)),  # zag5, spacing 0.80
+        ([("N", 0.35, 0.14), ("S", 0.53, 0.4), ("S", 1.61, 0.6), ("N", 1.78, 0.86)], (0.6, 0.7)),  # walls, spacing 0.80
+        ([("N", 0.4, 0.14), ("N", 0.4, 0.86), ("S", 1.12, 0.6), ("S", 2.2, 0.4)], (0.6, 0.5)),  # gate2, spacing 0.80
     ],
     "hardgr": [
-        ([("G", 0.35, 0.9), ("G", 0.8, 0.9), ("N", 1.15, 0.86)], (0.58, 0.2)),
-        ([("G", 0.35, 0.9), ("N", 0.7, 0.86), ("N", 1.1, 0.14)], (0.7, 0.3)),
-        ([("N", 0.3, 0.2), ("N", 0.45, 0.14), ("G", 1.2, 0.9)], (0.8, 0.5)),
-        ([("G", 0.35, 0.9), ("S", 0.75, 0.8), ("G", 1.15, 0.9)], (0.75, 0.3)),
+        ([("G", 0.35, 0.9), ("S", 1.15, 0.6), ("N", 1.95, 0.14), ("S", 2.59, 0.4)], (0.6, 0.5)),  # up, spacing 0.80
+        ([("N", 0.35, 0.6), ("G", 0.53, 0.9), ("S", 1.61, 0.4), ("N", 1.78, 0.14)], (0.6, 0.3)),  # walls2, spacing 0.80
+        ([("G", 0.35, 0.9), ("S", 1.45, 0.6), ("N", 2.55, 0.14), ("S", 3.21, 0.4), ("G", 4.2, 0.9)], (0.6, 0.5)),  # zig5, spacing 1.10
+        ([("N", 0.4, 0.14), ("S", 1.2, 0.6), ("G", 1.44, 0.9), ("N", 2.56, 0.4)], (0.6, 0.5)),  # downsw, spacing 0.80
     ],
     "easyvr": [
-        ([("V", 0.4, 0.2)], (0.75, 0.6)),
-        ([("N", 0.3, 0.86), ("V", 0.75, 0.14)], (0.5, 0.5)),
-        ([("V", 0.35, 0.86), ("N", 0.8, 0.14)], (0.55, 0.5)),
-        ([("V", 0.35, 0.14), ("N", 0.35, 0.86)], (0.75, 0.5)),
+        ([("V", 0.4, 0.86), ("N", 1.3, 0.6), ("N", 2.2, 0.14), ("N", 2.92, 0.4)], (0.6, 0.5)),  # up, spacing 0.90
+        ([("V", 0.4, 0.14), ("N", 1.3, 0.4), ("N", 2.2, 0.86), ("N", 2.92, 0.6)], (0.6, 0.5)),  # down, spacing 0.90
+        ([("N", 0.4, 0.86), ("V", 1.3, 0.4), ("N", 1.57, 0.14), ("N", 2.83, 0.6)], (0.6, 0.5)),  # upsw, spacing 0.90
+        ([("N", 0.4, 0.14), ("V", 0.4, 0.86), ("N", 1.21, 0.4), ("N", 2.42, 0.6)], (0.6, 0.5)),  # gate, spacing 0.90
     ],
     "hardgr2": [
-        ([("G", 0.3, 0.9), ("G", 0.7, 0.9), ("N", 1.05, 0.86)], (0.5, 0.2)),
-        ([("G", 0.35, 0.9), ("N", 0.75, 0.86), ("N", 0.9, 0.8), ("G", 1.3, 0.9)], (0.82, 0.3)),
-        ([("X", 0.35, 0.76), ("G", 0.9, 0.9)], (0.62, 0.2)),
-        ([("S", 0.3, 0.14), ("G", 1.0, 0.9), ("S", 1.35, 0.8)], (0.65, 0.5)),
+        ([("N", 0.35, 0.14), ("X", 1.55, 0.37), ("G", 2.75, 0.9), ("S", 3.71, 0.6)], (0.6, 0.5)),  # down, spacing 1.20
+        ([("G", 0.35, 0.9), ("X", 1.55, 0.37), ("N", 1.91, 0.14), ("S", 3.59, 0.6)], (0.6, 0.5)),  # upsw, spacing 1.20
+        ([("G", 0.35, 0.9), ("S", 1.65, 0.6), ("N", 2.95, 0.14), ("X", 3.73, 0.37), ("G", 4.9, 0.9)], (0.6, 0.5)),  # zig5, spacing 1.30
+        ([("G", 0.4, 0.9), ("S", 1.15, 0.6), ("N", 1.9, 0.14), ("X", 2.5, 0.37)], (0.6, 0.5)),  # up, spacing 0.75
     ],
     "hardnr2": [
-        ([("N", 0.3, 0.14), ("N", 0.3, 0.86), ("N", 0.65, 0.14), ("N", 0.65, 0.86), ("N", 1.0, 0.2)], (0.48, 0.5)),
-        ([("X", 0.35, 0.24), ("N", 0.75, 0.14), ("N", 1.15, 0.86), ("N", 1.3, 0.8)], (0.75, 0.7)),
-        ([("N", 0.3, 0.2), ("N", 0.45, 0.14), ("N", 0.6, 0.14), ("N", 1.0, 0.86), ("N", 1.15, 0.8)], (0.45, 0.7)),
-        ([("N", 0.3, 0.8), ("N", 0.45, 0.86), ("N", 0.6, 0.8), ("N", 0.75, 0.86), ("X", 1.45, 0.24)], (0.55, 0.3)),
-        ([("X", 0.35, 0.76), ("N", 0.75, 0.86), ("N", 1.1, 0.2), ("N", 1.25, 0.14)], (0.55, 0.2)),
+        ([("N", 0.35, 0.86), ("X", 1.3, 0.63), ("N", 2.25, 0.14), ("X", 2.82, 0.37), ("N", 3.67, 0.86)], (0.6, 0.5)),  # zig5, spacing 0.95
+        ([("N", 0.35, 0.14), ("X", 1.3, 0.37), ("N", 2.25, 0.86), ("X", 2.82, 0.63), ("N", 3.67, 0.14)], (0.6, 0.5)),  # zag5, spacing 0.95
+        ([("N", 0.5, 0.14), ("X", 0.74, 0.37), ("X", 2.23, 0.63), ("N", 2.47, 0.86)], (0.6, 0.7)),  # walls, spacing 1.10
+        ([("X", 0.35, 0.63), ("N", 0.59, 0.86), ("X", 2.08, 0.37), ("N", 2.32, 0.14)], (0.6, 0.5)),  # walls2, spacing 1.10
+        ([("N", 0.4, 0.14), ("N", 0.4, 0.86), ("X", 1.35, 0.37), ("X", 2.76, 0.63)], (0.6, 0.5)),  # gate, spacing 1.05
     ],
     "hardvr": [
-        ([("V", 0.3, 0.14), ("V", 0.75, 0.86), ("N", 1.15, 0.14), ("N", 1.3, 0.2)], (0.52, 0.5)),
-        ([("V", 0.35, 0.86), ("N", 0.35, 0.14), ("V", 0.8, 0.14), ("N", 0.8, 0.86), ("N", 1.2, 0.2)], (0.58, 0.5)),
-        ([("X", 0.35, 0.24), ("V", 1.1, 0.8), ("V", 1.45, 0.86), ("S", 1.65, 0.2)], (0.72, 0.55)),
-        ([("V", 0.3, 0.8), ("G", 0.75, 0.9), ("V", 1.15, 0.8), ("N", 1.4, 0.86)], (0.75, 0.2)),
+        ([("V", 0.35, 0.86), ("S", 1.1, 0.6), ("N", 1.85, 0.14), ("S", 2.3, 0.4), ("V", 2.97, 0.86)], (0.6, 0.5)),  # zig5, spacing 0.75
+        ([("V", 0.35, 0.14), ("S", 1.1, 0.4), ("V", 1.85, 0.86), ("S", 2.3, 0.6), ("N", 2.97, 0.14)], (0.6, 0.5)),  # zag5, spacing 0.75
+        ([("V", 0.35, 0.14), ("S", 1.1, 0.4), ("V", 1.85, 0.86), ("S", 2.45, 0.6)], (0.6, 0.5)),  # down, spacing 0.75
+        ([("V", 0.4, 0.14), ("V", 0.4, 0.86), ("N", 1.17, 0.6), ("S", 2.31, 0.4)], (0.6, 0.5)),  # gate2, spacing 0.85
     ],
 }
 # fmt: on
@@ -210,22 +237,49 @@ def flyable(rocks, w_px, h_px, spare):
     return True
 
 
+def meets(rocks, w, h, copter, y):
+    """The first pattern x (view widths) where a copter held level at lane height
+    y (lane heights) meets a rock or field, or None when it never does."""
+    hx, hy = copter[0] / 2, copter[1] / 2
+    hits = []
+    for kind, x, ry in rocks:
+        o = Obstacle(kind, x, ry, w, h)
+        reach = o.circle if o.circle else o.hh
+        if abs(y * h - o.cy) < reach + hy - BITE:
+            hits.append((o.cx - (o.circle if o.circle else o.hw) - hx) / w)
+    return min(hits) if hits else None
+
+
+def free_lines(rocks, w, h, copter):
+    """The sampled heights (lane heights) at which a copter held level meets nothing."""
+    heights = [(i + 1) / (LINE_SAMPLES + 1) for i in range(LINE_SAMPLES)]
+    return [y for y in heights if meets(rocks, w, h, copter, y) is None]
+
+
+def coin_rows(kind, x, y, w, h):
+    """The centres of the coins the game lays by a rock (design units in the
+    lane): rows on the side of the rock the way through passes, over a rock in
+    the lower half of its lane and under one in the upper half, the second row
+    a coin further out."""
+    if kind not in "NVX":
+        return []
+    per, step = (9, 0.1) if kind == "X" else (3, 0.25)
+    rw, rh = SIZE[kind]
+    side = -1 if y > 0.5 else 1
+    return [(x * w - rw / 2 + j * step * rw, y * h + side * (rh / 2 + COIN_LIFT * h + row * COIN))
+            for row in range(2) for j in range(1, per + 1)]
+
+
 def buried_coins(rocks, w, h):
     """Indices of rocks whose coin rows (as the game lays them) sit in another rock."""
     obs = [Obstacle(k, x, y, w, h) for k, x, y in rocks]
     out = []
     for i, (kind, x, y) in enumerate(rocks):
-        if kind not in "NVX":
-            continue
-        per, step = (9, 0.1) if kind == "X" else (3, 0.25)
-        rw, rh = SIZE[kind]
-        for row in range(2):
-            for j in range(1, per + 1):
-                cx, cy = x * w - rw / 2 + j * step * rw, y * h + rh / 2 + COIN_LIFT * h + row * COIN
-                for k, o in enumerate(obs):
-                    b = None if k == i else o.blocked(cx, COIN / 2, COIN / 2)
-                    if b and b[0] < cy < b[1] and i not in out:
-                        out.append(i)
+        for cx, cy in coin_rows(kind, x, y, w, h):
+            for k, o in enumerate(obs):
+                b = None if k == i else o.blocked(cx, COIN / 2, COIN / 2)
+                if b and b[0] < cy < b[1] and i not in out:
+                    out.append(i)
     return out
 
 
@@ -267,6 +321,9 @@ def check(patterns):
                             problems.append(f"{where}: the V at x {x} fires into a {other} on {name}")
                 for i in buried_coins(rocks, w, h):
                     problems.append(f"{where}: the coins on rock {i} sit in another rock on {name}")
+                free = free_lines(rocks, w, h, SMALLEST_COPTER)
+                if free:
+                    problems.append(f"{where}: a copter held level at {free[0]:.2f} of the lane meets nothing on {name}")
                 stuck = flyable(rocks, w, h, spare)
                 if stuck is not True:
                     problems.append(f"{where}: no way through on {name} at x {stuck / w:.2f}")

@@ -91,7 +91,7 @@ TEST(AutopilotRunTest, PressesAgainAfterABoostDropsTheHeldKey) {
   // run; the boost takes the controls and drops the key, and a key never
   // pressed again leaves the copter hovering into the next rock.
   flighttest::TempDir dir;
-  const Flight pilot = fly(dir, "boost", true, 3200, "", "2520x1080", 3);
+  const Flight pilot = fly(dir, "boost", true, 3200, "", "2520x1080", 8);
   EXPECT_EQ(pilot.crashes, 0);
   EXPECT_EQ(pilot.unanswered, 0);
   EXPECT_GT(pilot.autopilotLines, 2000);

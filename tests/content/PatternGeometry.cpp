@@ -182,11 +182,13 @@ std::vector<size_t> buriedCoins(const std::vector<PatternRecord>& rocks, const R
     const Obstacle& rock = obstacles[i];
     const int perRow = type == 4 ? 9 : 3;
     const double step = type == 4 ? 0.1 : 0.25;
+    // Over a rock in the lower half of its lane, under one in the upper half.
+    const double side = rocks[i].y > 0.5 ? -1 : 1;
     bool hit = false;
     for (int row = 0; row < 2 && !hit; ++row)
       for (int k = 1; k <= perRow && !hit; ++k) {
         const double x = rock.cx - rock.halfW + k * step * 2 * rock.halfW;
-        const double y = rock.cy + rock.halfH + 0.0425 * screen.h + row * sizes.coin;
+        const double y = rock.cy + side * (rock.halfH + 0.2 * screen.h + row * sizes.coin);
         for (size_t j = 0; j < obstacles.size() && !hit; ++j) {
           double lo, hi;
           hit = j != i && obstacles[j].blocked(x, sizes.coin / 2, sizes.coin / 2, lo, hi) && y > lo && y < hi;

@@ -83,8 +83,9 @@ std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSiz
 const std::vector<std::pair<std::string, int>>& requiredLevels();
 
 // The rocks (indices) whose coin rows, as the game lays them (one or two rows
-// of 3 coins, 9 on a gigantic rock, from 0.0425 view heights over its top),
-// would sit inside another rock of the pattern.
+// of 3 coins, 9 on a gigantic rock, 0.2 view heights from it on the side the
+// way through passes: over a rock in the lower half of its lane, under one in
+// the upper half), would sit inside another rock of the pattern.
 std::vector<size_t> buriedCoins(const std::vector<PatternRecord>& rocks, const RockSizes& sizes,
                                 const Screen& screen);
 

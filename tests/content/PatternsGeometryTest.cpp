@@ -21,7 +21,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ClassAssets.h"
+#include "BuiltArt.h"
 #include "PatternGeometry.h"
 
 using namespace zxcontent;
@@ -35,6 +35,7 @@ constexpr double kSlope = 0.6;
 // 4:3 (its art is drawn at 0.8 of class 1, so its 1536-unit height is 1920 here).
 const Screen kScreens[] = {{"21:9", 2560, 2560.0 * 9 / 21, 176},
                            {"16:9", 2560, 1440, 352},
+                           {"16:10", 2560, 1600, 352},
                            {"5:4", 1800, 1440, 352},
                            {"4:3", 2560, 1920, 352}};
 
@@ -45,77 +46,6 @@ RockSizes referenceSizes() {
   s.spinnerH = 320, s.spinnerRadius = 160, s.fieldRadius = 480, s.tokenHalf = 64, s.coin = 64;
   s.fireballW = 144, s.fireballH = 96;
   return s;
-}
-
-// Largest distance of the named body's outline from its origin, in design units.
-double outlineReach(const std::string& body, double imageWidth) {
-  std::ifstream in(std::string(ZX_ASSET_DIR) + "/obsshape.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  rapidjson::Document doc;
-  doc.Parse(text.str().c_str());
-  double reach = 0;
-  if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("rigidBodies") ||
-      !doc["rigidBodies"].IsArray())
-    return reach;
-  for (const auto& b : doc["rigidBodies"].GetArray()) {
-    if (!b.IsObject() || !b.HasMember("name") || !b["name"].IsString() || body != b["name"].GetString())
-      continue;
-    double ox = b["origin"]["x"].GetDouble(), oy = b["origin"]["y"].GetDouble();
-    for (const auto& poly : b["polygons"].GetArray())
-      for (const auto& p : poly.GetArray())
-        reach = std::max(reach, std::hypot(p["x"].GetDouble() - ox, p["y"].GetDouble() - oy) * imageWidth);
-  }
-  return reach;
-}
-
-// Sizes of the built class-1 art, which every class scales by its design width.
-struct BuiltArt {
-  RockSizes sizes;
-  Copter copter;
-  std::vector<std::string> problems;
-};
-
-const BuiltArt& builtArt() {
-  static const BuiltArt art = [] {
-    BuiltArt a;
-    const auto& layout = layoutOf(1);
-    ClassFrames frames = loadClassFrames(layout);
-    a.problems = frames.problems;
-    auto size = [&](const std::string& name, double& w, double& h) {
-      auto f = frames.frames.find(name);
-      if (f == frames.frames.end()) {
-        a.problems.push_back(name + " is not in the class-1 sheets");
-        return;
-      }
-      w = f->second.frame.sourceW, h = f->second.frame.sourceH;
-    };
-    RockSizes& s = a.sizes;
-    double fieldW = 0, fieldH = 0, spinW = 0, tokenW = 0, tokenH = 0;
-    size("norrock.png", s.normalW, s.normalH);
-    size("volrock.png", s.volcanoW, s.volcanoH);
-    size("spinrock.png", spinW, s.spinnerH);
-    size("gravfield.png", fieldW, fieldH);
-    size("shieldcoin.png", tokenW, tokenH);
-    double coinW = 0;
-    size("coin.png", coinW, s.coin);
-    size("fireball1.png", s.fireballW, s.fireballH);
-    s.fieldRadius = fieldW / 2;
-    s.tokenHalf = std::max(tokenW, tokenH) / 2;
-    s.spinnerRadius = std::max(spinW / 2, outlineReach("spinner", spinW));
-    if (auto gig = pngSize(resolve(layout, "gigrock.png")))
-      s.giganticW = gig->first, s.giganticH = gig->second;
-    else
-      a.problems.push_back("gigrock.png is missing for class 1");
-    for (int m = 1; m <= 5; ++m)
-      for (int f = 1; f <= 3; ++f) {
-        double w = 0, h = 0;
-        size("copter" + std::to_string(m) + std::to_string(f) + ".png", w, h);
-        a.copter.w = std::max(a.copter.w, w), a.copter.h = std::max(a.copter.h, h);
-      }
-    return a;
-  }();
-  return art;
 }
 
 std::string joined(const std::vector<std::string>& lines) {

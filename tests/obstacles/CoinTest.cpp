@@ -23,17 +23,24 @@ std::vector<std::string> labelsOn(zx::Node* layer) {
   return out;
 }
 
-TEST_F(Coins, RowsSitAcrossTheTopOfTheRock) {
+// Rows lie along the rock on the side the way through passes: over a rock in
+// the lower half of its lane, under one in the upper half (lanes are 320 high
+// here), 0.2 H from the rock, each further row a coin (20) further out.
+TEST_F(Coins, RowsLieAlongTheRockOnTheOpenSide) {
   struct Case {
+    float rockY;
     int rows, perRow;
     std::vector<float> xs;
-  } cases[] = {{1, 3, {475, 500, 525}},
-               {2, 3, {475, 500, 525}},
-               {1, 9, {460, 470, 480, 490, 500, 510, 520, 530, 540}}};
-  BaseRock* rock = takeRock(0);  // 100 x 40
-  rock->setPosition(500, 400);
+    float firstRowY, rowStep;
+  } cases[] = {{400, 1, 3, {475, 500, 525}, 484, 20},
+               {400, 2, 3, {475, 500, 525}, 484, 20},
+               {400, 1, 9, {460, 470, 480, 490, 500, 510, 520, 530, 540}, 484, 20},
+               {576, 2, 3, {475, 500, 525}, 492, -20},    // 0.8 of lane 1: under it
+               {1100, 1, 3, {475, 500, 525}, 1184, 20}};  // 0.44 of lane 3: over it
+  BaseRock* rock = takeRock(0);                           // 100 x 40
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.perRow));
+    SCOPED_TRACE(std::to_string(c.rockY) + " " + std::to_string(c.rows) + "x" + std::to_string(c.perRow));
+    rock->setPosition(500, c.rockY);
     CoinMaker maker;
     maker.onRock(rock, c.rows, c.perRow);
     ASSERT_EQ(maker.rockCoins.size(), size_t(c.rows * c.perRow));
@@ -41,8 +48,7 @@ TEST_F(Coins, RowsSitAcrossTheTopOfTheRock) {
       for (int k = 0; k < c.perRow; ++k) {
         const Coin* coin = maker.rockCoins[size_t(r * c.perRow + k)];
         EXPECT_NEAR(coin->sprite->getPositionX(), c.xs[size_t(k)], 1e-3f);
-        EXPECT_NEAR(coin->sprite->getPositionY(), 433.6f + 20.0f * float(r),
-                    1e-3f);  // 0.0425 H above the top
+        EXPECT_NEAR(coin->sprite->getPositionY(), c.firstRowY + c.rowStep * float(r), 1e-3f);
         EXPECT_NEAR(coin->body->GetPosition().x * PTM, c.xs[size_t(k)], 1e-3f);
       }
     }

@@ -28,6 +28,10 @@ namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kMaxStepsPerShownFrame = 4;
+// A shown frame that comes this much before a whole step has passed still
+// runs it: the wait or the browser's frame may wake a moment early, and
+// skipping would show the frame before again and run two steps next time.
+constexpr double kEarlyWake = 0.002;  // seconds
 
 InputEvent::Type touchType(ScriptedEvent::Kind k) {
   switch (k) {
@@ -229,7 +233,7 @@ void Application::realTimeFrame() {
   acc_ += std::min(0.25, std::chrono::duration<double>(now - last_).count());
   last_ = now;
   int steps = 0;
-  while (acc_ >= kStep && steps < kMaxStepsPerShownFrame) {
+  while (acc_ >= kStep - kEarlyWake && steps < kMaxStepsPerShownFrame) {
     acc_ -= kStep;
     ++steps;
   }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/Log.h"
 #include "engine/MixerAudio.h"
@@ -99,7 +100,7 @@ bool SdlPlatform::init(int widthPx, int heightPx) {
   // A game without pads still plays: the keyboard and mouse need no controller.
   gamepads_ = std::make_unique<SdlGamepads>();
   if (!gamepads_->init()) gamepads_.reset();
-  nextFrame_ = SDL_GetPerformanceCounter();
+  nextFrame_ = std::chrono::steady_clock::now();
   return true;
 }
 
@@ -182,15 +183,17 @@ void SdlPlatform::pollEvents(std::vector<PlatformEvent>& out) {
 }
 
 void SdlPlatform::waitForNextFrame(double interval) {
-  const uint64_t freq = SDL_GetPerformanceFrequency();
-  const uint64_t step = uint64_t(interval * double(freq));
-  uint64_t now = SDL_GetPerformanceCounter();
+  using Clock = std::chrono::steady_clock;
+  const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+  const Clock::time_point now = Clock::now();
   nextFrame_ += step;
   if (nextFrame_ + step * 8 < now) nextFrame_ = now;  // far behind (a stall): don't race to catch up
-  if (now < nextFrame_) {
-    uint32_t ms = uint32_t((nextFrame_ - now) * 1000 / freq);
-    if (ms > 0) SDL_Delay(ms);
-  }
+  // A sleep wakes late by a fraction of a millisecond, more on a busy
+  // machine (SDL_Delay only takes whole ones): sleep until a little before
+  // the frame is due and yield the rest, so frames stay 1/60 s apart.
+  constexpr auto kYieldBefore = std::chrono::microseconds(1000);
+  if (nextFrame_ - now > kYieldBefore) std::this_thread::sleep_until(nextFrame_ - kYieldBefore);
+  while (Clock::now() < nextFrame_) std::this_thread::yield();
 }
 
 void SdlPlatform::toggleFullscreen() {

@@ -5,6 +5,7 @@
 // as keys (SdlGamepads).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -43,7 +44,7 @@ class SdlPlatform : public Platform {
   std::unique_ptr<SdlRenderDevice> device_;
   std::unique_ptr<MixerAudio> audio_;
   std::unique_ptr<SdlGamepads> gamepads_;
-  uint64_t nextFrame_ = 0;  // performance-counter ticks
+  std::chrono::steady_clock::time_point nextFrame_;  // when the next frame is due
 };
 
 }  // namespace zx

@@ -108,12 +108,29 @@ B2dShapeParser* B2dShapeParser::getInstance() {
 void B2dShapeParser::empty(int index) {
   slotRoot_[index] = &empty_;
   parsed_[index].reset();
+  ++documentVersion_[index];
 }
 
 void B2dShapeParser::forget() {
   files_.clear();
   empty(kShapeSlot);
   empty(kPatternSlot);
+  patternsResolved_ = false;
+}
+
+void B2dShapeParser::resolvePatterns() {
+  patternsResolved_ = true;
+  parseJSONfile("obsPattern.json", 2);
+}
+
+const PatternBook& B2dShapeParser::patterns() {
+  if (!patternsResolved_) resolvePatterns();
+  if (bookVersion_ != documentVersion_[kPatternSlot]) {
+    const rapidjson::Value* root = slotRoot_[kPatternSlot];
+    book_ = root == &empty_ ? PatternBook() : PatternBook(*root);
+    bookVersion_ = documentVersion_[kPatternSlot];
+  }
+  return book_;
 }
 
 int B2dShapeParser::parseJSONfile(const std::string& name, int slot) {
@@ -126,7 +143,9 @@ int B2dShapeParser::parseJSONfile(const std::string& name, int slot) {
   }
   const int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   LoadedFile& file = files_[name];
-  if (file.fullPath != full || file.size != int64_t(st.st_size) || file.modifiedNs != modified) {
+  const bool changed =
+      file.fullPath != full || file.size != int64_t(st.st_size) || file.modifiedNs != modified;
+  if (changed) {
     // New or changed on disk: parse it (once) and let the previous one go.
     auto data = zx::FileUtils::getInstance().getDataFromFile(name);
     file.fullPath = full;
@@ -142,6 +161,7 @@ int B2dShapeParser::parseJSONfile(const std::string& name, int slot) {
     return 0;
   }
   parsed_[index].reset();
+  if (changed || slotRoot_[index] != file.document.get()) ++documentVersion_[index];
   slotRoot_[index] = file.document.get();
   return 1;
 }
@@ -153,6 +173,8 @@ int B2dShapeParser::parse(const char* data, long length, int slot) {
   parsed_[index] = parseText(data, static_cast<size_t>(length));
   if (!parsed_[index]) return 0;
   slotRoot_[index] = parsed_[index].get();
+  ++documentVersion_[index];
+  if (index == kPatternSlot) patternsResolved_ = true;  // these bytes are the patterns now
   return 1;
 }
 
@@ -235,42 +257,6 @@ FixtureDefList B2dShapeParser::fixtureFromJSON(const std::string& name, zx::Node
   return out;
 }
 
-std::vector<std::pair<zx::Vec2, int>> B2dShapeParser::pointsFromJSON(int index, const std::string& level) {
-  std::vector<std::pair<zx::Vec2, int>> out;
-  const rapidjson::Value& root = patternDocument();
-  if (!root.IsObject()) return out;
-  auto obstacles = root.FindMember("obstacles");
-  if (obstacles == root.MemberEnd() || !obstacles->value.IsArray()) return out;
-  const std::string member = std::to_string(index);
-  for (const auto& entry : obstacles->value.GetArray()) {
-    if (!entry.IsObject()) continue;
-    auto lv = entry.FindMember("level");
-    if (lv == entry.MemberEnd() || !lv->value.IsString()) continue;
-    if (std::string(lv->value.GetString(), lv->value.GetStringLength()) != level) continue;
-    auto pat = entry.FindMember(member.c_str());
-    if (pat == entry.MemberEnd() || !pat->value.IsArray()) continue;
-    for (const auto& rec : pat->value.GetArray()) {
-      if (!rec.IsObject()) continue;
-      int type = 0;
-      auto t = rec.FindMember("type");
-      if (t != rec.MemberEnd() && t->value.IsInt()) {
-        type = t->value.GetInt();
-      } else if (t != rec.MemberEnd() && t->value.IsNumber()) {
-        type = static_cast<int>(std::clamp(t->value.GetDouble(), -1e9, 1e9));
-      }
-      const double x = numberOr0(rec, "x"), y = numberOr0(rec, "y");
-      // Places are a few view widths along and within a lane; far beyond
-      // that a rock's body would leave the range physics can hold.
-      if (!(std::fabs(x) <= kMaxPatternX) || !(std::fabs(y) <= kMaxPatternY)) {
-        zx::log("pattern %s/%d: record at (%g, %g) skipped: out of range", level.c_str(), index, x, y);
-        continue;
-      }
-      out.push_back({zx::Vec2(static_cast<float>(x), static_cast<float>(y)), type});
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-    if (a.first.x != b.first.x) return a.first.x < b.first.x;
-    return a.first.y < b.first.y;
-  });
-  return out;
+const PatternBook::Points& B2dShapeParser::pointsFromJSON(int index, const std::string& level) {
+  return patterns().points(level, index);
 }

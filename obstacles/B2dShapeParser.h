@@ -22,6 +22,7 @@
 
 #include "engine/Geometry.h"
 #include "obstacles/FixtureDefList.h"
+#include "obstacles/PatternBook.h"
 
 namespace zx {
 class Node;
@@ -49,7 +50,15 @@ class B2dShapeParser {
   // The records of pattern `index` of every entry of level group `level`,
   // sorted by x then y (equal points keep file order). Type -1 is the
   // pattern's power-up point.
-  std::vector<std::pair<zx::Vec2, int>> pointsFromJSON(int index, const std::string& level);
+  const PatternBook::Points& pointsFromJSON(int index, const std::string& level);
+
+  // The pattern document as a book, laid out again only when the document
+  // changed. Until the pattern file is resolved (or bytes are parsed into
+  // the slot) the first use resolves it.
+  const PatternBook& patterns();
+  // Finds "obsPattern.json" and reads it again if it changed on disk: once
+  // per play field, so that a pattern build touches no file.
+  void resolvePatterns();
 
   const rapidjson::Value& shapeDocument() const { return *slotRoot_[kShapeSlot]; }
   const rapidjson::Value& patternDocument() const { return *slotRoot_[kPatternSlot]; }
@@ -74,4 +83,8 @@ class B2dShapeParser {
   std::unique_ptr<rapidjson::Document> parsed_[2];
   rapidjson::Document empty_;
   const rapidjson::Value* slotRoot_[2];
+  uint64_t documentVersion_[2] = {0, 0};  // bumped whenever a slot's document changes
+  bool patternsResolved_ = false;
+  PatternBook book_;
+  uint64_t bookVersion_ = ~uint64_t(0);  // the pattern document's version the book shows
 };

@@ -1,8 +1,12 @@
 #include "obstacles/ObstacleController.h"
 
+#include "obstacles/B2dShapeParser.h"
+
 ObstacleController::ObstacleController(PatternSource* patterns_) : patterns(patterns_) {
   cameraOffset = zx::Vec2(0, 0);
   laneCount = 3;
+  // The pattern file is found and checked here, once for the play field.
+  B2dShapeParser::getInstance()->resolvePatterns();
   initPatterns();
 }
 

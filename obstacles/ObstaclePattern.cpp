@@ -20,7 +20,7 @@ void ObstaclePattern::selectPatterns(int count) {
   if (selected >= count) selected = count - 1;  // float rounding at the very top
 }
 
-void ObstaclePattern::MakePattern(zx::Vec2 start, std::string levelName) {
+void ObstaclePattern::MakePattern(zx::Vec2 start, const std::string& levelName) {
   // A slot may be launched again while it still holds its previous pattern;
   // hand those rocks back first so none is left standing in the sky for good.
   for (int i = 0; i < kMaxRocks; ++i) {
@@ -36,12 +36,12 @@ void ObstaclePattern::MakePattern(zx::Vec2 start, std::string levelName) {
   lastRock = nullptr;
   powerUpPoint = zx::Vec2(0, 0);
 
-  auto* parser = B2dShapeParser::getInstance();
-  if (!parser->parseJSONfile("obsPattern.json", 2)) {
+  const PatternBook& book = B2dShapeParser::getInstance()->patterns();
+  if (!book.loaded()) {
     selected = -1;  // no file: the lane stays empty
     return;
   }
-  auto points = parser->pointsFromJSON(selected, levelName);
+  const PatternBook::Points& points = book.points(levelName, selected);
 
   const float W = visibleSize.width, H = visibleSize.height;
   for (const auto& [p, type] : points) {

@@ -19,7 +19,7 @@ class ObstaclePattern {
   ObstaclePattern& operator=(const ObstaclePattern&) = delete;
 
   void selectPatterns(int count);
-  void MakePattern(zx::Vec2 start, std::string levelName);
+  void MakePattern(zx::Vec2 start, const std::string& levelName);
   bool hasCrossedHalfWay(zx::Vec2 offset) const;
   bool isOutOfScreen(zx::Vec2 offset) const;
   void updateRocks(zx::Vec2 offset, float dt);

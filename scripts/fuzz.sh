@@ -10,7 +10,11 @@ cd "$(dirname "$0")/.."
 seconds="${1:-5}"
 ./scripts/setup.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz >/dev/null
+if ! cmake --build --preset fuzz >build/fuzz-build.log 2>&1; then
+  tail -n 40 build/fuzz-build.log
+  echo "fuzz targets failed to build (whole log: build/fuzz-build.log)"
+  exit 1
+fi
 
 bin=build/fuzz/tests/reliability/fuzz
 assets=build/default/assets  # the generated asset tree, when the default build ran

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <set>
 
 #include "flight/GameController.h"
@@ -156,6 +157,31 @@ TEST_F(Lanes, RetryHandsEveryRockBackBeforeTakingNewOnes) {
     EXPECT_EQ(lanes->lanes[lane].slots[1].selected, -1);
     EXPECT_FALSE(lanes->lanes[lane].live[1]);
   }
+}
+
+// The file is found and read when the lanes are made; building a pattern in
+// flight touches no file, so one that goes away (or changes) mid-run leaves
+// the run's patterns as they were, and the next play field reads it again.
+TEST_F(Patterns, ABuildReadsNoFileTheLanesFindItOnce) {
+  {
+    GameController rules(nullptr);
+    ObstacleController lanes(&rules);
+    std::filesystem::remove(assets.path + "/obsPattern.json");
+    ObstaclePattern p;
+    p.lane = 1;
+    p.selected = 0;
+    p.MakePattern(zx::Vec2(0, 0), "mixed");
+    EXPECT_EQ(p.rockCount, 5);
+    p.destroyPattern();
+  }
+  GameController rules(nullptr);
+  ObstacleController lanes(&rules);
+  ObstaclePattern p;
+  p.lane = 1;
+  p.selected = 0;
+  p.MakePattern(zx::Vec2(0, 0), "mixed");
+  EXPECT_EQ(p.rockCount, 0);
+  EXPECT_EQ(p.selected, -1);  // no file for this play field: the lane stays empty
 }
 
 TEST_F(Patterns, UnreadableFileLeavesTheLanesEmpty) {

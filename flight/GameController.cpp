@@ -169,13 +169,8 @@ void GameController::update(zx::Vec2 offset_) {
   distance = shownBefore;
   checkCopterLimit();
   checkLevel();
-  checkPowerUps();
   coinMaker.update(offset);
-  if (shieldActive) updateShield();
-  if (boostActive) updateBoost();
-  if (shootReady) updateBullet();
-  if (coinX2Active) updateCoinx2();
-  if (magnetActive) updateCoinMag();
+  stepPowerUps();
   checkGameComplete();
 }
 

@@ -57,6 +57,9 @@ class GameController final : public PatternSource {
   // rule or the draw (placePowerUps decides both).
   void placePowerUp(zx::Vec2 point, int lane, powerup::Kind kind);
   void removePowerUps(int slot);
+  // The power-ups' part of a frame: pickups touched are granted, and each
+  // running effect takes its step.
+  void stepPowerUps();
   void checkPowerUps();
   void setShield();
   void updateShield();

@@ -156,6 +156,15 @@ void GameController::removePowerUps(int slot) {
   s.fixture = nullptr;
 }
 
+void GameController::stepPowerUps() {
+  checkPowerUps();
+  if (shieldActive) updateShield();
+  if (boostActive) updateBoost();
+  if (shootReady) updateBullet();
+  if (coinX2Active) updateCoinx2();
+  if (magnetActive) updateCoinMag();
+}
+
 void GameController::checkPowerUps() {
   Copter* copter = gameLayer ? gameLayer->copter.get() : nullptr;
   for (int i = 0; i < kSlots; ++i) {

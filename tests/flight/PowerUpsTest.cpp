@@ -133,15 +133,10 @@ class PowerUps : public PlayField {
     field->contactListener->beginStep();
     field->physicsWorld->Step(1.0f / 60, 8, 3);
   }
-  // One frame of the rules' power-up work at a distance, as update runs it.
+  // One frame of the rules' power-up work at a distance, the step update runs.
   void frameAt(int distance) {
     rules->distance = distance;
-    rules->checkPowerUps();
-    if (rules->shieldActive) rules->updateShield();
-    if (rules->boostActive) rules->updateBoost();
-    if (rules->shootReady) rules->updateBullet();
-    if (rules->coinX2Active) rules->updateCoinx2();
-    if (rules->magnetActive) rules->updateCoinMag();
+    rules->stepPowerUps();
   }
   // A pickup of `kind` touched by the copter at `distance`.
   void pickUp(Kind kind, int distance, int lane = 1) {

@@ -214,4 +214,7 @@ class GameLayer : public zx::Layer {
   void showCredits();
   void drawPhysics(zx::Renderer& renderer, const zx::Affine& nodeToWorld);
   void placeOverlays();
+  // One physics step of `t` seconds, the contact listener told first: the
+  // main loop and the practice flight step alike.
+  void stepPhysics(float t);
 };

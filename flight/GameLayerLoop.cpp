@@ -11,8 +11,7 @@
 
 void GameLayer::update(float dt) {
   const float t = timeScale != 1.0f ? dt * timeScale : dt;
-  contactListener->beginStep();
-  physicsWorld->Step(t, 8, 3);
+  stepPhysics(t);
 
   if (blinking) {
     // Untouchable but for pickups until one screen past the continue point,
@@ -41,6 +40,11 @@ void GameLayer::update(float dt) {
     hudLayer->updateValues(gameController->shownDistance(), gameController->coinMaker.getCoinCount(), t);
   }
   placeOverlays();
+}
+
+void GameLayer::stepPhysics(float t) {
+  contactListener->beginStep();
+  physicsWorld->Step(t, 8, 3);
 }
 
 void GameLayer::placeOverlays() {

@@ -61,6 +61,8 @@ MyContactListener::MyContactListener() {
   ptm = vs.width / 20.0f;
   aspect = (vs.height / 20.0f) / ptm;
   tutorialMode = false;
+  // Room for more pairs a step than a run meets, made before flight.
+  pulled_.reserve(kPullsAhead);
 }
 
 void MyContactListener::crash() {
@@ -140,15 +142,9 @@ void MyContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
 }
 
 bool MyContactListener::firstPullThisStep(b2Body* body, b2Body* source) {
-  for (Pull& pull : pulls_) {
-    if (pull.body != body || pull.source != source) continue;
-    if (pull.step == step_) return false;
-    pull.step = step_;
-    return true;
-  }
-  // Pairs that stopped touching stay behind; a handful is all a run needs.
-  if (pulls_.size() >= 16) pulls_.clear();
-  pulls_.push_back({body, source, step_});
+  for (const Pull& pull : pulled_)
+    if (pull.body == body && pull.source == source) return false;
+  pulled_.push_back({body, source});
   return true;
 }
 

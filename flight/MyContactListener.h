@@ -6,6 +6,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "obstacles/BodySprite.h"
@@ -29,9 +30,10 @@ class MyContactListener : public b2ContactListener {
   void gravityEffect(zx::Node* affected, zx::Node* source, b2Body* body, b2Contact* contact, float a, float b,
                      int mode);
 
-  // Called by the play field before each physics step: pulls are counted
-  // per step, however often Box2D solves a contact within it.
-  void beginStep() { ++step_; }
+  // Called by the play field before each physics step (the run's and the
+  // practice flight's alike): pulls are counted per step, however often
+  // Box2D solves a contact within it.
+  void beginStep() { pulled_.clear(); }
 
   RunEndPanel* gameOverLayer = nullptr;
   zx::SettingsStore* store = nullptr;
@@ -48,12 +50,13 @@ class MyContactListener : public b2ContactListener {
   // sub-steps solve contacts again with the body moved; the pull and the
   // step count apply once per step all the same.
   bool firstPullThisStep(b2Body* body, b2Body* source);
+  static constexpr size_t kPullsAhead = 32;
 
   struct Pull {
     b2Body* body;
     b2Body* source;
-    unsigned step;  // the physics step of the last pull
   };
-  unsigned step_ = 0;
-  std::vector<Pull> pulls_;
+  // The pairs pulled in the current step; emptied by beginStep, its room
+  // kept, so a step never forgets a pull it has made.
+  std::vector<Pull> pulled_;
 };

@@ -118,7 +118,7 @@ void GameLayer::tutorial() {
 }
 
 void GameLayer::tUpdate(float dt) {
-  physicsWorld->Step(dt, 8, 3);
+  stepPhysics(dt);
   copter->move(dt);
   cameraOffset = cameraOffsetFor(copter->sprite->getPosition());
   camera->moveTo(cameraOffset, dt, copter->sprite->getPosition());

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/ProfileKeys.h"
 #include "flight/Copter.h"
@@ -368,6 +369,30 @@ TEST_F(CollisionRules, ACopterFlyingIntoAFieldIsPulledOncePerStep) {
     stepsInside += counted;
   }
   EXPECT_GT(stepsInside, 10) << "the copter flew through the field";
+}
+
+// More fields at once than a run usually meets: the pulls are still counted
+// per step, each pair once, however many pairs the step has.
+TEST_F(CollisionRules, ManyFieldsAtOncePullOncePerStepEach) {
+  constexpr int kFields = 20;
+  zx::SettingsStore::getInstance().setIntegerForKey(keys::GRCOLL, 0);
+  std::vector<Thing> fields;
+  for (int i = 0; i < kFields; ++i) fields.push_back(make(kind::FIELD, 200, 200));
+  Thing copter = make(kind::COPTER, 230, 200);
+  for (float dx : {-0.3f, 0.3f}) {
+    b2PolygonShape part;
+    part.SetAsBox(10 / PTM, 8 / PTM, b2Vec2(dx, 0), 0);
+    b2FixtureDef fd;
+    fd.shape = &part;
+    fd.density = 1;
+    fd.filter = copter.body->GetFixtureList()->GetFilterData();
+    copter.body->CreateFixture(&fd);
+  }
+  for (int steps = 1; steps <= 3; ++steps) {
+    SCOPED_TRACE(steps);
+    step();
+    EXPECT_EQ(zx::SettingsStore::getInstance().getIntegerForKey(keys::GRCOLL, 0), kFields * steps);
+  }
 }
 
 }  // namespace

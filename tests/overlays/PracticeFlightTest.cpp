@@ -19,6 +19,8 @@
 #include "flight/GameLayer.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/GravityRock.h"
+#include "obstacles/ObjectPool.h"
 #include "overlays/GameOverLayer.h"
 #include "overlays/HUDLayer.h"
 #include "overlays/ParentScene.h"
@@ -193,6 +195,23 @@ TEST_F(PracticeFlight, DialogsFreezeUntilTheirOwnTouchOrKey) {
   game->onKeyReleased(zx::KeyCode::RIGHT_ARROW);
   frames(2);
   EXPECT_FALSE(frozen());
+}
+
+// The practice flight steps the physics as a run does: a gravity field pulls
+// the copter once in every step it is inside, and every step counts.
+TEST_F(PracticeFlight, AGravityFieldPullsOnceEveryStepAsInARun) {
+  ASSERT_TRUE(game->tutorialMode);
+  profile::set(profile::GRCOLL, 0);
+  auto* rock = dynamic_cast<GravityRock*>(ObjectPool::getInstance()->getResource(rocktype::GRAVITY));
+  ASSERT_NE(rock, nullptr);
+  const zx::Vec2 at = game->copter->sprite->getPosition();
+  rock->setPosition(at.x, at.y);
+  rock->body->SetEnabled(false);  // only its field: no crash
+  frames(5);
+  EXPECT_FALSE(frozen());
+  EXPECT_EQ(profile::get(profile::GRCOLL), 5);
+  rock->setPosition(-W, -H);
+  ObjectPool::getInstance()->returnResource(rock, rocktype::GRAVITY);
 }
 
 // A real crash in every section of the course ends in a respawn, never in the

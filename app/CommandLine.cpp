@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -16,12 +17,21 @@ bool parseNumber(const std::string& s, uint64_t lo, uint64_t hi, uint64_t& out) 
   return true;
 }
 
+// The surface is bounded to what a real screen is: below 16 pixels a side
+// nothing is visible, an 8K screen is the largest made, and no screen is
+// longer than four times its width (the widest ultrawide is 32:9). A
+// surface of another shape would make the play field, and the memory it
+// takes, grow without a screen to show it.
+constexpr uint64_t kMinSide = 16, kMaxSide = 7680, kMaxAspect = 4;
+
 bool parseSize(const std::string& s, int& w, int& h) {
   const auto x = s.find('x');
   if (x == std::string::npos) return false;
   uint64_t a = 0, b = 0;
-  // Beyond this no backend makes a surface; below it nothing is visible.
-  if (!parseNumber(s.substr(0, x), 16, 16384, a) || !parseNumber(s.substr(x + 1), 16, 16384, b)) return false;
+  if (!parseNumber(s.substr(0, x), kMinSide, kMaxSide, a) ||
+      !parseNumber(s.substr(x + 1), kMinSide, kMaxSide, b))
+    return false;
+  if (std::max(a, b) > kMaxAspect * std::min(a, b)) return false;
   w = static_cast<int>(a);
   h = static_cast<int>(b);
   return true;
@@ -41,7 +51,9 @@ const char* usageText() {
          "\n"
          "  --help                  this text\n"
          "  --headless              no window and no audio device; fixed 1/60 s frames, as fast as possible\n"
-         "  --size WxH              device surface in pixels (default 1280x720); picks the resolution class\n"
+         "  --size WxH              device surface in pixels (default 1280x720); picks the resolution "
+         "class;\n"
+         "                          each side 16..7680, the longer at most 4 times the shorter\n"
          "  --frames N              quit cleanly after N frames\n"
          "  --seed S                seed of the random source (default 1 headless, the clock in a window)\n"
          "  --profile PATH          the profile store file (default $XDG_DATA_HOME/zephyrix/profile.db,\n"
@@ -86,7 +98,10 @@ bool parseCommandLine(const std::vector<std::string>& args, LaunchOptions& out, 
     } else if (a == "--size") {
       if (!value(v)) return false;
       if (!parseSize(v, out.app.width, out.app.height)) {
-        error = "--size wants WxH in pixels (16..16384 each), not \"" + v + "\"";
+        error =
+            "--size wants WxH in pixels (each side 16..7680, the longer at most 4 times the shorter), not "
+            "\"" +
+            v + "\"";
         return false;
       }
     } else if (a == "--frames") {

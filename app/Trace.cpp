@@ -1,6 +1,8 @@
 #include "app/Trace.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "app/GameServices.h"
 #include "engine/Log.h"
@@ -13,6 +15,8 @@ Trace& Trace::getInstance() {
 
 bool Trace::open(const std::string& path) {
   close();
+  error_.clear();
+  path_ = path;
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
     zx::log("trace: cannot write %s", path.c_str());
@@ -22,8 +26,14 @@ bool Trace::open(const std::string& path) {
 }
 
 void Trace::close() {
-  if (file_) std::fclose(file_);
+  if (file_ && std::fclose(file_) != 0) noteFailure();
   file_ = nullptr;
+}
+
+void Trace::noteFailure() {
+  if (!error_.empty()) return;
+  error_ = "cannot write \"" + path_ + "\": " + std::strerror(errno);
+  zx::log("trace: %s", error_.c_str());
 }
 
 void Trace::addSource(const void* owner, Source source) {
@@ -66,8 +76,7 @@ void Trace::writeFrame(uint64_t frame, const std::string& sceneName) {
   }
   w.EndObject();
   w.EndObject();
-  std::fwrite(buffer_.GetString(), 1, buffer_.GetSize(), file_);
-  std::fputc('\n', file_);
+  const bool whole = std::fwrite(buffer_.GetString(), 1, buffer_.GetSize(), file_) == buffer_.GetSize();
   // Line by line, so a run that dies still leaves its last frames behind.
-  std::fflush(file_);
+  if (!whole || std::fputc('\n', file_) == EOF || std::fflush(file_) != 0) noteFailure();
 }

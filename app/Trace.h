@@ -31,6 +31,9 @@ class Trace {
   bool open(const std::string& path);  // false when the file cannot be written
   void close();
   bool enabled() const { return file_ != nullptr; }
+  // Why a line or the close could not be written ("" while all went well):
+  // a full disk makes the trace incomplete, which the caller must hear of.
+  const std::string& error() const { return error_; }
 
   // Sources write in registration order; an owner removes its own.
   void addSource(const void* owner, Source source);
@@ -41,7 +44,10 @@ class Trace {
 
  private:
   Trace() = default;
+  void noteFailure();
+
   std::FILE* file_ = nullptr;
+  std::string path_, error_;
   std::vector<std::pair<const void*, Source>> sources_;
   rapidjson::StringBuffer buffer_;
 };

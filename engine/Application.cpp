@@ -117,9 +117,9 @@ void Application::runTick(const AppOptions& options, bool render) {
     d.queueInput(in);
   }
 
-  std::vector<std::string> shots;
-  for (const auto& [frame, path] : options.screenshots)
-    if (frame == tick_) shots.push_back(path);
+  std::vector<size_t> shots;  // indices into options.screenshots
+  for (size_t i = 0; i < options.screenshots.size(); ++i)
+    if (options.screenshots[i].first == tick_) shots.push_back(i);
 
   if (d.isAnimating()) {
     RenderDevice& device = platform_->renderDevice();
@@ -135,17 +135,29 @@ void Application::runTick(const AppOptions& options, bool render) {
     if (!shots.empty()) {
       Image img;
       bool ok = device.takeCapture(img);
-      for (const auto& path : shots) {
-        if (ok && savePng(img, path))
+      for (size_t i : shots) {
+        const std::string& path = options.screenshots[i].second;
+        if (ok && savePng(img, path)) {
+          shotSaved_[i] = true;
           log("screenshot %s (frame %llu)", path.c_str(), (unsigned long long)tick_);
+        }
       }
     }
   } else {
-    for (const auto& path : shots) saveScreenshot(path);
+    for (size_t i : shots) shotSaved_[i] = saveScreenshot(options.screenshots[i].second);
   }
 }
 
+std::vector<std::string> Application::screenshotsNotSaved() const {
+  std::vector<std::string> out;
+  if (!options_) return out;
+  for (size_t i = 0; i < options_->screenshots.size(); ++i)
+    if (!shotSaved_[i]) out.push_back(options_->screenshots[i].second);
+  return out;
+}
+
 int Application::run(AppDelegate& delegate, const AppOptions& options) {
+  shotSaved_.assign(options.screenshots.size(), false);
   tick_ = 0;
   nextScripted_ = 0;
   firstShown_ = false;

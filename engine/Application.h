@@ -43,6 +43,9 @@ class Application {
   // Frames run so far in the current (or last) run; counts the fixed 1/60 s
   // steps, also those spent in the background.
   uint64_t frame() const { return tick_; }
+  // The screenshots the last run was asked for and did not save (a frame
+  // it never reached, a file that could not be written).
+  std::vector<std::string> screenshotsNotSaved() const;
 
  private:
   void handleEvents(AppDelegate& delegate, std::vector<PlatformEvent>& events);
@@ -64,6 +67,7 @@ class Application {
   size_t nextScripted_ = 0;
   bool background_ = false;
   bool quit_ = false;
+  std::vector<bool> shotSaved_;  // one for each of the options' screenshots
 };
 
 }  // namespace zx

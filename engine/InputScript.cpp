@@ -4,12 +4,36 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 namespace zx {
 
 namespace {
+// How much of a script's text a message quotes.
+constexpr size_t kQuotedBytes = 60;
+
+// `text` as a message may show it: control and non-ASCII bytes escaped
+// (\xHH), so nothing reaches the terminal as a command, and cut after
+// kQuotedBytes, so a huge line makes a short message.
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size() && i < kQuotedBytes; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += char(c);
+    }
+  }
+  out += "\"";
+  if (text.size() > kQuotedBytes) out += " (cut, " + std::to_string(text.size()) + " bytes in all)";
+  return out;
+}
+
 std::string lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -90,7 +114,7 @@ bool parseLine(const std::string& text, bool& hasEvent, ScriptedEvent& ev, std::
       return false;
     }
     if (!parseKey(lower(words[3]), ev.key)) {
-      why = "unknown key \"" + words[3] + "\"";
+      why = "unknown key " + quoted(words[3]);
       return false;
     }
     return true;
@@ -117,7 +141,7 @@ bool parseLine(const std::string& text, bool& hasEvent, ScriptedEvent& ev, std::
     }
     return true;
   }
-  why = "unknown event \"" + words[1] + "\"";
+  why = "unknown event " + quoted(words[1]);
   return false;
 }
 }  // namespace
@@ -135,13 +159,13 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
     bool hasEvent = false;
     std::string why;
     if (!parseLine(body, hasEvent, ev, why)) {
-      error = "input script line " + std::to_string(number) + ": \"" + line + "\": " + why;
+      error = "input script line " + std::to_string(number) + ": " + quoted(line) + ": " + why;
       return false;
     }
     // A script is read as it is played: a frame earlier than the line
     // before is a mistake in the script, not an order to guess.
     if (hasEvent && !events.empty() && ev.frame < events.back().frame) {
-      error = "input script line " + std::to_string(number) + ": \"" + line + "\": frame " +
+      error = "input script line " + std::to_string(number) + ": " + quoted(line) + ": frame " +
               std::to_string(ev.frame) + " comes after frame " + std::to_string(events.back().frame) +
               " (frames must not go backwards)";
       return false;

@@ -117,6 +117,10 @@ int main(int argc, char** argv) {
       return fail("--input: " + opt.inputFile + ": " + why);
   }
   for (const auto& [frame, path] : opt.app.screenshots) {
+    // Frames are counted from 1; a run of --frames N ends after frame N.
+    if (frame == 0 || (opt.app.frames >= 0 && int64_t(frame) > opt.app.frames))
+      return fail("--screenshot: frame " + std::to_string(frame) + " is outside the run (frames 1 to " +
+                  (opt.app.frames >= 0 ? std::to_string(opt.app.frames) : std::string("the end")) + ")");
     const fs::path parent = fs::absolute(path).parent_path();
     if (::access(parent.c_str(), W_OK) != 0)
       return fail("--screenshot: cannot write into \"" + parent.string() + "\"");
@@ -167,9 +171,18 @@ int main(int argc, char** argv) {
   });
 
   AppDelegate app(opt.startScene);
-  const int rc = zx::Application::getInstance().run(app, opt.app);
+  int rc = zx::Application::getInstance().run(app, opt.app);
   Trace::getInstance().close();
   store.close();
   GameServices::setInstance(nullptr);
+  // What was asked for on the command line and not delivered fails the run.
+  if (!Trace::getInstance().error().empty()) {
+    std::fprintf(stderr, "zephyrix: --trace: %s\n", Trace::getInstance().error().c_str());
+    rc = rc == 0 ? 1 : rc;
+  }
+  for (const std::string& shot : zx::Application::getInstance().screenshotsNotSaved()) {
+    std::fprintf(stderr, "zephyrix: --screenshot: \"%s\" was not saved\n", shot.c_str());
+    rc = rc == 0 ? 1 : rc;
+  }
   return rc;
 }

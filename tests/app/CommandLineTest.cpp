@@ -53,6 +53,12 @@ TEST(CommandLine, RejectsBadOptions) {
                                                      {"--size", "-1x5"},
                                                      {"--size", "1280x720x3"},
                                                      {"--size", "99999x100"},
+                                                     // Bigger or thinner than any screen.
+                                                     {"--size", "16x16384"},
+                                                     {"--size", "16384x16384"},
+                                                     {"--size", "7681x4320"},
+                                                     {"--size", "16x7680"},
+                                                     {"--size", "2000x400"},
                                                      {"--frames", "-1"},
                                                      {"--frames", "1e3"},
                                                      {"--frames"},
@@ -73,6 +79,23 @@ TEST(CommandLine, RejectsBadOptions) {
     for (const auto& a : args) joined += a + " ";
     EXPECT_FALSE(parseCommandLine(args, o, err)) << joined;
     EXPECT_FALSE(err.empty()) << joined;
+  }
+}
+
+// Every screen players have, from the smallest window to an 8K panel and the
+// widest ultrawide, either way up.
+TEST(CommandLine, TakesEveryRealScreenSize) {
+  const struct {
+    const char* size;
+    int width, height;
+  } cases[] = {{"16x16", 16, 16},         {"7680x4320", 7680, 4320}, {"4320x7680", 4320, 7680},
+               {"3840x1080", 3840, 1080}, {"1080x2400", 1080, 2400}, {"64x16", 64, 16}};
+  for (const auto& c : cases) {
+    LaunchOptions o;
+    std::string err;
+    ASSERT_TRUE(parseCommandLine({"--size", c.size}, o, err)) << c.size << ": " << err;
+    EXPECT_EQ(o.app.width, c.width);
+    EXPECT_EQ(o.app.height, c.height);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -320,6 +321,26 @@ TEST_F(HeadlessRun, BadCommandLinesExitTwoWithUsage) {
     const RunResult r = run("--headless --frames 1 " + args);
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.err;
     EXPECT_NE(r.err.find("usage: zephyrix"), std::string::npos) << args;
+  }
+  // What is asked for and cannot be delivered fails the run with a message
+  // naming the option: a screenshot outside the run or in a file that cannot
+  // be made, a trace the device will not take.
+  std::ofstream(dir / "a-file.txt") << "not a folder";
+  std::filesystem::create_directories(dir / "a-folder.png");
+  const struct {
+    std::string args;
+    const char* says;
+  } undelivered[] = {
+      {"--screenshot '50:" + (dir / "late.png").string() + "'", "outside the run"},
+      {"--screenshot '0:" + (dir / "early.png").string() + "'", "outside the run"},
+      {"--screenshot '5:" + (dir / "a-file.txt" / "s.png").string() + "'", "--screenshot"},
+      {"--screenshot '5:" + (dir / "a-folder.png").string() + "'", "--screenshot"},
+      {"--trace /dev/full", "--trace"},
+  };
+  for (const auto& c : undelivered) {
+    const RunResult u = run("--headless --frames 10 " + c.args);
+    EXPECT_NE(u.exitCode, 0) << c.args << "\n" << u.err;
+    EXPECT_NE(u.err.find(c.says), std::string::npos) << c.args << "\n" << u.err;
   }
   // The bad script line is named.
   const RunResult r = run("--headless --frames 1 --input '" + script + "'");

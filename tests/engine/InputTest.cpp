@@ -2,6 +2,8 @@
 // which listeners are skipped, and the timed input scripts of headless runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineTestUtil.h"
 #include "engine/Input.h"
 #include "engine/InputScript.h"
@@ -279,6 +281,33 @@ TEST(InputScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
     EXPECT_FALSE(InputScript::parse(std::string("1 key down left\n# fine\n") + line + "\n", s, error));
     EXPECT_NE(error.find("line 3"), std::string::npos) << error;
     EXPECT_EQ(s.events.size(), 1u) << "a failed parse leaves the script alone";
+  }
+}
+
+// A message quotes a bad line short and harmless: a huge line, or one with
+// terminal escapes or other control bytes, never reaches the terminal whole.
+TEST(InputScriptTest, BadLinesAreQuotedShortAndEscaped) {
+  const struct {
+    const char* what;
+    std::string line;
+    const char* shows;  // what the message quotes instead
+  } cases[] = {
+      {"a huge line", "10 key down " + std::string(1 << 20, 'x'), "1048588 bytes in all"},
+      {"a huge unknown key", "10 key down left" + std::string(1 << 20, 'y'), "cut"},
+      {"a terminal escape", "10 key down \x1b]0;owned\x07\x1b[2J", "\\x1B]0;owned\\x07"},
+      {"a huge unknown event", "10 " + std::string(1 << 20, '\x1b'), "\\x1B\\x1B"},
+      {"bytes that are no text", "10 key \xff\xfe down", "\\xFF\\xFE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputScript s;
+    std::string error;
+    ASSERT_FALSE(InputScript::parse(c.line + "\n", s, error));
+    EXPECT_LT(error.size(), 1024u) << error.substr(0, 400);
+    EXPECT_NE(error.find(c.shows), std::string::npos) << error.substr(0, 400);
+    EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](char ch) {
+      return static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7f;
+    })) << "no control or raw byte in the message";
   }
 }
 

@@ -127,6 +127,12 @@ void GameLayer::tUpdate(float dt) {
   for (BaseRock* rock : tutorialRocks) {
     if (rock) rock->update(zx::Vec2(0, 0), dt);
   }
+  // A tap that came before this frame fires first, so that the dialogs see
+  // whether a shot is still ready.
+  if (hudLayer && hudLayer->shootRequested) {
+    hudLayer->removeBulletButton();
+    setBullet();
+  }
   updateDialog();
   if (copter->sprite->getName() == marker::EXPLODED) tutorialRewind(dt);
 
@@ -135,10 +141,6 @@ void GameLayer::tUpdate(float dt) {
     tutorialPowerUp->setName("collected");
     tutorialPowerUp->setVisible(false);
     tutorialPowerUpBody->SetEnabled(false);
-  }
-  if (hudLayer && hudLayer->shootRequested) {
-    hudLayer->removeBulletButton();
-    setBullet();
   }
   if (tutorialBulletBody) {
     const b2Vec2 p = tutorialBulletBody->GetPosition();
@@ -222,9 +224,9 @@ void GameLayer::tutorialRewind(float dt) {
   const bool liveShot = bulletFired && tutorialBullet && tutorialBullet->getName() != marker::REMOVE;
   const practice::Respawn rule = practice::respawnFor(course, c, at.y / H, liveShot);
   if (rule.dialogStep >= 0) dialogStep = rule.dialogStep;
-  // Back at the shoot dialog with the shot already gone, the dialog would
-  // wait for a shot that cannot come: the practice gives the shot back.
-  if (dialogStep == 3 && bulletFired && tutorialPowerUp && tutorialPowerUp->getName() == "collected") {
+  // Back at or before the shoot dialog with the shot already gone, the
+  // dialog would wait for a shot that cannot come: the practice gives it back.
+  if (dialogStep <= 3 && bulletFired && tutorialPowerUp && tutorialPowerUp->getName() == "collected") {
     if (tutorialBulletBody) physicsWorld->DestroyBody(tutorialBulletBody);
     tutorialBulletBody = nullptr;
     if (tutorialBullet) tutorialBullet->removeFromParent();

@@ -23,6 +23,11 @@ void GameLayer::updateDialog() {
   // A power-up flown past is not waited for: the course goes on to the next
   // dialog once the shot's section is behind the copter.
   if (dialogStep == 3 && !collected && c > rockX[18]) dialogStep = 4;
+  // Nor is a shot: the shoot dialog never shows without one ready. Fired
+  // before the dialog came (a tap as the shot was taken), it has done what
+  // the dialog asks.
+  const bool shotReady = hudLayer ? hudLayer->shootEnabled : !bulletFired;
+  if (dialogStep == 3 && collected && !shotReady) dialogStep = 4;
 
   auto fires = [&](int step) {
     switch (step) {

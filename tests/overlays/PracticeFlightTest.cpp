@@ -320,6 +320,61 @@ TEST_F(PracticeFlight, ARespawnToTheShootDialogAfterTheShotGivesTheShotBack) {
   EXPECT_TRUE(game->bulletFired);
 }
 
+// The shoot dialog never shows without a shot ready, however the shot went:
+// fired by a tap in the very frame before the dialog, or spent before a
+// respawn that replays the dialogs up to it. The flight then goes on to the
+// next dialog ("Press Up") instead of waiting for good.
+TEST_F(PracticeFlight, TheShootDialogNeverShowsWithoutAShotReady) {
+  struct Case {
+    const char* name;
+    bool tapBeforeTheDialog;  // else: the shot spent, then a crash before the power-up
+  } cases[] = {{"a tap in the frame before the dialog", true}, {"a respawn to the first sections", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    game->dialogStep = 2;  // the first two dialogs answered
+    teleport(3.0f, 1.55f);
+    if (!c.tapBeforeTheDialog) {
+      // The shot taken and fired, then a crash just before the second rock.
+      ASSERT_TRUE(flyToDialog());
+      answer(game->expectedInput);
+      ASSERT_TRUE(flyToDialog());
+      ASSERT_EQ(game->expectedInput, "shoot");
+      answer("shoot");
+      ASSERT_TRUE(game->bulletFired);
+      teleport(game->rockX[2] - 0.35f, game->rockY[2]);
+      game->respawnRule.clear();
+      for (int i = 0; i < 400 && game->respawnRule.empty(); ++i) frames(1);
+      ASSERT_EQ(game->respawnRule, "secondRock");
+    }
+    // Left to itself the copter would crash again and again: no rock is hit now.
+    for (BaseRock* rock : game->tutorialRocks) rock->body->SetEnabled(false);
+    bool shootDialogShown = false;
+    std::string last;
+    for (int i = 0; i < 1500 && game->dialogStep <= 4; ++i) {
+      const bool collectedBefore = game->tutorialPowerUp->getName() == "collected";
+      // A tap on the shoot button as soon as it shows, the frame before the dialog.
+      if (c.tapBeforeTheDialog && collectedBefore && !game->bulletFired) hud->shootByKey();
+      frames(1);
+      if (game->dialogLabel->getString() == "Tap here down to Shoot") {
+        shootDialogShown = true;
+        if (!hud->shootEnabled) {
+          ADD_FAILURE() << "the shoot dialog waits for a shot that is gone";
+          break;
+        }
+      }
+      if (frozen()) {
+        last = game->expectedInput;
+        answer(game->expectedInput);
+      }
+    }
+    EXPECT_EQ(game->dialogStep, 5) << "the flight stopped short of \"Press Up\"";
+    EXPECT_EQ(last, "up");
+    EXPECT_EQ(shootDialogShown, !c.tapBeforeTheDialog) << "shown only with the shot given back";
+  }
+}
+
 TEST_F(PracticeFlight, TheZoneExplodesThePlaneAfterSevenTenthsOfAWidthAndResetsBelowIt) {
   game->dialogStep = practice::kDialogCount;
   teleport(8.0f, 4.3f);

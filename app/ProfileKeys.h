@@ -41,6 +41,12 @@ constexpr const char* GAMESERVICES = "GAMESERVICES";
 constexpr const char* SCNUM = "SCNUM";
 // Our own: fewer and softer full-screen flashes in the story scenes.
 constexpr const char* REDUCEFLASHING = "REDUCEFLASHING";
+// Our own: each copter's best distance, for the results panel's "New best!".
+constexpr const char* COP1BEST = "COP1BEST";
+constexpr const char* COP2BEST = "COP2BEST";
+constexpr const char* COP3BEST = "COP3BEST";
+constexpr const char* COP4BEST = "COP4BEST";
+constexpr const char* COP5BEST = "COP5BEST";
 
 constexpr int kCopterCount = 5;
 constexpr bool isCopterIndex(int index) {
@@ -54,6 +60,11 @@ constexpr const char* copOwned(int index) {
 // "COP1DIS".."COP5DIS" for catalogue index 0..4; "" outside that range.
 constexpr const char* copDistance(int index) {
   constexpr const char* names[kCopterCount] = {COP1DIS, COP2DIS, COP3DIS, COP4DIS, COP5DIS};
+  return isCopterIndex(index) ? names[index] : "";
+}
+// "COP1BEST".."COP5BEST" for catalogue index 0..4; "" outside that range.
+constexpr const char* copBest(int index) {
+  constexpr const char* names[kCopterCount] = {COP1BEST, COP2BEST, COP3BEST, COP4BEST, COP5BEST};
   return isCopterIndex(index) ? names[index] : "";
 }
 }  // namespace keys
@@ -146,6 +157,10 @@ constexpr BoolKey copOwned(int index) {
 // The distance counter of catalogue index 0..4 (COP1DIS..COP5DIS).
 constexpr IntKey copDistance(int index) {
   return {keys::copDistance(index), 0, 0};
+}
+// The best distance of catalogue index 0..4 (COP1BEST..COP5BEST).
+constexpr IntKey copBest(int index) {
+  return {keys::copBest(index), 0, 0};
 }
 
 inline zx::SettingsStore& store() {

@@ -4,9 +4,9 @@
 #include "engine/Audio.h"
 
 namespace {
-constexpr const char* kFiles[SoundManager::kCount] = {"warning.ogg",   "coptersound1.ogg", "coptersound2.ogg",
-                                                      "explosion.ogg", "coin.ogg",         "click.ogg",
-                                                      "woosh.ogg",     "boost.ogg"};
+constexpr const char* kFiles[SoundManager::kCount] = {
+    "warning.ogg", "coptersound1.ogg", "coptersound2.ogg", "explosion.ogg", "coin.ogg",
+    "click.ogg",   "woosh.ogg",        "boost.ogg",        "refused.ogg",   "newbest.ogg"};
 constexpr const char* kMusic = "bgm.ogg";
 
 bool inRange(int sound) {

@@ -1,4 +1,4 @@
-// The game's one front end for its eight effects and the music. It honours
+// The game's one front end for its ten effects and the music. It honours
 // the "SOUND" setting, remembers each effect's last id so a loop can be
 // stopped, and keeps a playing flag per effect that outlives a one-shot
 // sound until stopSound (callers use it to cue a sound once per episode).
@@ -9,11 +9,24 @@
 
 class SoundManager {
  public:
-  enum sounds { WARNING = 0, COPTERSOUND1, COPTERSOUND2, EXPLOSION, COIN, CLICK, WOOSH, BOOST };
-  static constexpr int kCount = 8;
+  // REFUSED answers a continue or purchase the coins do not cover; NEWBEST
+  // celebrates a new best distance on the results panel.
+  enum sounds {
+    WARNING = 0,
+    COPTERSOUND1,
+    COPTERSOUND2,
+    EXPLOSION,
+    COIN,
+    CLICK,
+    WOOSH,
+    BOOST,
+    REFUSED,
+    NEWBEST
+  };
+  static constexpr int kCount = 10;
 
   static SoundManager* getInstance();
-  // File name of an effect ("warning.ogg" ...), "" outside 0..7.
+  // File name of an effect ("warning.ogg" ...), "" outside 0..kCount-1.
   static const char* fileFor(int sound);
 
   void playSound(sounds sound, bool loop);
@@ -34,7 +47,7 @@ class SoundManager {
     unsigned effectId = 0;
     bool hasId = false;
   };
-  // An empty slot for an id outside 0..7.
+  // An empty slot for an id outside 0..kCount-1.
   const Slot& slot(int sound) const {
     static const Slot none;
     return sound >= 0 && sound < kCount ? slots_[sound] : none;

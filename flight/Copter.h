@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CopterModels.h"
 #include "engine/Action.h"
 #include "engine/Geometry.h"
 #include "engine/Sprite.h"
@@ -25,9 +26,9 @@ inline constexpr const char* copt[5] = {"copter1", "copter2", "copter3", "copter
 
 class Copter {
  public:
-  // Per-model flight figures, index = copter number.
-  static constexpr float kThrust[5] = {170, 195, 220, 260, 300};
-  static constexpr float kClimbLimit[5] = {10.0f, 10.0f, 10.5f, 11.0f, 12.0f};
+  // Per-model flight figures, index = copter number (`copters::`).
+  static constexpr const auto& kThrust = copters::kThrust;
+  static constexpr const auto& kClimbLimit = copters::kClimbLimit;
   // Collision filter of the copter's fixtures in normal flight.
   static constexpr uint16_t kCategory = category::COPTER;
   static constexpr uint16_t kMask = category::COPTER_MASK;

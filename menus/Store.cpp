@@ -1,8 +1,12 @@
 #include "menus/Store.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "app/CopterModels.h"
 #include "app/GameServices.h"
+#include "app/Refusal.h"
 #include "app/SceneRegistry.h"
 #include "app/SoundManager.h"
 #include "app/Trace.h"
@@ -14,6 +18,10 @@
 
 namespace {
 constexpr int kLast = keys::kCopterCount - 1;
+// The price must end before the chevrons drawn on the right of "cost.png".
+constexpr float kPriceRoom = 0.66f;  // of the button's width, from its left edge
+constexpr zx::Color4B kBarTrack{255, 255, 255, 50};
+constexpr zx::Color4B kBarFill{255, 170, 40, 255};
 
 zx::Ptr<zx::Label> subHeading(const std::string& text, float size) {
   return zx::Label::createWithTTF(text, "fonts/SubHeading.ttf", size);
@@ -53,7 +61,9 @@ bool Store::init() {
   addChild(leftArrow, 10);
 
   current = previous = 0;
-  spacing = static_cast<int>(0.65f * W);
+  // A full visible width apart: on squarer screens the next copter would
+  // otherwise peek in at the edge.
+  spacing = static_cast<int>(std::ceil(W));
   for (int i = 0; i < keys::kCopterCount; ++i) {
     previews[i] = zx::Sprite::createWithSpriteFrameName(cop[i]);
     previews[i]->setPosition(cx + static_cast<float>(i * spacing), origin.y + 0.5f * H);
@@ -92,9 +102,40 @@ bool Store::init() {
     priceLabels[i] = subHeading(zx::formatString("%i", price[i]), 0.07f * H);
     priceLabels[i]->setAnchorPoint(zx::Vec2(0, 0.5f));
     priceLabels[i]->setPosition(buyCoin->getPositionX() + 1.1f * coinW, panelY);
+    // A long price shrinks to end short of the button's chevrons.
+    const float room = buyPos.x + kPriceRoom * bs.width - priceLabels[i]->getPositionX();
+    const float wide = priceLabels[i]->getContentSize().width;
+    if (wide > room && room > 0) priceLabels[i]->setScale(room / wide);
     priceLabels[i]->setVisible(false);
     addChild(priceLabels[i], 4);
   }
+  missingLabel = zx::Label::createWithTTF("", "fonts/SimpleText.ttf", 0.05f * H);
+  missingLabel->setAnchorPoint(zx::Vec2(0.5f, 1));
+  missingLabel->setPosition(cx, buyPos.y - 0.015f * H);
+  missingLabel->setTextColor(zx::Color4B::WHITE);
+  missingLabel->enableOutline(zx::Color4B(40, 30, 70, 255), 2);
+  missingLabel->setVisible(false);
+  addChild(missingLabel, 4);
+
+  // Beside the panel's button, on its right: what the coins buy.
+  const char* figureNames[2] = {"Climb", "Thrust"};
+  const float rowY[2] = {panelY + 0.03f * H, panelY - 0.03f * H};
+  const float barH = 0.022f * H, barW = 0.15f * W;
+  const float captionX = cx + 0.5f * bs.width + 0.04f * W;
+  figureBars = zx::DrawNode::create();
+  addChild(figureBars, 4);
+  float captionWide = 0;
+  for (int f = 0; f < 2; ++f) {
+    figureCaptions[f] = zx::Label::createWithTTF(figureNames[f], "fonts/SimpleText.ttf", 0.04f * H);
+    figureCaptions[f]->setAnchorPoint(zx::Vec2(0, 0.5f));
+    figureCaptions[f]->setTextColor(zx::Color4B::WHITE);
+    figureCaptions[f]->setPosition(captionX, rowY[f]);
+    captionWide = std::max(captionWide, figureCaptions[f]->getContentSize().width);
+    addChild(figureCaptions[f], 4);
+  }
+  for (int f = 0; f < 2; ++f)
+    barTrack[f] = zx::Rect(captionX + captionWide + 0.01f * W, rowY[f] - 0.5f * barH, barW, barH);
+
   playIcon = zx::Sprite::createWithSpriteFrameName("play.png");
   playIcon->setPosition(cx, panelY);
   addChild(playIcon, 4);
@@ -249,7 +290,9 @@ bool Store::onTouchBegan(zx::Touch& touch) {
     return true;
   }
   const zx::Size bs = buyButton->getContentSize();
-  if (p.x >= buyPos.x && p.x <= buyPos.x + bs.width && p.y >= buyPos.y && p.y <= buyPos.y + bs.height) buy();
+  if (p.x >= buyPos.x && p.x <= buyPos.x + bs.width && p.y >= buyPos.y && p.y <= buyPos.y + bs.height &&
+      !buy() && !avail[current])
+    refusePurchase();
   if (ui::insideNode(selectButton.get(), p)) select();
   if (touchesArrow(leftArrow.get(), p)) {
     showPrevious();
@@ -313,6 +356,31 @@ void Store::refreshPanel() {
     priceLabels[i]->setVisible(!owned && i == current);
     nameLabels[i]->setVisible(i == current);
   }
+  if (owned || current != previousShown_) missingLabel->setVisible(false);
+  previousShown_ = current;
+  showFigures();
+}
+
+float Store::barFill(const float (&figures)[keys::kCopterCount], int copter) {
+  const auto [least, most] = std::minmax_element(std::begin(figures), std::end(figures));
+  if (!(*most > *least)) return 1.0f;
+  return 0.2f + 0.8f * (figures[copter] - *least) / (*most - *least);
+}
+
+void Store::showFigures() {
+  figureBars->clear();
+  const float fills[2] = {barFill(copters::kClimbLimit, current), barFill(copters::kThrust, current)};
+  for (int f = 0; f < 2; ++f) {
+    const zx::Rect& t = barTrack[f];
+    figureBars->drawSolidRect(t.origin, zx::Vec2(t.getMaxX(), t.getMaxY()), kBarTrack);
+    figureBars->drawSolidRect(t.origin, zx::Vec2(t.getMinX() + fills[f] * t.size.width, t.getMaxY()),
+                              kBarFill);
+  }
+}
+
+void Store::refusePurchase() {
+  ui::refuse({buyButton.get(), buyCoin.get(), priceLabels[current].get()}, missingLabel.get(),
+             price[current] - coins);
 }
 
 void Store::showBalance() {

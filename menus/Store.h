@@ -7,6 +7,7 @@
 #include <array>
 
 #include "app/ProfileKeys.h"
+#include "engine/DrawNode.h"
 #include "menus/MenuScreen.h"
 
 inline constexpr const char* names[keys::kCopterCount] = {"Zephyrix", "Classic", "The Bird", "Metal Hawk",
@@ -39,6 +40,14 @@ class Store : public MenuScreen {
   void refreshPanel();
   // The balance label, " 123", and its coin.
   void showBalance();
+  // The climb and thrust bars of the copter shown.
+  void showFigures();
+  // A buy the balance does not cover: the price shakes, a soft "no", and
+  // the coins missing under the button.
+  void refusePurchase();
+  // How much of a full bar a figure fills: the weakest model a fifth, the
+  // strongest all of it, the rest in proportion.
+  static float barFill(const float (&figures)[keys::kCopterCount], int copter);
   // Opens the arrows again once the previews stand where the slide sent them.
   void update(float dt) override;
 
@@ -62,6 +71,11 @@ class Store : public MenuScreen {
   std::array<zx::Ptr<zx::Label>, keys::kCopterCount> nameLabels;
   std::array<zx::Ptr<zx::Sprite>, keys::kCopterCount> previews;
   zx::Ptr<zx::Label> coinsLabel;
+  zx::Ptr<zx::Label> missingLabel;
+  // "Climb" and "Thrust" with their bars (a track and its fill).
+  std::array<zx::Ptr<zx::Label>, 2> figureCaptions;
+  zx::Ptr<zx::DrawNode> figureBars;
+  zx::Rect barTrack[2];
   std::array<bool, keys::kCopterCount> avail{};
   zx::Vec2 buyPos;
   int current = 0;
@@ -76,4 +90,7 @@ class Store : public MenuScreen {
   std::array<float, keys::kCopterCount> slideGoals{};  // x each preview is sliding to
   bool leftPressed = false, rightPressed = false, startRun = false;
   bool saved = false;
+
+ private:
+  int previousShown_ = 0;  // the copter the panel last showed
 };

@@ -1,8 +1,11 @@
 #include "overlays/GameOverLayer.h"
 
+#include <tuple>
+
 #include "app/BlankScreen.h"
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
+#include "app/Refusal.h"
 #include "app/SceneRegistry.h"
 #include "app/SoundManager.h"
 #include "app/Trace.h"
@@ -20,6 +23,9 @@
 
 namespace {
 constexpr const char* kGameOverTimer = "gameOver";
+constexpr zx::Color4B kFigure{255, 255, 0, 255};
+constexpr zx::Color4B kBestFigure{120, 255, 110, 255};  // a new best: fresh green
+constexpr zx::Color4B kNewBest{255, 190, 40, 255};
 
 zx::Ptr<zx::Label> makeLabel(const std::string& text, const char* font, float size, zx::Vec2 anchor,
                              zx::Vec2 position, zx::Color4B colour) {
@@ -120,6 +126,20 @@ bool GameOverLayer::init() {
   homeBg->setPosition(homePos);
   homeButton->setPosition(homePos);
   addChild(homeButton);
+  retryWide = retryPos;
+  homeWide = homePos;
+  // Without continue between them: a button's width apart, about the middle.
+  const float closeGap = retryBg->getContentSize().width;
+  retryClose = zx::Vec2(cx - closeGap, retryPos.y);
+  homeClose = zx::Vec2(cx + closeGap, retryPos.y);
+
+  // In the caption's place (no room under the button on the panel), as
+  // large as fits between retry and home.
+  missingLabel = makeLabel("", "fonts/SimpleText.ttf", 0.06f * H, zx::Vec2(0.5f, 0.5f),
+                           continueCaption->getPosition(), zx::Color4B::WHITE);
+  missingLabel->enableOutline(zx::Color4B(40, 30, 70, 255), 2);
+  missingLabel->setVisible(false);
+  addChild(missingLabel);
 
   const zx::Color4B yellow(zx::Color3B::YELLOW);
   const zx::Vec2 left(0, 0);
@@ -132,6 +152,11 @@ bool GameOverLayer::init() {
   addChild(distanceValue);
   addChild(bestValue);
   addChild(balanceValue);
+  newBestLabel =
+      makeLabel("New best!", "fonts/SubHeading.ttf", 0.06f * H, zx::Vec2(0, 0.5f), zx::Vec2(cx, 0), kNewBest);
+  newBestLabel->enableOutline(zx::Color4B(90, 30, 0, 255), 2);
+  newBestLabel->setVisible(false);
+  addChild(newBestLabel);
 
   // Retry first; continue is one key down, home one to the right.
   focus = ui::FocusRing::attach(this, began, ended);
@@ -152,6 +177,8 @@ void GameOverLayer::writeTrace(Trace::Writer& w) const {
   w.Int(records.continuesUsed);
   w.Key("pendingAd");
   w.String(videoAdPending ? "video" : fullscreenAdPending ? "fullscreen" : "none");
+  w.Key("newBest");
+  w.String(records.newBest ? "best" : records.newCopterBest ? "copter" : "none");
   w.EndObject();
 }
 
@@ -215,9 +242,25 @@ void GameOverLayer::showResults() {
     n->setVisible(offerContinue);
   }
   if (offerContinue) continueButton->setOpacity(records.canPayForContinue() ? 255 : 128);
+  missingLabel->setVisible(false);
+  continueCaption->setVisible(offerContinue);
+  for (auto [bg, icon, at] :
+       {std::tuple{retryBg.get(), retryButton.get(), offerContinue ? retryWide : retryClose},
+        std::tuple{homeBg.get(), homeButton.get(), offerContinue ? homeWide : homeClose}}) {
+    bg->setPosition(at);
+    icon->setPosition(at);
+  }
   distanceValue->setString(zx::formatString("%im", records.runDistance));
   bestValue->setString(zx::formatString("%im", records.bestDistance));
   balanceValue->setString(zx::formatString("%i", records.coinBalance));
+
+  // A new best, overall or for the copter flown (equal counts).
+  bestValue->setTextColor(records.newBest ? kBestFigure : kFigure);
+  newBestLabel->setVisible(records.newBest || records.newCopterBest);
+  newBestLabel->setString(records.newBest ? "New best!" : "New copter best!");
+  const float gap = 0.4f * bestValue->getContentSize().height;
+  newBestLabel->setPosition(bestValue->getPositionX() + bestValue->getContentSize().width + gap,
+                            bestValue->getPositionY() + 0.5f * bestValue->getContentSize().height);
 }
 
 void GameOverLayer::gameOver(float) {
@@ -233,6 +276,8 @@ void GameOverLayer::gameOver(float) {
   }
   setVisible(true);
   focus->restart();
+  if (records.newBest || records.newCopterBest)
+    SoundManager::getInstance()->playSound(SoundManager::NEWBEST, false);
   runAction(zx::EaseBackOut::create(zx::MoveBy::create(0.25f, zx::Vec2(0, -visibleSize.height))));
   if (videoAdPending) {
     services->showVideoAd();
@@ -271,8 +316,18 @@ bool GameOverLayer::onTouchBegan(zx::Touch& touch) {
   const zx::Vec2 c = continueButton->getPosition();
   const zx::Size cs = continueButton->getContentSize();
   if (p.x >= c.x && p.x <= c.x + cs.width && p.y >= c.y && p.y <= c.y + cs.height &&
-      continueButton->getOpacity() == 255 && continueButton->isVisible()) {
-    continueRun();
+      continueButton->isVisible()) {
+    if (records.canPayForContinue()) {
+      continueRun();
+    } else {
+      ui::refuse({continueButton.get(), priceCoin.get(), priceLabel.get()}, missingLabel.get(),
+                 records.continuePrice - records.coinBalance);
+      const float room =
+          homeBg->getPositionX() - retryBg->getPositionX() - 1.2f * retryBg->getContentSize().width;
+      const float wide = missingLabel->getContentSize().width;
+      missingLabel->setScale(wide > room && room > 0 ? room / wide : 1.0f);
+      continueCaption->setVisible(false);
+    }
   }
   return true;
 }

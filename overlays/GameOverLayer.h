@@ -74,4 +74,12 @@ class GameOverLayer : public RunEndPanel {
   zx::Ptr<zx::Label> priceLabel;
   zx::Ptr<zx::Sprite> retryButton;
   zx::Ptr<zx::Sprite> homeButton;
+  // "New best!" (or "New copter best!") beside the best figure, which is
+  // highlighted for an overall one.
+  zx::Ptr<zx::Label> newBestLabel;
+  // How many coins a refused continue is short of, under its button.
+  zx::Ptr<zx::Label> missingLabel;
+  // Retry and home: either side of the continue button while it is offered,
+  // close together once it is not.
+  zx::Vec2 retryWide, homeWide, retryClose, homeClose;
 };

@@ -66,9 +66,19 @@ void RunRecords::writeRecords() {
   creditedCoins_ = std::max(creditedCoins_, runCoins);
 
   bestDistance = profile::get(profile::BESTSCORE);
+  newBest = runDistance > 0 && runDistance >= bestDistance;
   if (runDistance > bestDistance) {
     bestDistance = runDistance;
     profile::set(profile::BESTSCORE, bestDistance);
+  }
+  newCopterBest = false;
+  if (keys::isCopterIndex(copterIndex)) {
+    copterBest = profile::get(profile::copBest(copterIndex));
+    newCopterBest = runDistance > 0 && runDistance >= copterBest;
+    if (runDistance > copterBest) {
+      copterBest = runDistance;
+      profile::set(profile::copBest(copterIndex), copterBest);
+    }
   }
 }
 

@@ -61,6 +61,12 @@ class RunRecords {
   int gravityContacts = 0;
   int copterIndex = 0;
   std::array<int, 5> copterDistances{};
+  // Whether the run as it last ended reached the best distance, or the
+  // flown copter's own best (reaching a best counts: an equal run too; a run
+  // of 0 m never does), and that copter's best after it.
+  bool newBest = false;
+  bool newCopterBest = false;
+  int copterBest = 0;
 
  private:
   void writeRecords();

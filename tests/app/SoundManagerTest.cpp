@@ -111,7 +111,7 @@ TEST_F(SoundManagerTest, StopWithoutIdOnlyClearsAndIgnoresSoundSetting) {
 }
 
 TEST_F(SoundManagerTest, OutOfRangeIdsAreIgnored) {
-  for (int bad : {-1, 8, 1000}) {
+  for (int bad : {-1, SoundManager::kCount, 1000}) {
     const auto s = static_cast<SoundManager::sounds>(bad);
     sm->playSound(s, true);
     sm->stopSound(s);

@@ -90,7 +90,8 @@ struct SoundFile {
 // through everything else.
 const SoundFile kEffects[] = {{"explosion.ogg", false, 0.3}, {"coin.ogg", false, 0.1},
                               {"click.ogg", false, 0.02},    {"woosh.ogg", false, 0.2},
-                              {"boost.ogg", false, 0.3},     {"warning.ogg", false, 0.5}};
+                              {"boost.ogg", false, 0.3},     {"warning.ogg", false, 0.5},
+                              {"refused.ogg", false, 0.2},   {"newbest.ogg", false, 0.4}};
 // The rotor loops: one of them drones through the whole flight, so they are a
 // bed under the music rather than effects.
 const SoundFile kRotors[] = {{"coptersound1.ogg", true, 1.0}, {"coptersound2.ogg", true, 1.0}};

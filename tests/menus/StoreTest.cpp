@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include "MenuFixture.h"
+#include "app/CopterModels.h"
 #include "app/ProfileKeys.h"
+#include "app/Refusal.h"
 #include "engine/Format.h"
 #include "menus/Store.h"
 
@@ -100,11 +102,63 @@ TEST_F(StoreTest, BuyingNeedsTheWholePriceAndNeverBuysTwice) {
   }
 }
 
+// A buy the coins do not cover answers: the price shakes and comes back,
+// a soft "no" sounds, a line under the button counts the coins missing
+// until another copter is shown; nothing is spent.
+TEST_F(StoreTest, ARefusedBuyShakesThePriceAndCountsTheCoinsMissing) {
+  Store* s = openWith(100);
+  browseTo(s, 1);  // 250 coins
+  const zx::Vec2 rest = s->buyButton->getPosition();
+  tap(buyCentre(s));
+  EXPECT_FALSE(s->avail[1]);
+  EXPECT_EQ(s->coins, 100);
+  EXPECT_EQ(effects("refused"), 1);
+  for (zx::Node* n : {static_cast<zx::Node*>(s->buyButton.get()), static_cast<zx::Node*>(s->buyCoin.get()),
+                      static_cast<zx::Node*>(s->priceLabels[1].get())})
+    EXPECT_TRUE(ui::shaking(n));
+  EXPECT_TRUE(s->missingLabel->isVisible());
+  EXPECT_EQ(s->missingLabel->getString(), "150 more coins needed");
+  tap(buyCentre(s));
+  EXPECT_EQ(effects("refused"), 2) << "every refused press answers";
+  frames(30);
+  EXPECT_FALSE(ui::shaking(s->buyButton.get()));
+  EXPECT_EQ(s->buyButton->getPosition(), rest);
+  EXPECT_TRUE(s->missingLabel->isVisible()) << "stays while the copter shows";
+  browseTo(s, 2);
+  EXPECT_FALSE(s->missingLabel->isVisible());
+}
+
+// Each copter's climb and thrust as bars: the weakest model a fifth of the
+// bar, the strongest all of it; equal figures, equal bars.
+TEST_F(StoreTest, BarsShowWhatEachCopterFlies) {
+  const struct Case {
+    int copter;
+    float climb, thrust;
+  } cases[] = {{0, 0.2f, 0.2f}, {1, 0.2f, 0.2f + 0.8f * 25 / 130}, {4, 1.0f, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copter);
+    EXPECT_FLOAT_EQ(Store::barFill(copters::kClimbLimit, c.copter), c.climb);
+    EXPECT_FLOAT_EQ(Store::barFill(copters::kThrust, c.copter), c.thrust);
+  }
+  Store* s = openWith(0);
+  const auto first = s->figureBars->triangles().size();
+  EXPECT_GT(first, 0u);
+  auto fillEnd = [&] {
+    float x = 0;
+    for (const auto& v : s->figureBars->triangles())
+      if (v.color == zx::Color4B{255, 170, 40, 255}) x = std::max(x, v.pos.x);
+    return x;
+  };
+  const float weakest = fillEnd();
+  browseTo(s, 4);
+  EXPECT_GT(fillEnd(), weakest) << "the bars follow the copter shown";
+}
+
 TEST_F(StoreTest, ArrowsWaitWhileThePreviewsSlide) {
   Store* s = openWith(0);
   const float x0 = s->previews[0]->getPositionX();
   const float spacing = static_cast<float>(s->spacing);
-  EXPECT_EQ(s->spacing, static_cast<int>(0.65f * 2560));
+  EXPECT_EQ(s->spacing, 2560) << "a visible width: no neighbour peeks in";
 
   tap(s->leftArrow->getPosition());
   EXPECT_EQ(s->current, 0) << "nothing before the first copter";

@@ -7,6 +7,7 @@
 
 #include "UiFixture.h"
 #include "app/ProfileKeys.h"
+#include "app/Refusal.h"
 #include "overlays/GameOverLayer.h"
 
 namespace {
@@ -14,6 +15,11 @@ namespace {
 class GameOverPanelTest : public UiFixture {
  protected:
   static int get(const char* key) { return zx::SettingsStore::getInstance().getIntegerForKey(key, 0); }
+  int played(const char* file) const {
+    return static_cast<int>(std::count_if(audio.calls.begin(), audio.calls.end(), [&](const std::string& c) {
+      return c.find(std::string("playEffect ") + file) != std::string::npos;
+    }));
+  }
 };
 
 TEST_F(GameOverPanelTest, ShowsTheRunTheBestAndTheBalance) {
@@ -52,7 +58,10 @@ TEST_F(GameOverPanelTest, ContinueButtonTakesAPressOnlyAtTheFullPrice) {
     TearDown();
     SetUp();
     profile::set(profile::TOTALCOINS, c.before);
+    auto scene = zx::Scene::create();
     auto layer = GameOverLayer::create();
+    scene->addChild(layer);
+    zx::Director::getInstance().runWithScene(scene);
     layer->records.endRun({300, c.runCoins, 5.0f});
     layer->showResults();
     layer->setVisible(true);
@@ -64,8 +73,78 @@ TEST_F(GameOverPanelTest, ContinueButtonTakesAPressOnlyAtTheFullPrice) {
     layer->onTouchEnded(t);
     EXPECT_EQ(layer->records.continuesUsed, c.allowed ? 1 : 0);
     EXPECT_EQ(get("TOTALCOINS"), c.after);
-    EXPECT_EQ(clicks(), 0) << "continue makes no click, the dimmed button no sound at all";
+    EXPECT_EQ(clicks(), 0) << "continue makes no click";
+    // A refused press answers: the price shakes, a soft "no", the coins missing.
+    EXPECT_EQ(played("refused.ogg"), c.allowed ? 0 : 1);
+    EXPECT_EQ(ui::shaking(layer->continueButton.get()), !c.allowed);
+    EXPECT_EQ(layer->missingLabel->isVisible(), !c.allowed);
+    if (!c.allowed) {
+      EXPECT_EQ(layer->missingLabel->getString(), "1 more coin needed");
+      EXPECT_FALSE(layer->continueCaption->isVisible()) << "the line takes the caption's place";
+      const zx::Vec2 rest = layer->continueButton->getPosition();
+      frames(30);
+      EXPECT_FALSE(ui::shaking(layer->continueButton.get()));
+      EXPECT_EQ(layer->continueButton->getPosition(), rest) << "back where it stood";
+    }
   }
+}
+
+// A run that reaches the best (equal counts) or the copter's own best says
+// so with a line, a sound when the panel comes down and, for the best, the
+// figure highlighted; a shorter run shows none of it.
+TEST_F(GameOverPanelTest, ANewBestIsCelebrated) {
+  struct Case {
+    const char* what;
+    int best, copterBest, distance;
+    const char* line;  // null: no line
+    bool highlighted;
+  } cases[] = {
+      {"past the best", 300, 300, 400, "New best!", true},
+      {"equal to the best", 400, 100, 400, "New best!", true},
+      {"the copter's best only", 900, 100, 400, "New copter best!", false},
+      {"short of both", 900, 500, 400, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    profile::set(profile::BESTSCORE, c.best);
+    profile::set(profile::copBest(0), c.copterBest);
+    auto scene = zx::Scene::create();
+    auto layer = GameOverLayer::create();
+    scene->addChild(layer);
+    zx::Director::getInstance().runWithScene(scene);
+    layer->records.runDistance = c.distance;
+    layer->Stop();
+    EXPECT_EQ(layer->newBestLabel->isVisible(), c.line != nullptr);
+    if (c.line) {
+      EXPECT_EQ(layer->newBestLabel->getString(), c.line);
+    }
+    EXPECT_EQ(layer->bestValue->getTextColor() != layer->distanceValue->getTextColor(), c.highlighted);
+    EXPECT_EQ(played("newbest.ogg"), 0) << "not over the crash";
+    frames(61);
+    EXPECT_EQ(played("newbest.ogg"), c.line ? 1 : 0) << "with the panel";
+  }
+}
+
+// After a continue the panel offers retry and home only: they close up
+// about the middle instead of leaving the continue's place empty.
+TEST_F(GameOverPanelTest, WithoutContinueRetryAndHomeCloseUp) {
+  profile::set(profile::TOTALCOINS, 500);
+  auto layer = GameOverLayer::create();
+  layer->records.endRun({300, 0, 5.0f});
+  layer->showResults();
+  const float wide = layer->homeButton->getPositionX() - layer->retryButton->getPositionX();
+  const float cx = zx::Director::getInstance().getVisibleOrigin().x + 0.5f * 2560;
+  layer->continueRun();
+  layer->records.endRun({600, 0, 9.0f});
+  layer->showResults();
+  const float close = layer->homeButton->getPositionX() - layer->retryButton->getPositionX();
+  EXPECT_LT(close, 0.6f * wide);
+  EXPECT_GE(close, layer->retryBg->getContentSize().width) << "still apart";
+  EXPECT_FLOAT_EQ(0.5f * (layer->homeButton->getPositionX() + layer->retryButton->getPositionX()), cx);
+  EXPECT_EQ(layer->retryBg->getPosition(), layer->retryButton->getPosition());
+  EXPECT_EQ(layer->homeBg->getPosition(), layer->homeButton->getPosition());
 }
 
 // The count a continue takes back earns its ad again when the run ends again.

@@ -156,6 +156,52 @@ TEST_F(RunRecordsTest, ASecondEndOfTheSameRunIsIgnored) {
   EXPECT_EQ(get("TOTALCOINS"), 5);
 }
 
+// A run that reaches the best (an equal one too) is a new best; so is one
+// that reaches the flown copter's own best, which the other copters' runs
+// leave alone. A continued run that goes further is the new best again.
+TEST_F(RunRecordsTest, NewBestsOverallAndForTheCopterFlown) {
+  struct Case {
+    const char* what;
+    int best, copterBest, copter, distance;
+    bool newBest, newCopterBest;
+    int bestAfter, copterBestAfter;
+  } cases[] = {
+      {"short of both", 500, 300, 0, 200, false, false, 500, 300},
+      {"the copter's best only", 500, 300, 0, 400, false, true, 500, 400},
+      {"equal to the best", 500, 500, 0, 500, true, true, 500, 500},
+      {"past both", 500, 300, 2, 800, true, true, 800, 800},
+      {"a first run of 0 m", 0, 0, 0, 0, false, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    openProfile();
+    profile::set(profile::BESTSCORE, c.best);
+    profile::set(profile::COPNUM, c.copter);
+    profile::set(profile::copOwned(c.copter), true);
+    profile::set(profile::copBest(c.copter), c.copterBest);
+    profile::set(profile::copBest((c.copter + 1) % keys::kCopterCount), 5000);
+    RunRecords records;
+    records.endRun({c.distance, 0, 10.0f});
+    EXPECT_EQ(records.newBest, c.newBest);
+    EXPECT_EQ(records.newCopterBest, c.newCopterBest);
+    EXPECT_EQ(get("BESTSCORE"), c.bestAfter);
+    EXPECT_EQ(profile::get(profile::copBest(c.copter)), c.copterBestAfter);
+    EXPECT_EQ(records.copterBest, c.copterBestAfter);
+    EXPECT_EQ(profile::get(profile::copBest((c.copter + 1) % keys::kCopterCount)), 5000);
+  }
+
+  openProfile();
+  profile::set(profile::BESTSCORE, 300);
+  RunRecords records;
+  records.endRun({200, 0, 10.0f});
+  EXPECT_FALSE(records.newBest);
+  records.coinBalance = records.continuePrice;
+  records.payForContinue();
+  records.endRun({450, 0, 20.0f});
+  EXPECT_TRUE(records.newBest) << "the continued run went past the best";
+  EXPECT_EQ(get("BESTSCORE"), 450);
+}
+
 // Counters at the top of the int range stay there (no wrap to negative
 // games and coins), and a stored balance below 0 counts as 0.
 TEST_F(RunRecordsTest, OutOfRangeCountersSaturateAndTheBalanceNeverGoesNegative) {

@@ -217,6 +217,9 @@ inline void writeProfile(const std::string& path, const std::map<std::string, lo
 
 // Touch positions at 1280 x 720 as fractions from the lower-left corner.
 constexpr const char* kRetry = "0.306 0.294";
+// Retry once the run's continue is used: with no continue between them,
+// retry and home stand close together.
+constexpr const char* kRetryAlone = "0.436 0.294";
 constexpr const char* kHome = "0.672 0.294";
 constexpr const char* kContinue = "0.49 0.206";
 

@@ -76,7 +76,7 @@ Script soakScript(int runs) {
         s.at(start + 495, "key up left");
         s.at(start + 650, "key down right");
         s.runEnds += 2;
-        s.touch(start + 1000, kRetry);
+        s.touch(start + 1000, kRetryAlone);
         start += 1003;
         break;
       case 3:

@@ -1,74 +1,52 @@
 #include "app/AchievementCatalogue.h"
 
+#include "app/AchievementTable.h"
 #include "app/ProfileKeys.h"
 #include "engine/Format.h"
 
 namespace {
-constexpr const char* kConditions[25] = {
-    "Finish your first run",
-    "Fly 500 m in one run",
-    "Fly 1000 m in one run",
-    "Fly 2000 m in one run",
-    "Fly 3000 m in one run",
-    "Play 25 runs and fly 15000 m in all",
-    "Play 50 runs and fly 40000 m in all",
-    "Play 100 runs and fly 100000 m in all",
-    "Play 125 runs and fly 150000 m in all",
-    "Fly 1000 m in one run without picking up a coin",
-    "Fly 2000 m in one run without picking up a coin",
-    "Fly 2000 m or more in 10 runs",
-    "Fly 3000 m or more in 5 runs",
-    "Pick up 100 coins in one run",
-    "Pick up 200 coins in one run",
-    "Fly 3000 m in all with the Zephyrix",
-    "Fly 3000 m in all with the Classic",
-    "Fly 3000 m in all with The Bird",
-    "Fly 3000 m in all with the Metal Hawk",
-    "Fly 3000 m in all with the Rotor Car",
-    "Stay in gravity fields for 50 physics steps",
-    "Hold 4000 coins at the end of a run",
-    "Own all five copters",
-    "Finish the story",
-    "Finish the story three times",
-};
-
 std::string of(int value, int target, const char* unit) {
   return zx::formatString("%i / %i %s", value, target, unit);
 }
-
-// Pairs of games played and total distance for rows 6-9.
-constexpr int kVeteran[4][2] = {{25, 15000}, {50, 40000}, {100, 100000}, {125, 150000}};
 }  // namespace
 
-const char* achievementCondition(int number) {
-  return number >= 1 && number <= 25 ? kConditions[number - 1] : "";
-}
-
 AchievementProgress achievementProgress(int number) {
+  using achievement::Counts;
   AchievementProgress p;
+  const achievement::Row* r = achievement::row(number);
+  if (!r) return p;
   p.counts = true;
-  if (number >= 6 && number <= 9) {
-    const int* goal = kVeteran[number - 6];
-    p.text = of(profile::get(profile::NOGAMES), goal[0], "runs") + ",  " +
-             of(profile::get(profile::TOTALSCORE), goal[1], "m");
-  } else if (number == 12) {
-    p.text = of(profile::get(profile::TEN2000), 10, "runs");
-  } else if (number == 13) {
-    p.text = of(profile::get(profile::FIVE3000), 5, "runs");
-  } else if (number >= 16 && number <= 20) {
-    p.text = of(profile::get(profile::copDistance(number - 16)), 3000, "m");
-  } else if (number == 21) {
-    p.text = of(profile::get(profile::GRCOLL), 50, "steps");
-  } else if (number == 22) {
-    p.text = of(profile::get(profile::TOTALCOINS), 4000, "coins");
-  } else if (number == 23) {
-    int owned = 0;
-    for (int i = 0; i < keys::kCopterCount; ++i) owned += profile::get(profile::copOwned(i)) ? 1 : 0;
-    p.text = of(owned, keys::kCopterCount, "copters");
-  } else if (number == 24 || number == 25) {
-    p.text = of(profile::get(profile::GAMECOMP), number == 24 ? 1 : 3, "times");
-  } else {
-    p.counts = false;
+  switch (r->counts) {
+    case Counts::GamesAndDistance:
+      p.text = of(profile::get(profile::NOGAMES), r->target, "runs") + ",  " +
+               of(profile::get(profile::TOTALSCORE), r->total, "m");
+      break;
+    case Counts::RunsOver2000:
+      p.text = of(profile::get(profile::TEN2000), r->target, "runs");
+      break;
+    case Counts::RunsOver3000:
+      p.text = of(profile::get(profile::FIVE3000), r->target, "runs");
+      break;
+    case Counts::CopterDistance:
+      p.text = of(profile::get(profile::copDistance(r->copter)), r->target, "m");
+      break;
+    case Counts::GravitySteps:
+      p.text = of(profile::get(profile::GRCOLL), r->target, "steps");
+      break;
+    case Counts::CoinBalance:
+      p.text = of(profile::get(profile::TOTALCOINS), r->target, "coins");
+      break;
+    case Counts::CoptersOwned: {
+      int owned = 0;
+      for (int i = 0; i < keys::kCopterCount; ++i) owned += profile::get(profile::copOwned(i)) ? 1 : 0;
+      p.text = of(owned, r->target, "copters");
+      break;
+    }
+    case Counts::StoryFinished:
+      p.text = of(profile::get(profile::GAMECOMP), r->target, "times");
+      break;
+    default:
+      p.counts = false;  // a single-run feat
   }
   return p;
 }

@@ -1,12 +1,9 @@
-// What the desktop achievements list says about each achievement: its
-// condition in plain words and, for the ones that count something, the
-// player's figure against the target, read from the profile.
+// What the desktop achievements list says about each achievement besides
+// its row of the table: for the ones that count something, the player's
+// figure against the target, read from the profile.
 #pragma once
 
 #include <string>
-
-// Achievement 1..25; "" outside.
-const char* achievementCondition(int number);
 
 struct AchievementProgress {
   bool counts = false;  // false: a single-run feat, nothing to count

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AchievementCatalogue.h"
+#include "app/AchievementTable.h"
 #include "app/GameServices.h"
 #include "app/LocalGameServices.h"
 #include "app/Toast.h"
@@ -173,7 +174,7 @@ void AchievementsOverlay::showPage(int index) {
     const float x = left + mark * 1.6f;
     rows->addChild(text(zx::formatString("%d.  %s", number, titles[i].c_str()), "fonts/SubHeading.ttf",
                         rowH * 0.4f, zx::Vec2(0, 0.5f), zx::Vec2(x, line1), on ? kGoldText : kLockedText));
-    auto condition = text(achievementCondition(number), "fonts/SimpleText.ttf", rowH * 0.31f,
+    auto condition = text(achievement::row(number)->condition, "fonts/SimpleText.ttf", rowH * 0.31f,
                           zx::Vec2(0, 0.5f), zx::Vec2(x, line2), kCondition);
     rows->addChild(condition);
 

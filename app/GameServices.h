@@ -6,7 +6,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 class GameServices {
  public:
@@ -30,15 +29,3 @@ class GameServices {
   virtual void showVideoAd() = 0;
   virtual void setAnalyticsScreenName(const std::string& name) = 0;
 };
-
-// The 25 achievement identifiers (configuration), index 0 = achievement 1.
-const std::vector<std::string>& achievementIds();
-// Display titles for the desktop achievements overlay, same order.
-const std::vector<std::string>& achievementTitles();
-
-// Asks the bridge to unlock achievement 1..25 (others are ignored) and notes
-// the number for the frame's trace. Every unlock of the game goes through here;
-// none goes while the profile store is in a scratch (nothing is saved then).
-void sendAchievementUnlock(int number);
-// The numbers sent since the last call, in the order sent.
-std::vector<int> takeAchievementsSent();

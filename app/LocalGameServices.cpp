@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "app/AchievementTable.h"
 #include "app/AchievementsOverlay.h"
 #include "app/Toast.h"
 #include "engine/Log.h"

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/GameServices.h"
+#include "app/AchievementUnlock.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AchievementUnlock.h"
 #include "app/AppDelegate.h"
 #include "app/AssetCheck.h"
 #include "app/CommandLine.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/AchievementTable.h"
+#include "app/AchievementUnlock.h"
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
 
@@ -78,8 +80,10 @@ bool Credits::init() {
 void Credits::checkCompletionAchievements() {
   if (!GameServices::getInstance()->isSignedIn()) return;
   const int completed = profile::get(profile::GAMECOMP);
-  if (completed == 1) sendAchievementUnlock(24);
-  if (completed == 3) sendAchievementUnlock(25);
+  for (int number = 1; number <= achievement::kCount; ++number) {
+    const achievement::Row& r = *achievement::row(number);
+    if (r.counts == achievement::Counts::StoryFinished && holds(r, completed)) sendAchievementUnlock(number);
+  }
 }
 
 bool Credits::onTouchBegan(zx::Touch& touch) {

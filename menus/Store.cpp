@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/AchievementTable.h"
+#include "app/AchievementUnlock.h"
 #include "app/CopterModels.h"
 #include "app/GameServices.h"
 #include "app/Refusal.h"
@@ -217,10 +219,13 @@ void Store::save() {
     profile::Transaction together(profile::store());
     for (int i = 0; i < keys::kCopterCount; ++i) profile::set(profile::copOwned(i), avail[i]);
   }
-  bool all = true;
-  for (bool owned : avail) all = all && owned;
+  int owned = 0;
+  for (bool has : avail) owned += has ? 1 : 0;
   // Sent signed in or not: the bridge drops it while signed out.
-  if (all) sendAchievementUnlock(23);
+  for (int number = 1; number <= achievement::kCount; ++number) {
+    const achievement::Row& r = *achievement::row(number);
+    if (r.counts == achievement::Counts::CoptersOwned && holds(r, owned)) sendAchievementUnlock(number);
+  }
   unscheduleUpdate();
   saved = true;
 }

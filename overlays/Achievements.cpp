@@ -1,38 +1,47 @@
 #include "overlays/Achievements.h"
 
+#include "app/AchievementTable.h"
+#include "app/AchievementUnlock.h"
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
 
+namespace {
+// Whether a row holds on the figures of a run end.
+bool holdsAtRunEnd(const achievement::Row& r, const RunFigures& f) {
+  using achievement::Counts;
+  switch (r.counts) {
+    case Counts::FirstRun:
+      return holds(r, f.gamesPlayed);
+    case Counts::RunDistance:
+      return holds(r, f.runDistance);
+    case Counts::GamesAndDistance:
+      return holds(r, f.gamesPlayed, f.totalScore);
+    case Counts::CoinlessRun:
+      return f.runCoins == 0 && holds(r, f.runDistance);
+    case Counts::RunsOver2000:
+      return holds(r, f.runsOver2000);
+    case Counts::RunsOver3000:
+      return holds(r, f.runsOver3000);
+    case Counts::RunCoins:
+      return holds(r, f.runCoins);
+    case Counts::CopterDistance:
+      return f.copterIndex == r.copter && holds(r, f.copterDistance);
+    case Counts::GravitySteps:
+      return holds(r, f.gravityContacts);
+    case Counts::CoinBalance:
+      return holds(r, f.coinBalance);
+    case Counts::CoptersOwned:
+    case Counts::StoryFinished:
+      return false;  // the store and the credits check these
+  }
+  return false;
+}
+}  // namespace
+
 std::vector<int> runEndAchievements(const RunFigures& f) {
-  const bool noCoins = f.runCoins == 0;
-  const bool ownDistance = f.copterDistance >= 3000;
-  const bool rows[22] = {
-      f.gamesPlayed == 1,
-      f.runDistance >= 500,
-      f.runDistance >= 1000,
-      f.runDistance >= 2000,
-      f.runDistance >= 3000,
-      f.gamesPlayed >= 25 && f.totalScore >= 15000,
-      f.gamesPlayed >= 50 && f.totalScore >= 40000,
-      f.gamesPlayed >= 100 && f.totalScore >= 100000,
-      f.gamesPlayed >= 125 && f.totalScore >= 150000,
-      f.runDistance >= 1000 && noCoins,
-      f.runDistance >= 2000 && noCoins,
-      f.runsOver2000 >= 10,
-      f.runsOver3000 >= 5,
-      f.runCoins >= 100,
-      f.runCoins >= 200,
-      f.copterIndex == 0 && ownDistance,
-      f.copterIndex == 1 && ownDistance,
-      f.copterIndex == 2 && ownDistance,
-      f.copterIndex == 3 && ownDistance,
-      f.copterIndex == 4 && ownDistance,
-      f.gravityContacts >= 50,
-      f.coinBalance >= 4000,
-  };
   std::vector<int> out;
-  for (int i = 0; i < 22; ++i)
-    if (rows[i]) out.push_back(i + 1);
+  for (int number = 1; number <= achievement::kCount; ++number)
+    if (holdsAtRunEnd(*achievement::row(number), f)) out.push_back(number);
   return out;
 }
 

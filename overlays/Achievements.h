@@ -1,7 +1,7 @@
 // The run-end achievement checks. GameOverLayer::checkAch gathers what the
 // run end has just written and unlocks, through the game-services bridge,
-// every achievement of rows 1-22 whose condition holds, again at every run
-// end (repeats are harmless to the provider).
+// every achievement of the table whose condition holds at a run end (rows
+// 1-22), again at every run end (repeats are harmless to the provider).
 #pragma once
 
 #include <vector>

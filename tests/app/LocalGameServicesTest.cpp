@@ -6,6 +6,8 @@
 
 #include "AppTestSupport.h"
 #include "app/AchievementCatalogue.h"
+#include "app/AchievementTable.h"
+#include "app/AchievementUnlock.h"
 #include "app/AchievementsOverlay.h"
 #include "app/GameServices.h"
 #include "app/LocalGameServices.h"
@@ -272,9 +274,9 @@ TEST(AchievementText, DaysShowAsDayMonthYear) {
 }
 
 TEST(AchievementText, EveryAchievementHasACondition) {
-  for (int n = 1; n <= 25; ++n) EXPECT_GT(std::string(achievementCondition(n)).size(), 10u) << n;
-  EXPECT_STREQ(achievementCondition(0), "");
-  EXPECT_STREQ(achievementCondition(26), "");
+  for (int n = 1; n <= 25; ++n) EXPECT_GT(std::string(achievement::row(n)->condition).size(), 10u) << n;
+  EXPECT_EQ(achievement::row(0), nullptr);
+  EXPECT_EQ(achievement::row(26), nullptr);
   // Single-run feats have nothing to count.
   for (int n : {1, 2, 3, 4, 5, 10, 11, 14, 15}) EXPECT_FALSE(achievementProgress(n).counts) << n;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "app/AchievementUnlock.h"
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/Trace.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "app/AchievementTable.h"
 #include "app/ProfileKeys.h"
 #include "menus/Credits.h"
 #include "menus/Stats.h"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "MenuFixture.h"
+#include "app/AchievementTable.h"
 #include "app/CopterModels.h"
 #include "app/ProfileKeys.h"
 #include "app/Refusal.h"

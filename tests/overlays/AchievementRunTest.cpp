@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "app/AchievementCatalogue.h"
+#include "app/AchievementTable.h"
+#include "app/AchievementUnlock.h"
 #include "app/AchievementsOverlay.h"
 #include "app/GameServices.h"
 #include "app/LocalGameServices.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "app/AchievementUnlock.h"
 #include "app/LocalGameServices.h"
 #include "app/ProfileKeys.h"
 #include "overlays/Achievements.h"

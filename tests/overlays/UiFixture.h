@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AchievementUnlock.h"
 #include "app/GameServices.h"
 #include "app/ResolutionClass.h"
 #include "app/SoundManager.h"

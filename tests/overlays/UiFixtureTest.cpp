@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "app/AchievementUnlock.h"
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
 #include "engine/Random.h"

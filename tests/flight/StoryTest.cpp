@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/AchievementUnlock.h"
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"

@@ -2,8 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AchievementUnlock.h"
 #include "app/GameServices.h"
 #include "app/LocalGameServices.h"
+#include "app/SoundManager.h"
+#include "app/Trace.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SettingsStore.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+#include "obstacles/B2dShapeParser.h"
 
 namespace zxtest {
 
@@ -13,19 +25,48 @@ LocalGameServices& desktopServices() {
   return services;
 }
 
+// Each test starts from a fresh process's state, whatever ran before it in
+// this one (a whole binary runs in one process, in any order).
+class FreshProcessForEachTest : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { resetProcess(); }
+};
+
 class TestProcess : public ::testing::Environment {
  public:
-  void SetUp() override { provideDesktopServices(); }
+  void SetUp() override {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessForEachTest);
+    resetProcess();
+  }
   void TearDown() override { GameServices::setInstance(nullptr); }
 };
 
-// gtest owns the environment and sets it up before the first test.
+// gtest owns the environment and the listener.
 [[maybe_unused]] ::testing::Environment* const registered =
     ::testing::AddGlobalTestEnvironment(new TestProcess);
 }  // namespace
 
 void provideDesktopServices() {
   GameServices::setInstance(&desktopServices());
+}
+
+void resetProcess() {
+  zx::Director::getInstance().reset();
+  zx::SpriteFrameCache::getInstance().removeAll();
+  zx::TextureCache::getInstance().removeAll();
+  zx::FileUtils::getInstance().setAssetRoot(".");
+  zx::FileUtils::getInstance().setSearchPaths({});
+  zx::SettingsStore& store = zx::SettingsStore::getInstance();
+  while (store.inScratch()) store.endScratch();
+  store.close();
+  store.clearWrittenKeys();
+  zx::AudioEngine::getInstance().setDevice(nullptr);
+  SoundManager::getInstance()->resetForTests();
+  zx::seedRandom(1);
+  takeAchievementsSent();
+  Trace::getInstance().close();
+  zx::setLogSink(nullptr);
+  B2dShapeParser::getInstance()->forget();
+  provideDesktopServices();
 }
 
 }  // namespace zxtest

@@ -1,6 +1,11 @@
 #include "app/AssetCheck.h"
 
+#include <cstdio>
+
+#include "engine/AssetLimits.h"
 #include "engine/FileUtils.h"
+#include "engine/ImageIO.h"
+#include "engine/PlistReader.h"
 
 namespace {
 
@@ -35,11 +40,65 @@ std::vector<std::string> missingAssets(const std::string& root, const Resolution
   return missing;
 }
 
-std::string missingAssetsLine(const std::string& root, const ResolutionClass& rc,
-                              const std::vector<std::string>& missing) {
+namespace {
+
+std::string folderLine(const std::string& root, const ResolutionClass& rc, const char* verb,
+                       const std::vector<std::string>& names) {
   std::string paths;
   for (const std::string& p : rc.searchPaths) paths += (paths.empty() ? "" : ", ") + p;
-  std::string line = "asset folder \"" + root + "\" (" + rc.logLine + ": " + paths + ") lacks";
-  for (size_t i = 0; i < missing.size(); ++i) line += (i ? ", " : " ") + missing[i];
+  std::string line = "asset folder \"" + root + "\" (" + rc.logLine + ": " + paths + ") " + verb;
+  for (size_t i = 0; i < names.size(); ++i) line += (i ? ", " : " ") + names[i];
   return line;
+}
+
+// Why the sheet's property list cannot be used ("" when it can).
+std::string sheetProblem(const zx::FileUtils& files, const std::string& name) {
+  const std::string path = files.fullPathForFilename(name);
+  std::string why;
+  if (!zx::fileWithinLimit(path, why)) return why;
+  zx::PlistValue root;
+  if (!zx::PlistReader::parse(files.getStringFromFile(name), root, why)) return "not a property list: " + why;
+  const zx::PlistValue* frames = root.find("frames");
+  if (!frames || !frames->isDict()) return "no frames";
+  return "";
+}
+
+// Why the texture cannot be used ("" when its header promises an image).
+std::string textureProblem(const zx::FileUtils& files, const std::string& name) {
+  const std::string path = files.fullPathForFilename(name);
+  std::string why;
+  if (!zx::fileWithinLimit(path, why)) return why;
+  uint8_t head[32] = {};
+  size_t got = 0;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+  }
+  return zx::imageDecodable(head, got, why) ? "" : why;
+}
+
+}  // namespace
+
+std::string missingAssetsLine(const std::string& root, const ResolutionClass& rc,
+                              const std::vector<std::string>& missing) {
+  return folderLine(root, rc, "lacks", missing);
+}
+
+std::vector<std::string> damagedAssets(const std::string& root, const ResolutionClass& rc) {
+  zx::FileUtils files;
+  files.setAssetRoot(root);
+  files.setSearchPaths(rc.searchPaths);
+  std::vector<std::string> damaged;
+  for (const std::string& sheet : rc.sheets) {
+    const std::string texture = sheet.substr(0, sheet.rfind('.')) + ".png";
+    for (const auto& [name, why] :
+         {std::pair{sheet, sheetProblem(files, sheet)}, std::pair{texture, textureProblem(files, texture)}})
+      if (!why.empty()) damaged.push_back(name + " (" + why + ")");
+  }
+  return damaged;
+}
+
+std::string damagedAssetsLine(const std::string& root, const ResolutionClass& rc,
+                              const std::vector<std::string>& damaged) {
+  return folderLine(root, rc, "cannot use", damaged);
 }

@@ -1,8 +1,9 @@
 // The start-up check of the asset folder: the files without which the game
 // shows blank screens (the sheets of the resolution class and their textures,
-// the body outlines, the patterns and the fonts). Only presence is checked; a
-// file that is there but malformed gets its reader's fallback, and sounds
-// that are missing play as silence.
+// the body outlines, the patterns and the fonts): each must be there, and a
+// sheet and its texture must also be readable (a run on a sheet that will not
+// decode has a copter without a body, falling for ever). Other malformed files
+// get their reader's fallback, and sounds that are missing play as silence.
 #pragma once
 
 #include <string>
@@ -21,3 +22,12 @@ std::vector<std::string> missingAssets(const std::string& root, const Resolution
 //   asset folder "/x" (First: firstRes, common) lacks Cop.json, fonts/Heading.ttf
 std::string missingAssetsLine(const std::string& root, const ResolutionClass& rc,
                               const std::vector<std::string>& missing);
+
+// The sheets and sheet textures of class `rc` under `root` that are there but
+// cannot be used, each as "name (why)": a property list that does not parse
+// or holds no frames, a texture that is no PNG or QOI or is too big (its
+// header is read, not its pixels).
+std::vector<std::string> damagedAssets(const std::string& root, const ResolutionClass& rc);
+//   asset folder "/x" (First: firstRes, common) cannot use obsheetfirstres.png (not a PNG or QOI image)
+std::string damagedAssetsLine(const std::string& root, const ResolutionClass& rc,
+                              const std::vector<std::string>& damaged);

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "engine/AssetLimits.h"
 #include "engine/Log.h"
 
 namespace zx {
@@ -74,31 +76,59 @@ bool FileUtils::isFileExist(const std::string& name) const {
   return !fullPathForFilename(name).empty();
 }
 
-std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
-  const std::string path = fullPathForFilename(name);
-  if (path.empty()) return std::nullopt;
+namespace {
+
+// Reads the whole file once, straight into `out` (sized from the file, no
+// second copy), refusing one bigger than its kind may be.
+template <typename Bytes>
+bool readWhole(const std::string& path, Bytes& out) {
+  std::string why;
+  if (!fileWithinLimit(path, why)) {
+    log("FileUtils: \"%s\" refused: %s", path.c_str(), why.c_str());
+    return false;
+  }
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     log("FileUtils: cannot open \"%s\"", path.c_str());
-    return std::nullopt;
+    return false;
   }
-  std::vector<uint8_t> data;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-  const bool failed = std::ferror(f) != 0;
+  const uint64_t limit = maxFileBytes(path);
+  std::fseek(f, 0, SEEK_END);
+  const long size = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  out.resize(size_t(std::clamp<long>(size, 0, long(limit))));
+  size_t got = std::fread(out.data(), 1, out.size(), f);
+  // A file that grew since it was measured is read no further than its limit.
+  bool failed = std::ferror(f) != 0;
+  while (!failed && got == out.size() && out.size() < limit) {
+    const int c = std::fgetc(f);
+    if (c == EOF) break;
+    out.resize(std::min<uint64_t>(limit, std::max<size_t>(out.size() * 2, 4096)));
+    out[got++] = static_cast<typename Bytes::value_type>(c);
+    got += std::fread(out.data() + got, 1, out.size() - got, f);
+    failed = std::ferror(f) != 0;
+  }
+  out.resize(got);
   std::fclose(f);
-  if (failed) {
-    log("FileUtils: read error on \"%s\"", path.c_str());
-    return std::nullopt;
-  }
+  if (failed) log("FileUtils: read error on \"%s\"", path.c_str());
+  return !failed;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
+  const std::string path = fullPathForFilename(name);
+  if (path.empty()) return std::nullopt;
+  std::vector<uint8_t> data;
+  if (!readWhole(path, data)) return std::nullopt;
   return data;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
-  auto data = getDataFromFile(name);
-  if (!data) return "";
-  return std::string(data->begin(), data->end());
+  const std::string path = fullPathForFilename(name);
+  std::string text;
+  if (path.empty() || !readWhole(path, text)) return "";
+  return text;
 }
 
 }  // namespace zx

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -46,16 +48,67 @@ bool fromSurface(SDL_Surface* src, Image& out) {
   return true;
 }
 
+uint32_t bigEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
 }  // namespace
 
-bool decodeImage(const std::vector<uint8_t>& bytes, Image& out) {
-  if (bytes.empty()) return false;
+bool readImageSize(const uint8_t* bytes, size_t size, int& width, int& height) {
+  static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  uint32_t w = 0, h = 0;
+  if (size >= 24 && std::memcmp(bytes, kPng, sizeof kPng) == 0 && std::memcmp(bytes + 12, "IHDR", 4) == 0) {
+    w = bigEndian32(bytes + 16);
+    h = bigEndian32(bytes + 20);
+  } else if (size >= 14 && std::memcmp(bytes, "qoif", 4) == 0) {
+    w = bigEndian32(bytes + 4);
+    h = bigEndian32(bytes + 8);
+  } else {
+    return false;
+  }
+  if (w > uint32_t(INT32_MAX) || h > uint32_t(INT32_MAX)) w = h = uint32_t(INT32_MAX);
+  width = int(w);
+  height = int(h);
+  return true;
+}
+
+bool imageDecodable(const uint8_t* bytes, size_t size, std::string& why) {
+  int w = 0, h = 0;
+  if (!readImageSize(bytes, size, w, h)) {
+    why = "not a PNG or QOI image";
+    return false;
+  }
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
+    why = std::to_string(w) + " x " + std::to_string(h) + " pixels, beyond " + std::to_string(kMaxImageSide) +
+          " a side";
+    return false;
+  }
+  return true;
+}
+
+bool decodeImage(const std::vector<uint8_t>& bytes, Image& out, const std::string& what) {
+  std::string why;
+  if (!imageDecodable(bytes.data(), bytes.size(), why)) {
+    log("%s refused: %s", what.c_str(), why.c_str());
+    return false;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw) return false;
   return fromSurface(IMG_Load_RW(rw, 1), out);
 }
 
 bool loadImageFile(const std::string& path, Image& out) {
+  uint8_t head[32] = {};
+  size_t got = 0;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+  }
+  std::string why;
+  if (!imageDecodable(head, got, why)) {
+    log("%s refused: %s", path.c_str(), why.c_str());
+    return false;
+  }
   return fromSurface(IMG_Load(path.c_str()), out);
 }
 

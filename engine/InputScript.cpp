@@ -148,10 +148,13 @@ bool parseLine(const std::string& text, bool& hasEvent, ScriptedEvent& ev, std::
 
 bool InputScript::parse(const std::string& text, InputScript& out, std::string& error) {
   std::vector<ScriptedEvent> events;
-  std::istringstream in(text);
   std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  // Line by line out of the text itself: a big script is never copied whole.
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    line.assign(text, at, end - at);
+    at = end + 1;
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string body = line.substr(0, line.find('#'));

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/AssetLimits.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -64,11 +65,29 @@ struct MixerAudio::Impl {
     log("sound not found or unreadable: %s", file.c_str());
   }
 
+  // A file too big for its kind, or an effect too long to decode whole
+  // (effects are decoded into memory at once; music is streamed), is
+  // refused: silence and a log line, as for a missing one.
+  bool usable(const std::string& file, const std::string& path, bool effect) {
+    std::string why;
+    if (fileWithinLimit(path, why)) {
+      const double seconds = effect ? oggSeconds(path) : 0;
+      if (seconds <= kMaxEffectSeconds) return true;
+      why = std::to_string(int(seconds)) + " s long, beyond the " + std::to_string(int(kMaxEffectSeconds)) +
+            " s of an effect";
+    }
+    if (std::find(missing.begin(), missing.end(), file) == missing.end()) {
+      missing.push_back(file);
+      log("sound %s refused: %s", file.c_str(), why.c_str());
+    }
+    return false;
+  }
+
   Mix_Music* loadMusic(const std::string& file) {
     auto it = music.find(file);
     if (it != music.end()) return it->second;
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
-    Mix_Music* m = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
+    Mix_Music* m = path.empty() || !usable(file, path, false) ? nullptr : Mix_LoadMUS(path.c_str());
     if (!m) {
       noteMissing(file);
       return nullptr;
@@ -81,7 +100,7 @@ struct MixerAudio::Impl {
     auto it = effects.find(file);
     if (it != effects.end()) return it->second;
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
-    Mix_Chunk* c = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+    Mix_Chunk* c = path.empty() || !usable(file, path, true) ? nullptr : Mix_LoadWAV(path.c_str());
     if (!c) {
       noteMissing(file);
       return nullptr;

@@ -77,7 +77,7 @@ Ptr<Texture> TextureCache::addImage(const std::string& assetName) {
   std::string path = files.fullPathForFilename(assetName);
   auto bytes = path.empty() ? std::nullopt : files.getDataFromFile(assetName);
   Image image;
-  if (!bytes || !decodeImage(*bytes, image)) {
+  if (!bytes || !decodeImage(*bytes, image, assetName)) {
     if (misses_.insert(assetName).second) {
       log(path.empty() ? "image not found: %s" : "image unreadable: %s", assetName.c_str());
     }

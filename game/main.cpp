@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,17 +103,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zephyrix: %s\n", missingAssetsLine(assets, launchClass, missing).c_str());
     return 2;
   }
+  if (const std::vector<std::string> damaged = damagedAssets(assets, launchClass); !damaged.empty()) {
+    std::fprintf(stderr, "zephyrix: %s\n", damagedAssetsLine(assets, launchClass, damaged).c_str());
+    return 2;
+  }
 
   if (!opt.inputFile.empty()) {
     std::error_code ec;
     if (!fs::is_regular_file(opt.inputFile, ec))
       return fail("--input: \"" + opt.inputFile + "\" is not a file");
+    // A script of a million events is some 20 MB; more is no script.
+    constexpr uintmax_t kMaxScriptBytes = uintmax_t(64) << 20;
+    const uintmax_t size = fs::file_size(opt.inputFile, ec);
+    if (ec || size > kMaxScriptBytes)
+      return fail("--input: \"" + opt.inputFile + "\" is larger than a script may be (64 MiB)");
     std::ifstream in(opt.inputFile, std::ios::binary);
-    if (!in) return fail("--input: cannot read \"" + opt.inputFile + "\"");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text(size, '\0');
+    if (!in || !in.read(text.data(), std::streamsize(size)))
+      return fail("--input: cannot read \"" + opt.inputFile + "\"");
     std::string why;
-    if (!zx::InputScript::parse(text.str(), opt.app.input, why))
+    if (!zx::InputScript::parse(text, opt.app.input, why))
       return fail("--input: " + opt.inputFile + ": " + why);
   }
   for (const auto& [frame, path] : opt.app.screenshots) {

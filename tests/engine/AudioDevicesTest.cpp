@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/MixerAudio.h"
+#include "tests/support/TempDir.h"
 
 using namespace zx;
 
@@ -126,6 +128,58 @@ TEST_F(MixerTest, MissingSoundFileIsLoggedOnceAndPlaysNothing) {
   int mentions = 0;
   for (const auto& l : logged) mentions += l.find("nothere.ogg") != std::string::npos;
   EXPECT_EQ(mentions, 1);
+}
+
+// The first and last pages of an Ogg Vorbis stream at 44.1 kHz whose last
+// granule says it lasts `seconds`.
+std::string oggLasting(double seconds) {
+  std::string first = "OggS" + std::string(24, '\0') + std::string("\x01vorbis", 7) + std::string(4, '\0') +
+                      std::string(1, '\x02');  // version 0, two channels
+  for (int i = 0; i < 4; ++i) first += char((44100 >> (8 * i)) & 0xff);
+  first += std::string(16, '\0');
+  const uint64_t samples = uint64_t(seconds * 44100);
+  std::string last = "OggS" + std::string(2, '\0');
+  for (int i = 0; i < 8; ++i) last += char((samples >> (8 * i)) & 0xff);
+  return first + std::string(4096, '\0') + last + std::string(16, '\0');
+}
+
+// Effects are decoded whole into memory: one too long or too big for its
+// kind is refused before it is read (a line, then silence); music streams, so
+// only its size is bounded.
+TEST_F(MixerTest, SoundsTooLongOrTooBigAreRefusedUnread) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  zxtest::TempDir dir;
+  std::ofstream(dir.path + "/long.ogg", std::ios::binary) << oggLasting(7200);
+  std::ofstream(dir.path + "/huge.ogg", std::ios::binary) << oggLasting(1);
+  std::filesystem::resize_file(dir.path + "/huge.ogg", uint64_t(64) << 20);  // sparse: no disk taken
+  std::ofstream(dir.path + "/huge-music.ogg", std::ios::binary) << oggLasting(1);
+  std::filesystem::resize_file(dir.path + "/huge-music.ogg", uint64_t(64) << 20);
+  FileUtils::getInstance().setAssetRoot(dir.path);
+  MixerAudio mixer;
+  ASSERT_TRUE(mixer.isOpen());
+  const struct {
+    const char* file;
+    bool effect;
+    const char* says;
+  } cases[] = {{"long.ogg", true, "7200 s long"},
+               {"huge.ogg", true, "67108864 bytes"},
+               {"huge-music.ogg", false, "67108864 bytes"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    logged.clear();
+    if (c.effect) {
+      mixer.preloadEffect(c.file);
+      EXPECT_EQ(mixer.playEffect(c.file, false, 1, 0, 1), 0u);
+    } else {
+      mixer.playBackgroundMusic(c.file, true);
+      EXPECT_FALSE(mixer.isBackgroundMusicPlaying());
+    }
+    const bool said = std::any_of(logged.begin(), logged.end(), [&](const std::string& l) {
+      return l.find("refused") != std::string::npos && l.find(c.says) != std::string::npos;
+    });
+    EXPECT_TRUE(said) << (logged.empty() ? "no line" : logged.back());
+  }
+  FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
 }
 
 TEST_F(MixerTest, WithoutAnAudioDeviceEverythingIsSilentAndSafe) {

@@ -31,6 +31,16 @@ std::string bigPattern() {
   return s + "]}]}";
 }
 
+// A PNG of 69 bytes whose header says `width` x `height`: its pixels are
+// never there, only the promise of them.
+std::string pngClaiming(uint32_t width, uint32_t height) {
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) png += char((v >> shift) & 0xff);
+  png += std::string("\x08\x06\0\0\0", 5);
+  return png + std::string(69 - png.size(), '\0');
+}
+
 struct AssetCase {
   const char* what;
   const char* file;     // asset to replace ("" for none)
@@ -41,6 +51,7 @@ struct AssetCase {
   bool runEnds = false;
   // Refused at start-up, naming the file (its name without the folder).
   bool refused = false;
+  const char* says = "";  // a log line the game must write
 };
 
 TEST(AssetCases, MalformedFilesGetTheFallbackNeverACrashOrAHang) {
@@ -80,8 +91,27 @@ TEST(AssetCases, MalformedFilesGetTheFallbackNeverACrashOrAHang) {
        R"({"obstacles":[{"level":"easiestnr","0":[{"x":0.5,"y":0.5,"type":99},{"x":0.6,"y":0.5,"type":-7}]}]})",
        false, true},
       {"a pattern of 5000 rocks", "obsPattern.json", bigPattern(), false, true},
+      // A sheet or its texture that will not decode is refused like a missing one.
       {"a sheet that is not a property list", "firstRes/obsheetfirstres.plist",
-       "<plist><dict><key>frames</key><dict>"},
+       "<plist><dict><key>frames</key><dict>", false, false, true},
+      {"a sheet without frames", "common/commonsheet1.plist", "<plist><dict></dict></plist>", false, false,
+       true},
+      {"a sheet's texture that is not an image", "firstRes/obsheetfirstres.png", std::string(4096, 'x'),
+       false, false, true},
+      {"a sheet's texture claiming 65535 x 65535", "common/commonsheet1.png", pngClaiming(65535, 65535),
+       false, false, true},
+      {"a sheet's texture claiming 16384 x 16384", "firstRes/zephyrixsheet.png", pngClaiming(16384, 16384),
+       false, false, true},
+      // Loose images and files too big for their kind: the fallback, at once.
+      {"the background claiming 65535 x 65535", "firstRes/layerbg.png", pngClaiming(65535, 65535), false,
+       true, false, "65535 x 65535 pixels"},
+      {"the gigantic rock claiming 16384 x 16384", "firstRes/gigrock.png", pngClaiming(16384, 16384), false,
+       true, false, "16384 x 16384 pixels"},
+      {"copter outlines of 64 MB of spaces", "Cop.json", std::string(64 << 20, ' '), false, false, false,
+       "refused"},
+      {"patterns holding a 64 MB number array", "obsPattern.json",
+       "{\"obstacles\":[" + std::string(32 << 20, '1').replace(1, 1, ",") + "]}", false, true, false,
+       "refused"},
       {"a bad input script", "", "", true},
   };
   for (const AssetCase& c : cases) {
@@ -111,12 +141,16 @@ TEST(AssetCases, MalformedFilesGetTheFallbackNeverACrashOrAHang) {
     if (c.refused) {
       EXPECT_EQ(o.exitCode, 2) << o.err.substr(0, 4000);
       const size_t at = o.err.find("zephyrix: asset folder");
-      ASSERT_NE(at, std::string::npos) << o.err.substr(0, 4000);
+      if (at == std::string::npos) {
+        ADD_FAILURE() << "not refused at start-up\n" << o.err.substr(0, 4000);
+        continue;
+      }
       const std::string line = o.err.substr(at, o.err.find('\n', at) - at);
       EXPECT_NE(line.find(fs::path(c.file).filename().string()), std::string::npos) << line;
       continue;
     }
     EXPECT_EQ(o.exitCode, 0) << o.err.substr(0, 4000);
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err.substr(0, 4000);
     if (c.runEnds) {
       EXPECT_NE(o.err.find("screen Game Over"), std::string::npos) << "the dive never ended the run\n"
                                                                    << o.err.substr(0, 4000);

@@ -26,6 +26,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
   zx::FileUtils::getInstance().setSearchPaths(resolutionClass.searchPaths);
   d.setDesignResolutionSize(resolutionClass.designWidth, resolutionClass.designHeight,
                             zx::ResolutionPolicy::NO_BORDER);
+  // The game's icon on its window (headless has none).
+  if (zx::Platform* platform = zx::Application::getInstance().platform())
+    platform->setWindowIcon(zx::FileUtils::getInstance().fullPathForFilename(kIconFile));
 
   // The splash shows at once and loads the sheets while it stands; any
   // other first scene needs them before it is built.

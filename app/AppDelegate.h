@@ -16,6 +16,10 @@ struct GLContextAttrs {
 
 class AppDelegate : public zx::AppDelegate {
  public:
+  // The window's icon at the asset root, made by the asset build from the
+  // same drawing as the desktop entry's.
+  static constexpr const char* kIconFile = "icon.png";
+
   // The first scene: "" is the splash; otherwise a SceneRegistry name.
   explicit AppDelegate(std::string startScene = "");
 

@@ -45,6 +45,8 @@ class Platform {
   virtual void waitForNextFrame(double interval) = 0;
   virtual bool isHeadless() const = 0;
   virtual void toggleFullscreen() {}
+  // The window's icon from an image file (a window backend only).
+  virtual void setWindowIcon(const std::string& imageFile) { (void)imageFile; }
 
   // The application's way to take events at once. A backend whose events
   // can arrive while no frame runs (a browser stops the frames of a hidden

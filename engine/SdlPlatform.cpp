@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/ImageIO.h"
 #include "engine/Log.h"
 #include "engine/MixerAudio.h"
 #include "engine/SdlGamepads.h"
@@ -194,6 +195,23 @@ void SdlPlatform::waitForNextFrame(double interval) {
   constexpr auto kYieldBefore = std::chrono::microseconds(1000);
   if (nextFrame_ - now > kYieldBefore) std::this_thread::sleep_until(nextFrame_ - kYieldBefore);
   while (Clock::now() < nextFrame_) std::this_thread::yield();
+}
+
+void SdlPlatform::setWindowIcon(const std::string& imageFile) {
+  Image icon;
+  if (!window_ || imageFile.empty() || !loadImageFile(imageFile, icon) || icon.width <= 0 ||
+      icon.height <= 0) {
+    log("window icon not set (%s)", imageFile.empty() ? "no icon file" : imageFile.c_str());
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                            4 * icon.width, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    log("window icon not set: %s", SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
 }
 
 void SdlPlatform::toggleFullscreen() {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/Platform.h"
 
@@ -32,6 +33,7 @@ class SdlPlatform : public Platform {
   void waitForNextFrame(double interval) override;
   bool isHeadless() const override { return false; }
   void toggleFullscreen() override;
+  void setWindowIcon(const std::string& imageFile) override;
 
  private:
   int width_ = 0;

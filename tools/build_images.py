@@ -215,6 +215,14 @@ def write_shapes(frames, out):
             f.write("\n")
 
 
+def write_icon(src, out):
+    """The game's icon, drawn once as an SVG: the window's at 256 px ("icon.png")
+    and the desktop entry's, which the install lays out under share/icons."""
+    svg = os.path.join(src, "art", "icon.svg")
+    subprocess.run(["rsvg-convert", "-w", "256", "-h", "256", "-o", os.path.join(out, "icon.png"), svg], check=True)
+    shutil.copyfile(svg, os.path.join(out, "icon.svg"))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--src", required=True)
@@ -274,6 +282,7 @@ def main():
         for fraction in SPLASH_VARIANTS.get(cls, ()):
             name = splash_variant_name(fraction)
             save_qoi(Image.open(os.path.join(d, name + ".png")).convert("RGB"), os.path.join(od, name))
+    write_icon(args.src, args.out)
     print(f"images: {len(jobs)} rasterised in {time.time() - t0:.1f} s")
 
 

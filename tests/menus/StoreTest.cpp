@@ -155,6 +155,18 @@ TEST_F(StoreTest, BarsShowWhatEachCopterFlies) {
   EXPECT_GT(fillEnd(), weakest) << "the bars follow the copter shown";
 }
 
+// Every price ends before the chevrons on the right of its button, however
+// many digits it has.
+TEST_F(StoreTest, PricesEndBeforeTheButtonsChevrons) {
+  Store* s = openWith(0);
+  const float chevrons = s->buyPos.x + 0.66f * s->buyButton->getContentSize().width;
+  for (int i = 1; i < keys::kCopterCount; ++i) {
+    const zx::Rect box = s->priceLabels[i]->getBoundingBox();
+    EXPECT_LE(box.getMaxX(), chevrons + 0.5f) << price[i];
+    EXPECT_GT(box.size.width, 0) << price[i];
+  }
+}
+
 TEST_F(StoreTest, ArrowsWaitWhileThePreviewsSlide) {
   Store* s = openWith(0);
   const float x0 = s->previews[0]->getPositionX();

@@ -1,5 +1,7 @@
 #include "menus/MenuScreen.h"
 
+#include <algorithm>
+
 #include "app/SceneRegistry.h"
 #include "app/SoundManager.h"
 #include "app/UiInput.h"
@@ -41,6 +43,16 @@ void MenuScreen::addTitle(const std::string& text, float yFraction, zx::Color4B 
   titleLabel->setTextColor(zx::Color4B(255, 0, 0, 255));
   titleLabel->enableGlow(glow);
   addChild(titleLabel, 2);
+}
+
+zx::Rect MenuScreen::panelBox() const {
+  constexpr float kWidthShare = 0.84f, kHeightShare = 0.9f;
+  const zx::Rect image = background->getBoundingBox();
+  const float halfW = 0.5f * kWidthShare * image.size.width, halfH = 0.5f * kHeightShare * image.size.height;
+  const zx::Vec2 c(image.getMidX(), image.getMidY());
+  const float x0 = std::max(c.x - halfW, origin.x), x1 = std::min(c.x + halfW, origin.x + visibleSize.width);
+  const float y0 = std::max(c.y - halfH, origin.y), y1 = std::min(c.y + halfH, origin.y + visibleSize.height);
+  return zx::Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 bool MenuScreen::touchesHome(zx::Vec2 p) const {

@@ -55,6 +55,10 @@ class MenuScreen : public zx::LayerGradient {
   void addTitle(const std::string& text, float yFraction, zx::Color4B glow);
   // Inside the home icon's rectangle from the origin, edges included.
   bool touchesHome(zx::Vec2 p) const;
+  // The panel's dark box as it shows, within the view. The image is the
+  // whole canvas; the asset build draws the box in at least its middle 0.84
+  // of the width and 0.9 of the height.
+  zx::Rect panelBox() const;
   // CLICK, then the main menu slides in.
   void openMenu();
 

@@ -3,11 +3,18 @@
 // achievements at exactly one and three completions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "MenuFixture.h"
 #include "app/AchievementTable.h"
 #include "app/ProfileKeys.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageIO.h"
 #include "menus/Credits.h"
 #include "menus/Stats.h"
+#include "tests/support/RealAssets.h"
 
 namespace {
 
@@ -114,6 +121,50 @@ TEST_F(CreditsTest, TwoColumnsOfRolesAndLibraries) {
   // Lines run downwards without touching.
   for (size_t i = 1; i < s->teamLabels.size(); ++i)
     EXPECT_LE(s->teamLabels[i]->getBoundingBox().getMaxY(), s->teamLabels[i - 1]->getBoundingBox().getMinY());
+}
+
+// Every text of the credits stands inside its panel, on every screen shape.
+TEST_F(CreditsTest, EveryTextStandsInsideThePanel) {
+  for (const auto& [w, h] :
+       {std::pair{1920, 1080}, std::pair{1024, 768}, std::pair{1280, 1024}, std::pair{1280, 800},
+        std::pair{1920, 1200}, std::pair{2520, 1080}, std::pair{854, 480}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    zxtest::useRealAssets(w, h);
+    Credits* s = open<Credits>();
+    const auto& d = zx::Director::getInstance();
+    const zx::Rect view(d.getVisibleOrigin().x, d.getVisibleOrigin().y, d.getVisibleSize().width,
+                        d.getVisibleSize().height);
+    // The panel is the opaque box in the middle of its image: found in the
+    // image's own pixels, along its middle row and column.
+    const zx::Rect bg = s->background->getBoundingBox();
+    zx::Image image;
+    ASSERT_TRUE(zx::loadImageFile(zx::FileUtils::getInstance().fullPathForFilename("layerbg.png"), image));
+    auto opaque = [&](int x, int y) {
+      return image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4 + 3] > 128;
+    };
+    int left = 0, right = image.width - 1, bottom = image.height - 1, top = 0;
+    while (left < right && !opaque(left, image.height / 2)) ++left;
+    while (right > left && !opaque(right, image.height / 2)) --right;
+    while (top < bottom && !opaque(image.width / 2, top)) ++top;
+    while (bottom > top && !opaque(image.width / 2, bottom)) --bottom;
+    const float sx = bg.size.width / float(image.width), sy = bg.size.height / float(image.height);
+    const float minX = std::max(bg.getMinX() + float(left) * sx, view.getMinX());
+    const float maxX = std::min(bg.getMinX() + float(right + 1) * sx, view.getMaxX());
+    const float minY = std::max(bg.getMaxY() - float(bottom + 1) * sy, view.getMinY());
+    const float maxY = std::min(bg.getMaxY() - float(top) * sy, view.getMaxY());
+    const zx::Rect panel(minX, minY, maxX - minX, maxY - minY);
+    std::vector<const zx::Label*> texts = {s->titleLabel.get(), s->teamHeader.get(),
+                                           s->librariesHeader.get()};
+    for (const auto& l : s->teamLabels) texts.push_back(l.get());
+    for (const auto& l : s->libraryLabels) texts.push_back(l.get());
+    for (const zx::Label* t : texts) {
+      const zx::Rect box = t->getBoundingBox();
+      EXPECT_GE(box.getMinX(), panel.getMinX()) << t->getString();
+      EXPECT_LE(box.getMaxX(), panel.getMaxX()) << t->getString();
+      EXPECT_GE(box.getMinY(), panel.getMinY()) << t->getString();
+      EXPECT_LE(box.getMaxY(), panel.getMaxY()) << t->getString();
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "app/Toast.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 
 #include "engine/Action.h"
@@ -16,12 +19,25 @@ Toast* Toast::show(const std::string& text) {
 
   const zx::Size vs = d.getVisibleSize();
   const zx::Vec2 vo = d.getVisibleOrigin();
-  int stacked = 0;
-  for (const auto& child : scene->getChildren())
-    if (child->getName() == kName) ++stacked;
+  // Toasts stack downwards from the top, at most kMostAtOnce deep: one more
+  // waits for the place that comes free first, so that a burst of them keeps
+  // to the top of the screen, off whatever the scene shows there.
+  const uint64_t now = d.getTotalFrames();
+  std::array<uint64_t, kMostAtOnce> freeAt{};
+  freeAt.fill(now);
+  for (const auto& child : scene->getChildren()) {
+    const auto* other = dynamic_cast<const Toast*>(child.get());
+    if (other && other->getName() == kName)
+      freeAt[other->place_] = std::max(freeAt[other->place_], other->endFrame_);
+  }
+  const int stacked = int(std::min_element(freeAt.begin(), freeAt.end()) - freeAt.begin());
+  const uint64_t waitFrames = freeAt[stacked] - now;
+  const float wait = float(waitFrames) * kFrameSeconds;
 
   auto toast = std::make_shared<Toast>();
   toast->setName(kName);
+  toast->place_ = stacked;
+  toast->endFrame_ = now + waitFrames + uint64_t(std::ceil((kShowSeconds + kFadeSeconds) / kFrameSeconds));
   toast->setCascadeOpacityEnabled(true);
 
   auto label = zx::Label::createWithTTF(text, "fonts/SimpleText.ttf", vs.height * 0.045f);
@@ -37,8 +53,11 @@ Toast* Toast::show(const std::string& text) {
   box->addChild(label);
   toast->addChild(box);
 
-  toast->runAction(zx::Sequence::create(zx::DelayTime::create(kShowSeconds),
-                                        zx::FadeOut::create(kFadeSeconds), zx::RemoveSelf::create()));
+  if (wait > 0) toast->setVisible(false);
+  Toast* shown = toast.get();
+  toast->runAction(zx::Sequence::create(
+      zx::DelayTime::create(wait), zx::CallFunc::create([shown] { shown->setVisible(true); }),
+      zx::DelayTime::create(kShowSeconds), zx::FadeOut::create(kFadeSeconds), zx::RemoveSelf::create()));
   scene->addChild(toast, kZOrder);
   return toast.get();
 }

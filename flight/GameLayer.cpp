@@ -87,7 +87,7 @@ bool GameLayer::init() {
   skipLabel->setVisible(false);
   addChild(skipLabel);
 
-  trappedLabel = zx::Label::createWithTTF("Trapped in Bermuda Triangle!!", "fonts/SubHeading.ttf", 0.11f * H);
+  trappedLabel = fittedCaption("Trapped in Bermuda Triangle!!", 0.11f * H, kCaptionWidth * W);
   trappedLabel->setPosition(0.5f * W + origin.x, 0.8f * H + origin.y);
   trappedLabel->setColor(zx::Color3B(255, 0, 0));
   trappedLabel->setTextColor(zx::Color4B(255, 0, 0, 255));
@@ -95,7 +95,7 @@ bool GameLayer::init() {
   trappedLabel->setVisible(false);
   addChild(trappedLabel);
 
-  travelLabel = zx::Label::createWithTTF("Travel 4000m to Survive!!", "fonts/SubHeading.ttf", 0.11f * H);
+  travelLabel = fittedCaption("Travel 4000m to Survive!!", 0.11f * H, kCaptionWidth * W);
   travelLabel->setPosition(0.5f * W + origin.x,
                            trappedLabel->getPositionY() - trappedLabel->getContentSize().height);
   travelLabel->setColor(zx::Color3B(255, 0, 0));
@@ -141,6 +141,15 @@ GameLayer::~GameLayer() {
   // exists: it hands its bodies back to it. The owned pieces then go in the
   // order of their declaration, last first.
   releaseTutorialObjects();
+}
+
+zx::Ptr<zx::Label> GameLayer::fittedCaption(const std::string& text, float size, float widest) {
+  auto caption = zx::Label::createWithTTF(text, "fonts/SubHeading.ttf", size);
+  // Narrow screens (4:3, 5:4) would cut the caption at both edges: its text
+  // is made smaller rather than scaled, so its zoom still ends at 1.
+  const float wide = caption->getContentSize().width;
+  if (wide > widest) caption = zx::Label::createWithTTF(text, "fonts/SubHeading.ttf", size * widest / wide);
+  return caption;
 }
 
 zx::Vec2 GameLayer::cameraOffsetFor(zx::Vec2 p) const {

@@ -102,6 +102,12 @@ class GameLayer : public zx::Layer {
   // not fly on with a press the player no longer makes.
   void releaseControls();
 
+  // A caption in the story's font at `size`, smaller if need be so that it
+  // is at most `widest` wide.
+  static zx::Ptr<zx::Label> fittedCaption(const std::string& text, float size, float widest);
+  // The widest a story caption may be, in visible widths.
+  static constexpr float kCaptionWidth = 0.92f;
+
   // The play-field point shown at the screen's lower-left corner for a
   // copter at `copterPosition`.
   zx::Vec2 cameraOffsetFor(zx::Vec2 copterPosition) const;

@@ -56,11 +56,14 @@ void GameLayer::startGlide() {
   sprite.runAction(zx::Sequence::create(zx::RotateTo::create(2.0f, 0.0f), zx::RotateBy::create(u / H, 30.0f),
                                         zx::RotateBy::create(0.5f * u / H, -30.0f)));
 
-  survivedLabel = zx::Label::createWithTTF("YOU SURVIVED !!", "fonts/SubHeading.ttf", 0.1f * H);
+  // It slides in from the view's right edge to 0.6 W at half height, and
+  // then keeps its place in the view: gameComplete moves it with the camera.
+  // It ends 0.4 W from the right edge, so it is at most 0.76 W wide.
+  survivedLabel = fittedCaption("YOU SURVIVED !!", 0.1f * H, 0.76f * W);
   survivedLabel->setTextColor(zx::Color4B(255, 0, 0, 255));
   survivedLabel->enableOutline(zx::Color4B(0, 0, 0, 255), 2);
   addChild(survivedLabel);
-  survivedLabel->setPosition(cameraOffset + zx::Vec2(W, 0.5f * H));
+  survivedLabel->setPosition(cameraOffset + origin + zx::Vec2(W, 0.5f * H));
   survivedLabel->runAction(zx::MoveBy::create(1.9f, zx::Vec2(-0.4f * W, 0)));
 
   // Still blinking from a continue, the copter lands in full view.
@@ -77,9 +80,12 @@ void GameLayer::gameComplete(float dt) {
   sequenceTimer -= dt;
   if (sequenceTimer >= 0) {
     const zx::Vec2 p = copter->sprite->getPosition();
+    const zx::Vec2 before = cameraOffset;
     cameraOffset = cameraOffsetFor(p);
     camera->moveTo(cameraOffset, dt, p);
     world->scrollBg(cameraOffset);
+    // The caption moves with the view (its slide adds to this).
+    if (survivedLabel) survivedLabel->setPosition(survivedLabel->getPosition() + (cameraOffset - before));
     return;
   }
   unschedule(kGameCompleteKey);

@@ -12,8 +12,10 @@
 
 #include "app/AchievementUnlock.h"
 #include "app/GameServices.h"
+#include "app/LocalGameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
+#include "app/Toast.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
@@ -260,6 +262,35 @@ TEST_F(StoryTest, EveryScreenShapePlaysTheIntroAsSixteenByNine) {
     }
     EXPECT_LT(worst, 0.005f) << worst << " at frame " << worstFrame << ", origin (" << game->origin.x << ", "
                              << game->origin.y << ")";
+  }
+}
+
+// The screen shapes the captions are checked on.
+const std::pair<int, int> kShapes[] = {{1920, 1080}, {1024, 768},  {1280, 1024}, {1280, 800},
+                                       {1920, 1200}, {2520, 1080}, {854, 480}};
+
+// Whether `box` (on the play layer) lies inside the view the camera shows.
+bool inView(const GameLayer& game, const zx::Rect& box) {
+  const zx::Vec2 at = game.camera->viewPosition + game.origin;
+  const float e = 0.5f;
+  return box.getMinX() >= at.x - e && box.getMaxX() <= at.x + game.visibleSize.width + e &&
+         box.getMinY() >= at.y - e && box.getMaxY() <= at.y + game.visibleSize.height + e;
+}
+
+TEST_F(StoryTest, TheIntrosCaptionsFitTheViewOnEveryShape) {
+  for (const auto& [w, h] : kShapes) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    zx::Director::getInstance().reset();
+    zxtest::useRealAssets(w, h);
+    zx::seedRandom(1);
+    open(ParentScene::createScene());
+    // Until both have zoomed in and the shake has stopped.
+    while (introRunning() && (game->camera->shaking || !game->travelLabel->isVisible())) frame();
+    ASSERT_TRUE(introRunning());
+    for (const zx::Label* caption : {game->trappedLabel.get(), game->travelLabel.get()}) {
+      EXPECT_LE(caption->getScale(), 1.0f);
+      EXPECT_TRUE(inView(*game, caption->getBoundingBox())) << caption->getString();
+    }
   }
 }
 
@@ -530,6 +561,51 @@ TEST_F(StoryTest, TheEndingChecksTheRunEndAchievementsOnce) {
   // The first game, the four distances and copter 0's 3000 m, then the
   // credits' own for the first completion.
   EXPECT_EQ(sent, (std::vector<int>{1, 2, 3, 4, 5, 16, 24}));
+}
+
+// "YOU SURVIVED !!" stays whole in view from the moment it has slid in until
+// the credits fade in, with the copter gliding down under it, on every
+// shape; the achievement toasts of the ending never cover it.
+TEST_F(StoryTest, YouSurvivedStaysInViewAndClearOfTheToastsUntilTheFade) {
+  LocalGameServices bridge;  // the desktop bridge, which toasts each unlock
+  GameServices::setInstance(&bridge);
+  for (const auto& [w, h] : kShapes) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    zx::Director::getInstance().reset();
+    zxtest::useRealAssets(w, h);
+    zx::seedRandom(1);
+    // A fresh player's first game: several achievements at once.
+    zx::SettingsStore::getInstance().open(profileDir.path + "/" + std::to_string(w) + "x" +
+                                          std::to_string(h) + ".db");
+    profile::set(profile::TUTORIALCOMPLETED, true);
+    startRunNearGoal(250);
+    bridge.signIn();
+    ASSERT_TRUE(flyToGoal());
+    while (game->storyPhase() == "strobe") frame();
+    ASSERT_NE(game->survivedLabel, nullptr);
+    // The play scene stays on screen through the glide and the fade that
+    // follows it, when the run's achievements (and their toasts) come.
+    zx::Ptr<zx::Node> play = zx::Director::getInstance().getRunningScene()->self();
+    int glide = 0, toastsSeen = 0, outOfView = 0, covered = 0;
+    for (int n = 0; n < 2000 && runningScene() != "Credits"; ++n) {
+      frame();
+      if (game->storyPhase() == "glide") ++glide;
+      const zx::Rect label = game->survivedLabel->getBoundingBox();
+      if (glide > 1.9f / kDt && !inView(*game, label)) ++outOfView;
+      // The label on the screen, where the toasts are.
+      const zx::Vec2 at = label.origin - game->camera->viewPosition;
+      const zx::Rect shown(at.x, at.y, label.size.width, label.size.height);
+      for (const auto& child : play->getChildren()) {
+        if (child->getName() != Toast::kName || !child->isVisible() || child->getChildren().empty()) continue;
+        ++toastsSeen;
+        if (child->getChildren().front()->getBoundingBox().intersectsRect(shown)) ++covered;
+      }
+    }
+    EXPECT_EQ(outOfView, 0);
+    EXPECT_GT(toastsSeen, 0);
+    EXPECT_EQ(covered, 0);
+  }
+  GameServices::setInstance(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EndingTest,

@@ -15,9 +15,12 @@ TEST(SoundDeviceLogTest, AMissingSoundDeviceIsOneLine) {
   // A window (offscreen) opens the real sound device; a test machine has
   // none, or one that opens: either way no probe line may get through.
   const std::string log = dir.path + "/run.log";
-  const std::string cmd = "SDL_AUDIODRIVER=alsa SDL_VIDEODRIVER=offscreen " ZX_BINARY_DIR
-                          "/zephyrix --frames 3 --profile '" +
-                          dir.path + "/profile.db' > '" + log + "' 2>&1";
+  // The sound library keeps its configuration until the process ends, which
+  // a leak check of the sanitizer build would report: not ours to check here.
+  const std::string cmd =
+      "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=alsa SDL_VIDEODRIVER=offscreen " ZX_BINARY_DIR
+      "/zephyrix --frames 3 --profile '" +
+      dir.path + "/profile.db' > '" + log + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(log);
   int soundLines = 0;

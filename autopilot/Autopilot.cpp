@@ -14,6 +14,7 @@
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/World.h"
 #include "overlays/GameOverLayer.h"
 
 namespace autopilot {
@@ -34,13 +35,17 @@ constexpr uint32_t kSlipStreamSalt = 0x5c111u;
 
 // The figures, from how people answer what they see: a simple visual
 // reaction takes about a fifth of a second, a practised player's about 150 ms
-// (9 frames), an occasional player's 250 ms (15) and reads less of what is
-// coming. Late presses (hesitation) and wrong presses (the other key, a
-// press held too long) are what a run's mistakes are mostly made of.
+// (9 frames), an occasional player's 250 ms (15). The practised player takes
+// in most of what the planner sees coming (1.6 of its 2 s), the occasional
+// one less (1.4 s). Both hesitate now and then (a change of key up to 6 frames
+// later, the good player more often: quicker, but pressing more keys) and
+// rarely press the wrong key for a tenth of a second, and neither skims the
+// ground rocks (they only show once the view drops to them): the underside
+// stays 0.4 or 0.45 of a view height over the ground.
 std::optional<Skill> skillNamed(const std::string& name) {
   if (name == "expert") return Skill{};
-  if (name == "good") return Skill{"good", 9, 1.4f, 0.15f, 8, 0.04f, 10};
-  if (name == "casual") return Skill{"casual", 15, 0.9f, 0.3f, 14, 0.1f, 14};
+  if (name == "good") return Skill{"good", 9, 1.6f, 0.15f, 6, 0.03f, 6, 0.4f};
+  if (name == "casual") return Skill{"casual", 15, 1.4f, 0.06f, 6, 0.006f, 6, 0.45f};
   return std::nullopt;
 }
 
@@ -184,7 +189,7 @@ void Autopilot::tick() {
   }
   CopterModel model;
   if (!readField(*field, model, around_)) return;
-  narrowToLookAhead(model);
+  narrowView(*field, model);
   decision_ = planner_.decide(model, around_, held_);
   flying_ = true;
   hold(skilled(decision_.control));
@@ -193,7 +198,13 @@ void Autopilot::tick() {
   if (skilledShot(shotPlanned) && shotReady(*field)) shoot();
 }
 
-void Autopilot::narrowToLookAhead(const CopterModel& model) {
+void Autopilot::narrowView(const GameLayer& field, const CopterModel& model) {
+  if (skill_.groundShyness > 0 && field.world && field.world->ground[0] && field.ptm > 0) {
+    // The ground's top is its picture's; the view is 20 m wide, so aspect x 20 m high.
+    const zx::Sprite& ground = *field.world->ground[0];
+    const float top = (ground.getPositionY() + 0.5f * ground.getContentSize().height) / field.ptm;
+    around_.floorY = std::max(around_.floorY, top + skill_.groundShyness * 20.0f * model.aspect);
+  }
   if (skill_.lookAheadSeconds <= 0) return;
   const float front = model.x + model.halfWidth;
   const float horizon = skill_.lookAheadSeconds;

@@ -40,6 +40,10 @@ struct Skill {
   // flight, each held this many frames.
   float slipsPerSecond = 0;
   int slipFrames = 0;
+  // How far over the ground (in view heights) the copter's underside is
+  // kept: a player does not skim the ground rocks, which only show as the
+  // view drops to them.
+  float groundShyness = 0;
 };
 
 // "expert", "good" or "casual"; nullopt for any other name.
@@ -86,8 +90,9 @@ class Autopilot {
   void shoot();
   void tapRetry(GameOverLayer& panel);
   void queue(const zx::InputEvent& e);
-  // What the player sees: only what lies within the skill's look-ahead.
-  void narrowToLookAhead(const CopterModel& model);
+  // What the player takes in: only what lies within the skill's look-ahead,
+  // and the ground as higher than it is by the skill's shyness of it.
+  void narrowView(const GameLayer& field, const CopterModel& model);
   // The skill between the planner and the thumb: the answer of
   // `reactionFrames` ago, pressed late or wrong now and then; the shot as
   // planned that long ago (called after `skilled` of the same frame).

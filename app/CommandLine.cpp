@@ -76,7 +76,10 @@ const char* usageText() {
          "                          <binary dir>/../share/zephyrix/assets)\n"
          "\n"
          "Keys: arrows fly (left climbs, right dives) and browse the store, where Enter buys\n"
-         "or flies; mouse = touch, Escape = back, F3 physics outlines, F11 fullscreen.\n";
+         "or flies; mouse = touch, Escape = back, F3 physics outlines, F11 fullscreen.\n"
+         "\n"
+         "Exit status: 0; 2 for a bad command line or a missing or damaged asset; 1 when a\n"
+         "screenshot or the trace asked for could not be written.\n";
 }
 
 bool parseCommandLine(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {

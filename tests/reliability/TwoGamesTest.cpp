@@ -5,6 +5,8 @@
 // none is counted twice and no purchase is given or taken away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GameProcess.h"
 
 namespace {
@@ -53,7 +55,7 @@ TEST(TwoGames, TheSecondGamePlaysFromMemoryAndTheFirstSavesAlone) {
        },
        {"COP3", "TOTALCOINS"}},
   };
-  constexpr int kRuns = 8;
+  const int kRuns = std::max(2, envInt("ZX_TWO_GAMES_RUNS", 8));  // run ends of the first game
 
   // The first game alone.
   ScratchDir solo("two-solo");

@@ -70,25 +70,27 @@ void Autopilot::install() {
 }
 
 void Autopilot::addTraceSource() {
-  Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
-    if (!flying_) return;
-    w.Key("autopilot");
-    w.StartObject();
-    w.Key("choice");
-    w.String(controlName(decision_.control));
-    w.Key("clearance");
-    w.Double(std::round(decision_.clearance * 1000.0) / 1000.0);
-    w.Key("shots");
-    w.Int(shots_);
-    if (!flawless()) {
-      // What the thumb holds, late or wrong as the skill makes it.
-      w.Key("skill");
-      w.String(skill_.name);
-      w.Key("pressed");
-      w.String(controlName(held_));
-    }
-    w.EndObject();
-  });
+  Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
+}
+
+void Autopilot::writeTrace(Trace::Writer& w) const {
+  if (!flying_) return;
+  w.Key("autopilot");
+  w.StartObject();
+  w.Key("choice");
+  w.String(controlName(decision_.control));
+  w.Key("clearance");
+  w.Double(std::round(decision_.clearance * 1000.0) / 1000.0);
+  w.Key("shots");
+  w.Int(shots_);
+  if (!flawless()) {
+    // What the thumb holds, late or wrong as the skill makes it.
+    w.Key("skill");
+    w.String(skill_.name);
+    w.Key("pressed");
+    w.String(controlName(held_));
+  }
+  w.EndObject();
 }
 
 void Autopilot::queue(const zx::InputEvent& e) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Trace.h"
 #include "autopilot/FlightPlanner.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
@@ -84,6 +85,9 @@ class Autopilot {
   // The key that answers a practice dialog asking for `expected` ("up",
   // "down", "shoot" or "any").
   static zx::KeyCode answerKey(const std::string& expected);
+
+  // The choice of the frame, for the trace (nothing while it does not fly).
+  void writeTrace(Trace::Writer& w) const;
 
  private:
   void hold(Control c);

@@ -91,20 +91,22 @@ bool Settings::init() {
   soundPressed = musicPressed = swapPressed = flashPressed = false;
   GameServices::getInstance()->setAnalyticsScreenName("Settings");
 
-  Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
-    w.Key("settings");
-    w.StartObject();
-    w.Key("music");
-    w.Bool(musicOn);
-    w.Key("sound");
-    w.Bool(soundOn);
-    w.Key("layout");
-    w.Int(layout);
-    w.Key("reduceFlashing");
-    w.Bool(reduceFlashing);
-    w.EndObject();
-  });
+  Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
   return true;
+}
+
+void Settings::writeTrace(Trace::Writer& w) const {
+  w.Key("settings");
+  w.StartObject();
+  w.Key("music");
+  w.Bool(musicOn);
+  w.Key("sound");
+  w.Bool(soundOn);
+  w.Key("layout");
+  w.Int(layout);
+  w.Key("reduceFlashing");
+  w.Bool(reduceFlashing);
+  w.EndObject();
 }
 
 void Settings::checkSound() {

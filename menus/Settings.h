@@ -5,6 +5,7 @@
 // when the player leaves through home (or the back key).
 #pragma once
 
+#include "app/Trace.h"
 #include "engine/SettingsStore.h"
 #include "menus/MenuScreen.h"
 
@@ -30,6 +31,9 @@ class Settings : public MenuScreen {
   int layout = 0;
   bool soundOn = true, musicOn = true, reduceFlashing = false;
   bool soundPressed = false, musicPressed = false, swapPressed = false, flashPressed = false;
+
+  // The switches as shown, for the trace.
+  void writeTrace(Trace::Writer& w) const;
 
   bool onTouchBegan(zx::Touch& touch) override;
   void onTouchEnded(zx::Touch& touch) override;

@@ -85,17 +85,19 @@ bool Stats::init() {
   zx::log("Time Spent: %s", formatTime(time).c_str());
   GameServices::getInstance()->setAnalyticsScreenName("Stats");
 
-  Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
-    w.Key("stats");
-    w.StartObject();
-    const char* names[5] = {"games", "time", "best", "distance", "coins"};
-    for (int i = 0; i < 5; ++i) {
-      w.Key(names[i]);
-      w.String(values[i]->getString().c_str());
-    }
-    w.EndObject();
-  });
+  Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
   return true;
+}
+
+void Stats::writeTrace(Trace::Writer& w) const {
+  w.Key("stats");
+  w.StartObject();
+  const char* names[5] = {"games", "time", "best", "distance", "coins"};
+  for (int i = 0; i < 5; ++i) {
+    w.Key(names[i]);
+    w.String(values[i]->getString().c_str());
+  }
+  w.EndObject();
 }
 
 bool Stats::onTouchBegan(zx::Touch& touch) {

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "app/Trace.h"
 #include "menus/MenuScreen.h"
 
 class Stats : public MenuScreen {
@@ -27,6 +28,9 @@ class Stats : public MenuScreen {
   TimeSplit time;
   std::array<zx::Ptr<zx::Label>, 5> captions;
   std::array<zx::Ptr<zx::Label>, 5> values;
+
+  // The figures shown, for the trace.
+  void writeTrace(Trace::Writer& w) const;
 
   bool onTouchBegan(zx::Touch& touch) override;
 };

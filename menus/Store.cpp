@@ -168,22 +168,24 @@ bool Store::init() {
   GameServices::getInstance()->setAnalyticsScreenName("Store");
   scheduleUpdate();
 
-  Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
-    w.Key("store");
-    w.StartObject();
-    w.Key("shown");
-    w.Int(current);
-    w.Key("owned");
-    w.StartArray();
-    for (bool owned : avail) w.Bool(owned);
-    w.EndArray();
-    w.Key("balance");
-    w.Int(coins);
-    w.Key("sliding");
-    w.Bool(sliding);
-    w.EndObject();
-  });
+  Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
   return true;
+}
+
+void Store::writeTrace(Trace::Writer& w) const {
+  w.Key("store");
+  w.StartObject();
+  w.Key("shown");
+  w.Int(current);
+  w.Key("owned");
+  w.StartArray();
+  for (bool owned : avail) w.Bool(owned);
+  w.EndArray();
+  w.Key("balance");
+  w.Int(coins);
+  w.Key("sliding");
+  w.Bool(sliding);
+  w.EndObject();
 }
 
 void Store::swipeLeft() {

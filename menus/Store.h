@@ -7,6 +7,7 @@
 #include <array>
 
 #include "app/ProfileKeys.h"
+#include "app/Trace.h"
 #include "engine/DrawNode.h"
 #include "menus/MenuScreen.h"
 
@@ -90,6 +91,8 @@ class Store : public MenuScreen {
   std::array<float, keys::kCopterCount> slideGoals{};  // x each preview is sliding to
   bool leftPressed = false, rightPressed = false, startRun = false;
   bool saved = false;
+  // The copter shown, what is owned, the balance, for the trace.
+  void writeTrace(Trace::Writer& w) const;
 
  private:
   int previousShown_ = 0;  // the copter the panel last showed

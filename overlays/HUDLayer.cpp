@@ -141,26 +141,28 @@ bool HUDLayer::init() {
   shootRequested = false;
   flightTime = 0;
 
-  Trace::getInstance().addSource(this, [this](Trace::Writer& w) {
-    w.Key("hud");
-    w.StartObject();
-    w.Key("visible");
-    w.Bool(isVisible());
-    w.Key("distance");
-    w.Int(distance);
-    w.Key("coins");
-    w.Int(coins);
-    w.Key("flightTime");
-    w.Double(std::round(flightTime * 1000.0) / 1000.0);
-    w.Key("up");
-    w.Int(upButton->getOpacity());
-    w.Key("down");
-    w.Int(downButton->getOpacity());
-    w.Key("shoot");
-    w.Bool(shootEnabled);
-    w.EndObject();
-  });
+  Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
   return true;
+}
+
+void HUDLayer::writeTrace(Trace::Writer& w) const {
+  w.Key("hud");
+  w.StartObject();
+  w.Key("visible");
+  w.Bool(isVisible());
+  w.Key("distance");
+  w.Int(distance);
+  w.Key("coins");
+  w.Int(coins);
+  w.Key("flightTime");
+  w.Double(std::round(flightTime * 1000.0) / 1000.0);
+  w.Key("up");
+  w.Int(upButton->getOpacity());
+  w.Key("down");
+  w.Int(downButton->getOpacity());
+  w.Key("shoot");
+  w.Bool(shootEnabled);
+  w.EndObject();
 }
 
 void HUDLayer::updateValues(int metres, int coinCount, float dt) {

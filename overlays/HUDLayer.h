@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/Trace.h"
 #include "engine/GlyphStrip.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
@@ -76,6 +77,9 @@ class HUDLayer : public FlightHud {
   static constexpr float kCoinFlashTime = 0.3f;
   // Seconds of flash left; 0 when the counter is at rest.
   float coinFlash = 0;
+
+  // The counters and buttons as shown, for the trace.
+  void writeTrace(Trace::Writer& w) const;
 
  private:
   void fadeFlightButtons();

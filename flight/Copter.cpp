@@ -169,19 +169,19 @@ void Copter::move(float dt) {
   // The push stops at top speed; its last frame is trimmed so the step that
   // follows lands on top speed instead of overshooting it by a whole push.
   if (v.x < maxForwardSpeed) {
-    float push = 50;
+    float push = 50;  // N
     if (dt > 0) push = std::min(push, (maxForwardSpeed - v.x) * body->GetMass() / dt);
     body->ApplyForceToCenter(b2Vec2(push, 0), true);
   }
 
   if (climbHeld) {
     if (!thrustLocked && v.y < a * climbLimit) body->ApplyForceToCenter(b2Vec2(0, a * thrust), true);
-    if (theta > -20) body->ApplyTorque(-8.5f, true);
+    if (theta > -20) body->ApplyTorque(-8.5f, true);  // N·m, tilting toward -20 degrees
     if (theta < -15) body->ApplyTorque(8.5f, true);
     if (sprite->getName().empty() && v.y > 4.0f) switchRotorSound(true);
   } else if (diveHeld) {
     if (!thrustLocked) {
-      // Past the dive's terminal speed the full thrust brakes it.
+      // Past the dive's terminal speed (10 m/s, times aspect) the full thrust brakes it.
       if (v.y < -10 * a) {
         body->ApplyForceToCenter(b2Vec2(0, a * thrust), true);
       } else {
@@ -192,6 +192,7 @@ void Copter::move(float dt) {
     if (theta > 15) body->ApplyTorque(-8.5f, true);
     if (sprite->getName().empty() && v.y < -4.0f) switchRotorSound(true);
   } else {
+    // Hovering: 85 N (times aspect) holds it up once it stops climbing.
     if (!thrustLocked && v.y < 0.001f) body->ApplyForceToCenter(b2Vec2(0, 85 * a), true);
     if (theta < -1 || theta > 1) {
       if (theta < -10) body->ApplyTorque(17, true);

@@ -26,9 +26,11 @@ inline constexpr const char* copt[5] = {"copter1", "copter2", "copter3", "copter
 
 class Copter {
  public:
-  // Per-model flight figures, index = copter number (`copters::`).
-  static constexpr const auto& kThrust = copters::kThrust;
-  static constexpr const auto& kClimbLimit = copters::kClimbLimit;
+  // Per-model flight figures, index = copter number (`copters::`): the
+  // climb and dive force in newtons and the fastest climb in metres a
+  // second, each times the screen's `aspect`.
+  static constexpr const auto& kThrust = copters::kThrust;          // N
+  static constexpr const auto& kClimbLimit = copters::kClimbLimit;  // m/s
   // Collision filter of the copter's fixtures in normal flight.
   static constexpr uint16_t kCategory = category::COPTER;
   static constexpr uint16_t kMask = category::COPTER_MASK;
@@ -87,16 +89,16 @@ class Copter {
   bool climbHeld = false;
   bool diveHeld = false;
   bool thrustLocked = false;
-  zx::Vec2 position;
-  float spriteWidth = 0;
-  float spriteHeight = 0;
-  float ptm = 1;
-  zx::Vec2 spawnPoint;
-  float maxForwardSpeed = 10.0f;
-  float climbLimit = 10.0f;
-  float aspect = 1;
-  float thrust = 170;
-  float normalClimbLimit = 10.0f;
+  zx::Vec2 position;               // design units
+  float spriteWidth = 0;           // design units
+  float spriteHeight = 0;          // design units
+  float ptm = 1;                   // design units a metre
+  zx::Vec2 spawnPoint;             // design units
+  float maxForwardSpeed = 10.0f;   // m/s (a boost raises it)
+  float climbLimit = 10.0f;        // m/s, times `aspect`
+  float aspect = 1;                // the screen's shape factor on forces and climb speeds
+  float thrust = 170;              // N, times `aspect`
+  float normalClimbLimit = 10.0f;  // m/s: the model's, outside a boost
   std::string savedName;
   zx::Ptr<zx::Sprite> explosionMeasure;
 

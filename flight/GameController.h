@@ -28,8 +28,8 @@ class GameController final : public PatternSource {
     b2Fixture* fixture = nullptr;
   };
   static constexpr int kSlots = 5;
-  static constexpr int kGoalDistance = 4000;
-  static constexpr int kWarningMetres = 18;
+  static constexpr int kGoalDistance = 4000;  // metres: the run's end, into the ending
+  static constexpr int kWarningMetres = 18;  // metres flown above the height limit before the copter explodes
 
   explicit GameController(GameLayer* layer);
   ~GameController();
@@ -102,11 +102,12 @@ class GameController final : public PatternSource {
   // Metres for the camera's travel in design units: 20 a visible width, from
   // 0 (a cropped screen starts the copter a little short of the origin).
   static int metresFor(float offsetX, float visibleWidth);
+  // Distances in metres where an effect or the warning began (0: not running).
   int boostStart = 0, coinX2Start = 0;
   int warningStart = 0;
   int patternCount = 4;
   int boostCount = 0;
-  int shieldEndStart = 0, magnetStart = 0;
+  int shieldEndStart = 0, magnetStart = 0;  // metres, as the starts above
 
   // True once the goal has fired (the run is over; update does nothing more).
   bool goalReached = false;

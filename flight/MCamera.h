@@ -36,13 +36,13 @@ class MCamera {
   bool shaking = false;
   bool easing = false;
   float zoom = 1.0f;
-  float shakeDuration = 0;
-  float shakeElapsed = 0;
-  float lastDt = 0;
+  float shakeDuration = 0;  // seconds; 0: until stopShake
+  float shakeElapsed = 0;   // seconds
+  float lastDt = 0;         // seconds
   float easeT = 0;
   float easeLimit = 0;
   zx::Vec2 viewPosition;
-  float noiseX = 0;
+  float noiseX = 0;  // the shake's reach, design units
   float noiseY = 0;
 
   // The point actually shown at the lower-left this frame (with shake).

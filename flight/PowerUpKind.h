@@ -11,12 +11,12 @@ constexpr int kKinds = 5;
 constexpr int kMaxBoosts = 4;
 
 // Metres, counted on the distance the HUD shows.
-constexpr int kPlacementGap = 149;  // a lane's next pickup comes more than this after its last
-constexpr int kShieldEndMetres = 12;
+constexpr int kPlacementGap = 149;     // a lane's next pickup comes more than this after its last
+constexpr int kShieldEndMetres = 12;   // a struck shield flickers out over this
 constexpr int kBoostDashMetres = 149;  // wind-up and dash while metres since pickup are within this
 constexpr int kBoostEndMetres = 170;   // then flicker until this is passed
-constexpr int kCoinX2Metres = 100;
-constexpr int kMagnetMetres = 100;
+constexpr int kCoinX2Metres = 100;     // coins count twice over this from the pickup
+constexpr int kMagnetMetres = 100;     // the magnet pulls over this from the pickup
 
 // The kind for a uniform draw r in [0, 1), first matching row: shield,
 // coin doubling, magnet in fifths; then the shot (a shield or coin doubling

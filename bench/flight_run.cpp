@@ -32,11 +32,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GameServices.h"
-#include "app/LocalGameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/ResolutionClass.h"
 #include "autopilot/Autopilot.h"
+#include "bench/BenchSetup.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessPlatform.h"
@@ -181,14 +180,6 @@ std::string describe(const Frame& f, const std::vector<std::string>& levels) {
   return s;
 }
 
-GameLayer* findGameLayer(zx::Node* node) {
-  if (auto* g = dynamic_cast<GameLayer*>(node)) return g;
-  for (const auto& c : node->getChildren()) {
-    if (auto* g = findGameLayer(c.get())) return g;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,21 +189,11 @@ int main(int argc, char** argv) {
   const int goalMetres = args.size() > 0 ? std::max(200, std::atoi(args[0].c_str())) : 4000;
   const uint32_t seed = args.size() > 1 ? uint32_t(std::strtoul(args[1].c_str(), nullptr, 10)) : 20261223u;
   long logLines = 0;
-  zx::setLogSink([&logLines](const std::string& line) {
-    if (++logLines <= 5) std::fprintf(stderr, "log: %s\n", line.c_str());
-  });
+  bench::quietLog(logLines);
   zx::seedRandom(seed);
 
-  const std::string profileDir = std::filesystem::temp_directory_path() / "zx-bench-flight";
-  std::filesystem::create_directories(profileDir);
-  std::filesystem::remove(profileDir + "/profile.db");
-  std::filesystem::remove(profileDir + "/profile.db-wal");
-  std::filesystem::remove(profileDir + "/profile.db-shm");
+  bench::freshProfile("zx-bench-flight");
   zx::SettingsStore& store = zx::SettingsStore::getInstance();
-  store.open(profileDir + "/profile.db");
-  static LocalGameServices services;  // as the game binary hands it down
-  GameServices::setInstance(&services);
-  profile::set(profile::TUTORIALCOMPLETED, true);
   // Sound and music stay on, as a new profile has them (the device is silent).
 
   zx::NullRenderDevice nullDevice(1920, 1080);
@@ -225,16 +206,11 @@ int main(int argc, char** argv) {
   zx::Renderer renderer(&device);
   auto& d = zx::Director::getInstance();
   d.setRenderer(&renderer);
-  d.setFrameSize(1920, 1080);
-  const ResolutionClass rc = pickResolutionClass(1920, 1080);
-  zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
-  zx::FileUtils::getInstance().setSearchPaths(rc.searchPaths);
-  d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
-  for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+  bench::screen(1920, 1080);
 
   d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, true);  // the scene enters
-  GameLayer* game = findGameLayer(d.getRunningScene());
+  GameLayer* game = bench::findGameLayer(d.getRunningScene());
   if (!game) {
     std::fprintf(stderr, "no play field in the scene\n");
     return 1;

@@ -20,10 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "app/GameServices.h"
-#include "app/LocalGameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/ResolutionClass.h"
+#include "bench/BenchSetup.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -76,46 +75,25 @@ std::vector<SlotSig> signature(const ObstacleController& oc) {
   return out;
 }
 
-GameLayer* findGameLayer(zx::Node* node) {
-  if (auto* g = dynamic_cast<GameLayer*>(node)) return g;
-  for (const auto& c : node->getChildren()) {
-    if (auto* g = findGameLayer(c.get())) return g;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   int goalMetres = 3990;
   if (argc > 1) goalMetres = std::max(200, std::atoi(argv[1]));
   long logLines = 0;
-  zx::setLogSink([&logLines](const std::string& line) {
-    if (++logLines <= 5) std::fprintf(stderr, "log: %s\n", line.c_str());
-  });
+  bench::quietLog(logLines);
   zx::seedRandom(20261223);
 
-  const std::string profileDir = std::filesystem::temp_directory_path() / "zx-bench-profile";
-  std::filesystem::create_directories(profileDir);
-  std::filesystem::remove(profileDir + "/profile.db");
-  zx::SettingsStore::getInstance().open(profileDir + "/profile.db");
-  static LocalGameServices services;  // as the game binary hands it down
-  GameServices::setInstance(&services);
-  profile::set(profile::TUTORIALCOMPLETED, true);
+  bench::freshProfile("zx-bench-profile");
   profile::set(profile::SOUND, false);
   profile::set(profile::MUSIC, false);
 
   auto& d = zx::Director::getInstance();
-  d.setFrameSize(1920, 1080);
-  ResolutionClass rc = pickResolutionClass(1920, 1080);
-  zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
-  zx::FileUtils::getInstance().setSearchPaths(rc.searchPaths);
-  d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
-  for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+  bench::screen(1920, 1080);
 
   d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, false);  // the scene enters
-  GameLayer* game = findGameLayer(d.getRunningScene());
+  GameLayer* game = bench::findGameLayer(d.getRunningScene());
   if (!game) {
     std::fprintf(stderr, "no play field in the scene\n");
     return 1;

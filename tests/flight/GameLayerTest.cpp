@@ -18,6 +18,7 @@
 #include "overlays/HUDLayer.h"
 #include "overlays/ParentScene.h"
 #include "overlays/PauseLayer.h"
+#include "tests/support/FindGameLayer.h"
 #include "tests/support/FlightTestSupport.h"
 #include "tests/support/RealAssets.h"
 
@@ -38,7 +39,7 @@ class GameLayerTest : public ::testing::Test {
     zx::seedRandom(1);
     auto scene = ParentScene::createRunScene();
     d.runWithScene(scene);
-    game = findGame(scene.get());
+    game = zxtest::findGameLayer(scene.get());
     ASSERT_NE(game, nullptr);
     H = game->visibleSize.height;
     W = game->visibleSize.width;
@@ -46,12 +47,6 @@ class GameLayerTest : public ::testing::Test {
   void TearDown() override {
     zx::Director::getInstance().reset();
     zx::SettingsStore::getInstance().close();
-  }
-  static GameLayer* findGame(zx::Node* n) {
-    if (auto* g = dynamic_cast<GameLayer*>(n)) return g;
-    for (auto& c : n->getChildren())
-      if (auto* g = findGame(c.get())) return g;
-    return nullptr;
   }
   void frame() { zx::Director::getInstance().drawFrame(kDt, false); }
   // Runs frames until the fly-in is over; returns how many it took.

@@ -16,17 +16,11 @@
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
 #include "overlays/ParentScene.h"
+#include "tests/support/FindGameLayer.h"
 #include "tests/support/RealAssets.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-GameLayer* findGameLayer(zx::Node* node) {
-  if (auto* g = dynamic_cast<GameLayer*>(node)) return g;
-  for (const auto& c : node->getChildren())
-    if (auto* g = findGameLayer(c.get())) return g;
-  return nullptr;
-}
 
 struct Drift {
   float up = 0, down = 0;  // metres above and below the height where the fly-in left it
@@ -54,7 +48,7 @@ Drift handsOff(int model, int width, int height) {
   Drift drift;
   d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, false);
-  GameLayer* game = findGameLayer(d.getRunningScene());
+  GameLayer* game = zxtest::findGameLayer(d.getRunningScene());
   if (!game) return drift;
   game->playGame();
   for (int i = 0; i < 900 && !game->isUpdateScheduled(); ++i) d.drawFrame(1.0f / 60, false);

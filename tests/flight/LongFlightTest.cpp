@@ -22,17 +22,11 @@
 #include "obstacles/ObstacleController.h"
 #include "obstacles/VolcanoRock.h"
 #include "overlays/ParentScene.h"
+#include "tests/support/FindGameLayer.h"
 #include "tests/support/PlayFieldFixture.h"
 #include "tests/support/RealAssets.h"
 
 namespace {
-
-GameLayer* findGameLayer(zx::Node* node) {
-  if (auto* g = dynamic_cast<GameLayer*>(node)) return g;
-  for (const auto& c : node->getChildren())
-    if (auto* g = findGameLayer(c.get())) return g;
-  return nullptr;
-}
 
 TEST(LongFlight, LevelsFollowTheTableAndEveryKindTurnsUp) {
   obstest::TempDir profileDir;
@@ -50,7 +44,7 @@ TEST(LongFlight, LevelsFollowTheTableAndEveryKindTurnsUp) {
 
   d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, false);
-  GameLayer* game = findGameLayer(d.getRunningScene());
+  GameLayer* game = zxtest::findGameLayer(d.getRunningScene());
   ASSERT_NE(game, nullptr);
   game->playGame();
   for (int i = 0; i < 600 && !game->isUpdateScheduled(); ++i) d.drawFrame(1.0f / 60, false);

@@ -28,6 +28,7 @@
 #include "overlays/HUDLayer.h"
 #include "overlays/ParentScene.h"
 #include "tests/overlays/UiFixture.h"
+#include "tests/support/FindGameLayer.h"
 #include "tests/support/FlightTestSupport.h"
 #include "tests/support/RealAssets.h"
 
@@ -82,16 +83,10 @@ class StoryTest : public ::testing::Test {
   }
   void open(zx::Ptr<zx::Scene> scene) {
     zx::Director::getInstance().runWithScene(scene);
-    game = findGame(scene.get());
+    game = zxtest::findGameLayer(scene.get());
     ASSERT_NE(game, nullptr);
     H = game->visibleSize.height;
     W = game->visibleSize.width;
-  }
-  static GameLayer* findGame(zx::Node* n) {
-    if (auto* g = dynamic_cast<GameLayer*>(n)) return g;
-    for (auto& c : n->getChildren())
-      if (auto* g = findGame(c.get())) return g;
-    return nullptr;
   }
   void frame() { zx::Director::getInstance().drawFrame(kDt, false); }
   bool introRunning() const { return game->isScheduled(GameLayer::kStoryUpdateKey); }

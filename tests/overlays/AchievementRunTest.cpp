@@ -25,18 +25,12 @@
 #include "flight/GameLayer.h"
 #include "flight/RunOverlays.h"
 #include "overlays/ParentScene.h"
+#include "tests/support/FindGameLayer.h"
 #include "tests/support/RealAssets.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestProcess.h"
 
 namespace {
-
-GameLayer* findGameLayer(zx::Node* node) {
-  if (auto* g = dynamic_cast<GameLayer*>(node)) return g;
-  for (const auto& c : node->getChildren())
-    if (auto* g = findGameLayer(c.get())) return g;
-  return nullptr;
-}
 
 int toasts(zx::Node* scene) {
   int n = 0;
@@ -66,7 +60,7 @@ TEST(AchievementRun, APastFiveHundredMetresRunUnlocksWithOneToastAndTheListShows
 
   d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, false);
-  GameLayer* game = findGameLayer(d.getRunningScene());
+  GameLayer* game = zxtest::findGameLayer(d.getRunningScene());
   ASSERT_NE(game, nullptr);
   game->playGame();
   for (int i = 0; i < 600 && !game->isUpdateScheduled(); ++i) d.drawFrame(1.0f / 60, false);

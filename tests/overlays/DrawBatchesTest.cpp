@@ -25,6 +25,7 @@
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
 #include "overlays/ParentScene.h"
+#include "tests/support/FindGameLayer.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -43,13 +44,6 @@ class RecordingDevice : public zx::NullRenderDevice {
   }
   std::vector<uint32_t> frame;
 };
-
-GameLayer* findGameLayer(zx::Node* node) {
-  if (auto* g = dynamic_cast<GameLayer*>(node)) return g;
-  for (const auto& c : node->getChildren())
-    if (auto* g = findGameLayer(c.get())) return g;
-  return nullptr;
-}
 
 uint32_t handleOf(const char* image) {
   const auto t = zx::TextureCache::getInstance().getTexture(image);
@@ -79,7 +73,7 @@ TEST(DrawBatches, EachSheetDrawsInAsFewGoesAsItsLevelsAllow) {
 
   d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, true);
-  GameLayer* game = findGameLayer(d.getRunningScene());
+  GameLayer* game = zxtest::findGameLayer(d.getRunningScene());
   ASSERT_TRUE(game);
   for (int i = 0; i < 600 && !game->isUpdateScheduled(); ++i) d.drawFrame(1.0f / 60, true);
   ASSERT_TRUE(game->gameController);

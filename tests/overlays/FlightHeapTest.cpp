@@ -15,6 +15,7 @@
 #include "overlays/HUDLayer.h"
 #include "overlays/ParentScene.h"
 #define ZX_HEAP_COUNTER_ELSEWHERE  // HudCounterTest.cpp counts for this binary
+#include "tests/support/FindGameLayer.h"
 #include "tests/support/HeapCounter.h"
 
 namespace {
@@ -38,9 +39,7 @@ TEST_F(FlightHeap, FramesThatBuildNoPatternAllocateNothing) {
   auto scene = ParentScene::createRunScene();
   auto& d = zx::Director::getInstance();
   d.runWithScene(scene);
-  GameLayer* game = nullptr;
-  for (const auto& child : scene->getChildren().front()->getChildren())
-    if (auto* g = dynamic_cast<GameLayer*>(child.get())) game = g;
+  GameLayer* game = zxtest::findGameLayer(scene.get());
   ASSERT_TRUE(game);
   for (int i = 0; i < 900 && !game->isUpdateScheduled(); ++i) frames(1);
   ASSERT_TRUE(game->isUpdateScheduled()) << "the fly-in ends";

@@ -24,6 +24,7 @@
 #include "overlays/GameOverLayer.h"
 #include "overlays/HUDLayer.h"
 #include "overlays/ParentScene.h"
+#include "tests/support/FindGameLayer.h"
 #include "tutorial/DialogLayout.h"
 #include "tutorial/TutorialCourse.h"
 
@@ -103,19 +104,12 @@ class PracticeFlight : public UiFixture {
     if (inputLayout() != 0) profile::set(profile::INPUT, inputLayout());
     d.runWithScene(ParentScene::createScene());
     d.drawFrame(kDt, false);
-    game = find(d.getRunningScene());
+    game = zxtest::findGameLayer(d.getRunningScene());
     ASSERT_NE(game, nullptr);
     hud = dynamic_cast<HUDLayer*>(game->hudLayer);
     ASSERT_NE(hud, nullptr);
     W = game->visibleSize.width;
     H = game->visibleSize.height;
-  }
-
-  static GameLayer* find(zx::Node* node) {
-    if (auto* g = dynamic_cast<GameLayer*>(node)) return g;
-    for (const auto& c : node->getChildren())
-      if (auto* g = find(c.get())) return g;
-    return nullptr;
   }
 
   void frames(int n) {
@@ -432,7 +426,7 @@ TEST_F(PracticeFlight, TheEndSavesCompletionOnceAndStartsTheIntro) {
   auto& d = zx::Director::getInstance();
   d.replaceScene(ParentScene::createScene());
   frames(2);
-  GameLayer* next = find(d.getRunningScene());
+  GameLayer* next = zxtest::findGameLayer(d.getRunningScene());
   ASSERT_NE(next, nullptr);
   EXPECT_FALSE(next->tutorialMode);
 }

@@ -559,8 +559,8 @@ TEST_F(StoryTest, TheEndingChecksTheRunEndAchievementsOnce) {
 }
 
 // "YOU SURVIVED !!" stays whole in view from the moment it has slid in until
-// the credits fade in, with the copter gliding down under it, on every
-// shape; the achievement toasts of the ending never cover it.
+// the credits fade in, beside the copter gliding down, on every shape; the
+// achievement toasts of the ending never cover it.
 TEST_F(StoryTest, YouSurvivedStaysInViewAndClearOfTheToastsUntilTheFade) {
   LocalGameServices bridge;  // the desktop bridge, which toasts each unlock
   GameServices::setInstance(&bridge);
@@ -581,12 +581,13 @@ TEST_F(StoryTest, YouSurvivedStaysInViewAndClearOfTheToastsUntilTheFade) {
     // The play scene stays on screen through the glide and the fade that
     // follows it, when the run's achievements (and their toasts) come.
     zx::Ptr<zx::Node> play = zx::Director::getInstance().getRunningScene()->self();
-    int glide = 0, toastsSeen = 0, outOfView = 0, covered = 0;
+    int glide = 0, toastsSeen = 0, outOfView = 0, onCopter = 0, covered = 0;
     for (int n = 0; n < 2000 && runningScene() != "Credits"; ++n) {
       frame();
       if (game->storyPhase() == "glide") ++glide;
       const zx::Rect label = game->survivedLabel->getBoundingBox();
       if (glide > 1.9f / kDt && !inView(*game, label)) ++outOfView;
+      if (glide > 1.9f / kDt && label.intersectsRect(game->copter->sprite->getBoundingBox())) ++onCopter;
       // The label on the screen, where the toasts are.
       const zx::Vec2 at = label.origin - game->camera->viewPosition;
       const zx::Rect shown(at.x, at.y, label.size.width, label.size.height);
@@ -597,6 +598,7 @@ TEST_F(StoryTest, YouSurvivedStaysInViewAndClearOfTheToastsUntilTheFade) {
       }
     }
     EXPECT_EQ(outOfView, 0);
+    EXPECT_EQ(onCopter, 0);
     EXPECT_GT(toastsSeen, 0);
     EXPECT_EQ(covered, 0);
   }

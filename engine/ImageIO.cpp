@@ -157,4 +157,8 @@ void bleedTransparentEdges(Image& img) {
   }
 }
 
+void endDecodingThread() {
+  SDL_TLSCleanup();
+}
+
 }  // namespace zx

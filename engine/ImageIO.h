@@ -27,6 +27,9 @@ bool imageDecodable(const uint8_t* bytes, size_t size, std::string& why);
 bool decodeImage(const std::vector<uint8_t>& bytes, Image& out, const std::string& what = "image");
 bool loadImageFile(const std::string& path, Image& out);
 bool savePng(const Image& image, const std::string& path);
+// A thread of ours that decoded images calls this before it ends: the
+// decoder keeps per-thread state (its last error text) that only this frees.
+void endDecodingThread();
 // Gives fully transparent pixels next to visible ones the average colour of
 // those neighbours (alpha stays 0), so linear filtering at a sprite's edge
 // blends towards its own colour instead of a dark fringe.

@@ -28,10 +28,13 @@ void ImagePreloader::start(const std::vector<std::string>& assetNames) {
     jobs_.push_back(Job{name, std::move(path), Image(), false});
   }
   pending_ = int(jobs_.size());
-  if (pending_ > 0) thread_ = std::thread([this] { run(); });
+  if (pending_ > 0 && decoding_ == Decoding::ON_THREAD) thread_ = std::thread([this] { run(); });
 }
 
 void ImagePreloader::run() {
+  struct AtEnd {
+    ~AtEnd() { endDecodingThread(); }
+  } atEnd;
   for (Job& job : jobs_) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -50,27 +53,36 @@ void ImagePreloader::run() {
 int ImagePreloader::poll(int maxImages) {
   for (int i = 0; i < maxImages && pending_ > 0; ++i) {
     Job* job = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (ready_.empty()) break;
-      job = ready_.front();
-      ready_.pop_front();
+    if (decoding_ == Decoding::IN_POLL) {
+      job = &jobs_[jobs_.size() - size_t(pending_)];
+      job->ok = loadImageFile(job->path, job->image);
+    } else {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (ready_.empty()) break;
+        job = ready_.front();
+        ready_.pop_front();
+      }
+      handedOver_.notify_all();
     }
-    handedOver_.notify_all();
     --pending_;
-    if (job->ok)
-      TextureCache::getInstance().addDecodedImage(job->assetName, job->path, job->image);
-    else
-      log("image unreadable: %s", job->assetName.c_str());
-    job->image = Image();  // the pixels live on in the texture
+    handOver(*job);
   }
   if (pending_ == 0 && thread_.joinable()) thread_.join();
   return pending_;
 }
 
+void ImagePreloader::handOver(Job& job) {
+  if (job.ok)
+    TextureCache::getInstance().addDecodedImage(job.assetName, job.path, job.image);
+  else
+    log("image unreadable: %s", job.assetName.c_str());
+  job.image = Image();  // the pixels live on in the texture
+}
+
 void ImagePreloader::finish() {
   while (pending_ > 0) {
-    {
+    if (decoding_ == Decoding::ON_THREAD) {
       std::unique_lock<std::mutex> lock(mutex_);
       handedOver_.wait(lock, [this] { return !ready_.empty(); });
     }

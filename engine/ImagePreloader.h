@@ -1,7 +1,8 @@
-// Decodes image files on a thread of its own while the game keeps drawing
-// (the splash while the sprite sheets load). Only the decoding runs there:
-// textures are made on the main thread, when poll() hands the pixels over to
-// the texture cache.
+// Decodes image files while the game keeps drawing (the splash while the
+// sprite sheets load). On the desktop the decoding runs on a thread of its
+// own; the browser build has no threads, so there poll() decodes the next
+// image itself, one per call. Either way textures are made on the main
+// thread, when poll() hands the pixels over to the texture cache.
 #pragma once
 
 #include <atomic>
@@ -14,12 +15,16 @@
 #include <vector>
 
 #include "engine/ImageIO.h"
+#include "engine/Threads.h"
 
 namespace zx {
 
 class ImagePreloader {
  public:
-  ImagePreloader() = default;
+  enum class Decoding { ON_THREAD, IN_POLL };
+  static constexpr Decoding kDefaultDecoding = kThreadsAvailable ? Decoding::ON_THREAD : Decoding::IN_POLL;
+
+  explicit ImagePreloader(Decoding decoding = kDefaultDecoding) : decoding_(decoding) {}
   ImagePreloader(const ImagePreloader&) = delete;
   ImagePreloader& operator=(const ImagePreloader&) = delete;
   // Stops decoding and waits for the thread; what it had not handed over is dropped.
@@ -28,8 +33,9 @@ class ImagePreloader {
   // Starts decoding these asset images (names as for TextureCache::addImage);
   // missing files and those already cached are skipped.
   void start(const std::vector<std::string>& assetNames);
-  // Main thread: turns at most maxImages decoded images into cached textures.
-  // Returns how many are still to come.
+  // Main thread: turns at most maxImages decoded images into cached textures
+  // (decoding them first when there is no thread). Returns how many are
+  // still to come.
   int poll(int maxImages = 1);
   // Main thread: waits for the rest and caches it all.
   void finish();
@@ -47,7 +53,9 @@ class ImagePreloader {
     bool ok = false;
   };
   void run();
+  void handOver(Job& job);
 
+  Decoding decoding_;
   std::vector<Job> jobs_;
   std::deque<Job*> ready_;
   std::mutex mutex_;

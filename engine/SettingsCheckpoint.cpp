@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "engine/SettingsStore.h"
+#include "engine/Threads.h"
 
 namespace zx {
 
@@ -16,7 +17,9 @@ void SettingsStore::holdCheckpoints(bool hold) {
 }
 
 void SettingsStore::checkpoint() {
-  if (!db_) return;
+  // The browser's store keeps no write-ahead log (its file system has no
+  // shared memory for one), so there is nothing to copy, and no thread to do it.
+  if (!db_ || !kThreadsAvailable) return;
   waitForCheckpoint();
   checkpointer_ = std::thread([path = path_] {
     sqlite3* h = nullptr;

@@ -8,6 +8,8 @@
   const loading = document.getElementById("loading");
   const loadingFill = document.getElementById("loading-fill");
   const loadingText = document.getElementById("loading-text");
+  const stopDetail = document.getElementById("stop-detail");
+  const reloadButton = document.getElementById("reload");
   const fullscreenButton = document.getElementById("fullscreen");
   const PROFILE_DIR = "/profile";
   const MAX_SIDE = 1920;  // the longer side of the game's surface, device pixels
@@ -45,7 +47,7 @@
   if (screen.orientation) screen.orientation.addEventListener("change", fitCanvas);
 
   // --- options from the address ---------------------------------------------
-  // ?trace=1&seed=1&start=menu&frames=600&size=1280x720&input=script.txt
+  // ?trace=1&seed=1&start=menu&frames=600&size=1280x720&input=script.txt&autopilot=1
   // Each becomes its own argument, as on the desktop command line.
   const query = new URLSearchParams(window.location.search);
   const args = ["--assets", "/assets", "--profile", PROFILE_DIR + "/profile.db"];
@@ -60,6 +62,9 @@
       case "start":
       case "frames":
         args.push("--" + key, value);
+        break;
+      case "autopilot":
+        if (value !== "0") args.push("--autopilot");
         break;
       case "size":
         size = value;
@@ -184,6 +189,24 @@
     }
   });
 
+  // --- when the game stops -----------------------------------------------------
+  // The loading screen comes back with what happened and a reload button;
+  // nothing later (the first frame's fade-out) may hide it again.
+  let stopped = false;
+  function showStop(message, detail) {
+    stopped = true;
+    loading.classList.remove("done");
+    loading.classList.add("stopped");
+    loadingText.textContent = message;
+    stopDetail.textContent = detail || "";
+  }
+  reloadButton.addEventListener("click", () => window.location.reload());
+  for (const type of ["touchstart", "touchend", "mousedown", "mouseup"])
+    reloadButton.addEventListener(type, (e) => e.stopPropagation());
+  window.addEventListener("error", (e) => {
+    if (!stopped && e.filename && /zephyrix/.test(e.filename)) showStop("The game stopped.", String(e.message));
+  });
+
   // --- the module -----------------------------------------------------------
   const started = performance.now();
   window.Module = {
@@ -191,7 +214,8 @@
     arguments: args,
     preRun: [mountProfile, fetchInput],
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    // The game's log lines are news, not faults: they go to the console's log.
+    printErr: (text) => console.log(text),
     setStatus: (text) => {
       const m = text.match(/\((\d+(?:\.\d+)?)\/(\d+)\)/);
       if (m) loadingFill.style.width = (100 * Number(m[1])) / Number(m[2]) + "%";
@@ -203,6 +227,7 @@
     // The platform is up; the next animation frame is the game's first.
     zxPlatformReady: () => {
       requestAnimationFrame(() => {
+        if (stopped) return;
         Module.zxFirstFrameMs = performance.now();
         Module.zxLoadMs = Module.zxFirstFrameMs - started;
         loading.classList.add("done");
@@ -211,14 +236,16 @@
     },
     // The game quit (its own quit, or --frames ran out): a touch starts it afresh.
     zxGameEnded: () => {
+      if (stopped) return;
       loading.classList.remove("done");
       loadingFill.parentElement.style.display = "none";
       loadingText.textContent = "Tap to play again";
       loading.addEventListener("click", () => window.location.reload(), { once: true });
     },
+    // A fault in the game (an abort, a trap, a failed download): the player
+    // reads that it stopped and can start it again.
     onAbort: (what) => {
-      loading.classList.remove("done");
-      loadingText.textContent = "The game stopped: " + what;
+      showStop("The game stopped unexpectedly.", what ? String(what) : "");
     },
   };
 })();

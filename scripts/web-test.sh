@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Plays the browser build in Debian's chromium, headless: builds build/web
 # (scripts/web.sh) unless --no-build, installs chromium and puppeteer-core
-# (npm, into build/web-test), then runs tests/web/browser_test.mjs. The
-# screenshots land in build/web-test/out/.
+# (npm, into build/web-test), then runs tests/web/browser_test.mjs: a first
+# visit's practice flight, a run, its crash and results panel, a reload that
+# keeps the records, on a desktop screen and on a phone. The screenshots land
+# in build/web-test/out/. Any failed check fails the script.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,16 +13,18 @@ BUILD=1
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-for p in chromium nodejs npm; do
-  if ! command -v "$p" >/dev/null 2>&1 && ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends chromium nodejs npm
-    break
-  fi
-done
+missing=()
+command -v chromium >/dev/null 2>&1 || missing+=(chromium)
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
 
 [ "$BUILD" = 1 ] && "$ROOT/scripts/web.sh"
-[ -f "$ROOT/build/web/zephyrix.wasm" ] || { echo "web-test.sh: no build/web; run scripts/web.sh" >&2; exit 1; }
+[ -f "$ROOT/build/web/index.html" ] || { echo "web-test.sh: no build/web; run scripts/web.sh" >&2; exit 1; }
 
 TEST_DIR="$ROOT/build/web-test"
 PUPPETEER=24.10.2 # runs on Debian's node; drives the system chromium, downloads no browser
@@ -30,4 +34,5 @@ if [ "$(cat "$TEST_DIR/node_modules/puppeteer-core/package.json" 2>/dev/null | p
 fi
 cp "$ROOT/tests/web/browser_test.mjs" "$TEST_DIR/"
 # With a desktop build next to it, one scripted run is compared with the desktop's trace.
+export CHROMIUM="${CHROMIUM:-$(command -v chromium)}"
 exec node "$TEST_DIR/browser_test.mjs" "$ROOT/build/web" "$TEST_DIR/out" "$ROOT/build/default/zephyrix"

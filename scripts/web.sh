@@ -10,7 +10,8 @@
 # freetype, SDL2_mixer with its built-in Ogg decoder, Box2D, SQLite) are
 # compiled here from Debian's source packages. They are built once into a
 # cache folder named after their versions (ZX_WEB_DEPS, default
-# build/web-deps); a later run with the same versions reuses it.
+# ~/.cache/zephyrix/web-deps): a later run with the same versions, also from
+# another clone, reuses it.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,7 +24,7 @@ while [ $# -gt 0 ]; do
       if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then PORT="$2"; shift; fi
       ;;
     -h | --help)
-      sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -34,7 +35,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-JOBS="${JOBS:-4}"
+JOBS="${JOBS:-$(( $(nproc) < 5 ? $(nproc) : 5 ))}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
@@ -115,14 +116,14 @@ for p in "${SOURCES[@]}"; do
   key_text+=" $p=$v"
 done
 KEY="$(printf '%s' "$key_text" | sha256sum | cut -c1-16)"
-DEPS_ROOT="${ZX_WEB_DEPS:-$ROOT/build/web-deps}"
+DEPS_ROOT="${ZX_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/zephyrix/web-deps}"
 DEPS="$DEPS_ROOT/$KEY"
 PREFIX="$DEPS/prefix"
 
 # --- emscripten -------------------------------------------------------------
 # A cache of our own: Debian's prebuilt system libraries, linked in, with a
 # writable lock. Debian's acorn lives outside the node of nodesource builds.
-export EM_CACHE="$ROOT/build/web-emcache"
+export EM_CACHE="$DEPS/emcache"
 if [ ! -f "$EM_CACHE/sysroot_install.stamp" ]; then
   rm -rf "$EM_CACHE"
   mkdir -p "$EM_CACHE"

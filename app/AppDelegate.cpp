@@ -46,10 +46,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
   return true;
 }
 
-// Only the frame loop stops and starts: a run freezes on its frame and
-// resumes on the same one; sounds are left alone.
+// The frame loop stops and starts, so a run freezes on its frame and goes on
+// from the same one; before it stops the screens hear the Pause key, so a
+// player coming back finds the run paused under its panel, not flying on.
 void AppDelegate::applicationDidEnterBackground() {
-  zx::Director::getInstance().stopAnimation();
+  zx::Director& d = zx::Director::getInstance();
+  d.getEventDispatcher().keyPressed(zx::KeyCode::PAUSE);
+  d.getEventDispatcher().keyReleased(zx::KeyCode::PAUSE);
+  d.stopAnimation();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -33,6 +33,7 @@ struct Touch {
 // P, so the game never needs to know which device was used.
 enum class KeyCode : int {
   NONE = 0,
+  PAUSE = 1,  // the keyboard's Pause key; also sent when the game leaves the screen
   BACK = 6,
   ENTER = 35,
   SPACE = 59,

@@ -74,6 +74,7 @@ bool parseKey(const std::string& name, KeyCode& out) {
       {"w", KeyCode::W},
       {"s", KeyCode::S},
       {"p", KeyCode::P},
+      {"pause", KeyCode::PAUSE},
   };
   for (const auto& [n, k] : keys)
     if (name == n) {

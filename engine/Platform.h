@@ -47,6 +47,9 @@ class Platform {
   virtual void toggleFullscreen() {}
   // The window's icon from an image file (a window backend only).
   virtual void setWindowIcon(const std::string& imageFile) { (void)imageFile; }
+  // Played by touch first (a phone or a tablet in the browser): screens
+  // leave out what they would say about keys.
+  virtual bool touchFirst() const { return false; }
 
   // The application's way to take events at once. A backend whose events
   // can arrive while no frame runs (a browser stops the frames of a hidden

@@ -43,6 +43,8 @@ KeyCode mapKey(SDL_Keycode k) {
       return KeyCode::S;
     case SDLK_p:
       return KeyCode::P;
+    case SDLK_PAUSE:
+      return KeyCode::PAUSE;
     default:
       return KeyCode::OTHER;
   }

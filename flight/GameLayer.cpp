@@ -275,6 +275,8 @@ void GameLayer::writeTrace(Trace::Writer& w) const {
     w.String(expectedInput.c_str());
     w.Key("dialog");
     w.String(dialogLabel ? dialogLabel->getString().c_str() : "");
+    w.Key("dialogKeys");
+    w.String(dialogKeysLabel ? dialogKeysLabel->getString().c_str() : "");
     w.Key("frozen");
     w.Bool(!isScheduled(kTutorialTimer));
     w.Key("warningStartX");

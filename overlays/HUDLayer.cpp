@@ -162,6 +162,8 @@ void HUDLayer::writeTrace(Trace::Writer& w) const {
   w.Int(downButton->getOpacity());
   w.Key("shoot");
   w.Bool(shootEnabled);
+  w.Key("paused");
+  w.Bool(pauseLayer && pauseLayer->isVisible());
   w.EndObject();
 }
 
@@ -394,8 +396,13 @@ void HUDLayer::onKeyPressed(zx::KeyCode key) {
     shootByKey();
     return;
   }
+  const bool paused = pauseLayer && pauseLayer->isVisible();
+  if (key == zx::KeyCode::PAUSE) {  // pauses, never resumes (the game may be off screen)
+    if (!paused && isVisible() && pauseButton->isVisible()) openPause();
+    return;
+  }
   if (key != zx::KeyCode::BACK && key != zx::KeyCode::P) return;
-  if (pauseLayer && pauseLayer->isVisible()) {
+  if (paused) {
     pauseLayer->resumeGame();
   } else if (isVisible() && pauseButton->isVisible()) {
     openPause();

@@ -35,7 +35,8 @@ class HUDLayer : public FlightHud {
   bool onTouchBegan(zx::Touch& touch);
   void onTouchEnded(zx::Touch& touch);
   // The back key (Escape, a pad's B) and P (a pad's Start) pause a run, or
-  // resume it while paused; Space (a pad's A) shoots.
+  // resume it while paused; the Pause key (also sent when the game leaves the
+  // screen) only pauses; Space (a pad's A) shoots.
   void onKeyPressed(zx::KeyCode key);
   void shootByKey();
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "flight/Copter.h"
 #include "flight/GameLayer.h"
 #include "flight/MCamera.h"
@@ -60,7 +61,9 @@ void GameLayer::updateDialog() {
 void GameLayer::showDialog(int step) {
   const practice::Dialog& d = practice::dialog(step);
   dialogLabel->setString(d.text);
-  dialogKeysLabel->setString(d.keys);
+  // A touch device has no keys to name.
+  const zx::Platform* platform = zx::Application::getInstance().platform();
+  dialogKeysLabel->setString(platform && platform->touchFirst() ? "" : d.keys);
   awaitingInput = true;
   expectedInput = d.expected;
   unschedule(kTutorialTimer);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "app/AppDelegate.h"
 #include "app/ProfileKeys.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
@@ -184,6 +185,39 @@ TEST_F(PlayLoopTest, HomeFromThePauseEndsTheRunWithItsRecords) {
     EXPECT_EQ(profile::get(profile::BESTSCORE), flown);
     EXPECT_EQ(profile::get(profile::TOTALSCORE), flown);
   }
+}
+
+// Leaving the screen (a hidden window or tab) mid-run: back on it, the run
+// waits under its pause panel instead of flying on; the Pause key only
+// pauses, and P resumes as from the pause button. On the results panel
+// leaving pauses nothing.
+TEST_F(PlayLoopTest, LeavingTheScreenPausesTheRun) {
+  profile::set(profile::TOTALCOINS, 150);
+  ASSERT_TRUE(flyIn());
+  frames(10);
+  AppDelegate app;
+  app.applicationDidEnterBackground();
+  app.applicationWillEnterForeground();
+  frames(30);
+  auto* pause = hud->pauseLayer;
+  EXPECT_TRUE(pause->isVisible());
+  EXPECT_TRUE(game->isPaused());
+  const float x = game->copter->sprite->getPositionX();
+  key(zx::KeyCode::PAUSE);
+  frames(30);
+  EXPECT_TRUE(pause->isVisible()) << "the Pause key never resumes";
+  EXPECT_EQ(game->copter->sprite->getPositionX(), x);
+  key(zx::KeyCode::P);
+  EXPECT_FALSE(pause->isVisible());
+  frames(10);
+  EXPECT_GT(game->copter->sprite->getPositionX(), x);
+
+  crashAndWaitForPanel();
+  app.applicationDidEnterBackground();
+  app.applicationWillEnterForeground();
+  frames(10);
+  EXPECT_FALSE(pause->isVisible());
+  EXPECT_TRUE(over->isVisible());
 }
 
 // A press that slid off its button still holds within the run, as the

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/DailyFlight.h"
+
 namespace {
 
 // Whole-string unsigned decimal within [lo, hi].
@@ -74,6 +76,11 @@ const char* usageText() {
          "                          it presses late or wrong\n"
          "  --assets DIR            asset folder (default <binary dir>/assets, else\n"
          "                          <binary dir>/../share/zephyrix/assets)\n"
+         "  --day YYYYMMDD          the day's flight of that date (UTC) instead of today's\n"
+         "  --record FILE           every run end writes the run flown into FILE (a replay)\n"
+         "  --replay FILE           plays the replay FILE (at its own screen size), then the menu\n"
+         "  --verify FILE           plays the replay FILE without a window, prints the distance\n"
+         "                          and coins it reaches; exit 1 when they differ from its claims\n"
          "\n"
          "Keys: arrows fly (left climbs, right dives) and browse the store, where Enter buys\n"
          "or flies; mouse = touch, Escape = back, F3 physics outlines, F11 fullscreen.\n"
@@ -107,6 +114,7 @@ bool parseCommandLine(const std::vector<std::string>& args, LaunchOptions& out, 
             v + "\"";
         return false;
       }
+      out.hasSize = true;
     } else if (a == "--frames") {
       uint64_t n = 0;
       if (!value(v)) return false;
@@ -157,10 +165,35 @@ bool parseCommandLine(const std::vector<std::string>& args, LaunchOptions& out, 
       }
     } else if (a == "--assets") {
       if (!value(out.assetDir)) return false;
+    } else if (a == "--day") {
+      uint64_t n = 0;
+      if (!value(v)) return false;
+      if (!parseNumber(v, 19700101, 99991231, n) || !daily::isDate(static_cast<int>(n))) {
+        error = "--day wants a date YYYYMMDD, not \"" + v + "\"";
+        return false;
+      }
+      out.day = static_cast<int>(n);
+    } else if (a == "--record") {
+      if (!value(out.recordFile)) return false;
+    } else if (a == "--replay" || a == "--verify") {
+      if (!out.replayFile.empty()) {
+        error = "one --replay or --verify at a time";
+        return false;
+      }
+      if (!value(out.replayFile)) return false;
+      out.verify = a == "--verify";
     } else {
       error = "unknown option \"" + a + "\"";
       return false;
     }
+  }
+  if (!out.replayFile.empty() && out.autopilot) {
+    error = "--autopilot cannot fly a replay: it plays its own input";
+    return false;
+  }
+  if (!out.replayFile.empty() && !out.startScene.empty()) {
+    error = "--start and --replay/--verify both choose the first scene";
+    return false;
   }
   return true;
 }

@@ -20,6 +20,11 @@ struct LaunchOptions {
   std::string traceFile;    // "" = no trace
   std::string startScene;   // "" = the splash
   std::string assetDir;     // "" = found from the binary's place
+  bool hasSize = false;     // --size was given
+  std::string recordFile;   // "" = no --record
+  std::string replayFile;   // --replay or --verify
+  bool verify = false;      // --verify: play the replay headless and check its claims
+  int day = 0;              // --day: the date of the day's flight, yyyymmdd; 0 = today (UTC)
 };
 
 // Fills `out` from argv[1..]; on a bad option returns false with a one-line

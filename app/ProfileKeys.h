@@ -47,6 +47,13 @@ constexpr const char* COP2BEST = "COP2BEST";
 constexpr const char* COP3BEST = "COP3BEST";
 constexpr const char* COP4BEST = "COP4BEST";
 constexpr const char* COP5BEST = "COP5BEST";
+// Our own: the ghost of the best run flies beside the player.
+constexpr const char* GHOST = "GHOST";
+// Our own: the day's flight, the date last flown (yyyymmdd), its best
+// distance, and the days flown one after the other.
+constexpr const char* DAILYDAY = "DAILYDAY";
+constexpr const char* DAILYBEST = "DAILYBEST";
+constexpr const char* DAILYSTREAK = "DAILYSTREAK";
 
 constexpr int kCopterCount = 5;
 constexpr bool isCopterIndex(int index) {
@@ -100,6 +107,10 @@ constexpr bool GAMESERVICES = true;
 constexpr int SCNUM = 1;
 // Safe for photosensitive players until they choose otherwise.
 constexpr bool REDUCEFLASHING = true;
+constexpr bool GHOST = true;
+constexpr int DAILYDAY = 0;
+constexpr int DAILYBEST = 0;
+constexpr int DAILYSTREAK = 0;
 // Only the first copter is owned on a fresh install.
 constexpr bool copOwned(int index) {
   return index == 0;
@@ -149,6 +160,10 @@ constexpr BoolKey FIRSTGS{keys::FIRSTGS, defaults::FIRSTGS};
 constexpr BoolKey GAMESERVICES{keys::GAMESERVICES, defaults::GAMESERVICES};
 constexpr IntKey SCNUM{keys::SCNUM, defaults::SCNUM};
 constexpr BoolKey REDUCEFLASHING{keys::REDUCEFLASHING, defaults::REDUCEFLASHING};
+constexpr BoolKey GHOST{keys::GHOST, defaults::GHOST};
+constexpr IntKey DAILYDAY{keys::DAILYDAY, defaults::DAILYDAY, 0};
+constexpr IntKey DAILYBEST{keys::DAILYBEST, defaults::DAILYBEST, 0};
+constexpr IntKey DAILYSTREAK{keys::DAILYSTREAK, defaults::DAILYSTREAK, 0};
 
 // The ownership key of catalogue index 0..4 (COP1..COP5).
 constexpr BoolKey copOwned(int index) {

@@ -149,6 +149,8 @@ void Autopilot::tick() {
   zx::Scene* scene = zx::Director::getInstance().getRunningScene();
   GameLayer* field = findLayer<GameLayer>(scene, 3);
   flying_ = false;
+  // A replayed run plays its own input.
+  if (field && field->isReplaying()) field = nullptr;
   if (!field) {
     hold(Control::LET_GO);
     framesSinceRunEnd_ = 0;

@@ -159,6 +159,7 @@ std::vector<std::string> Application::screenshotsNotSaved() const {
 int Application::run(AppDelegate& delegate, const AppOptions& options) {
   shotSaved_.assign(options.screenshots.size(), false);
   tick_ = 0;
+  speed_ = 1;
   nextScripted_ = 0;
   firstShown_ = false;
   background_ = false;
@@ -242,14 +243,15 @@ void Application::realTimeFrame() {
   if (quit_) return;
   using Clock = std::chrono::steady_clock;
   const auto now = Clock::now();
-  acc_ += std::min(0.25, std::chrono::duration<double>(now - last_).count());
+  acc_ += speed_ * std::min(0.25, std::chrono::duration<double>(now - last_).count());
   last_ = now;
+  const int most = kMaxStepsPerShownFrame * speed_;
   int steps = 0;
-  while (acc_ >= kStep - kEarlyWake && steps < kMaxStepsPerShownFrame) {
+  while (acc_ >= kStep - kEarlyWake && steps < most) {
     acc_ -= kStep;
     ++steps;
   }
-  if (steps == kMaxStepsPerShownFrame) acc_ = std::min(acc_, kStep);  // too slow: drop the backlog
+  if (steps == most) acc_ = std::min(acc_, kStep);  // too slow: drop the backlog
   for (int i = 0; i < steps && !done(); ++i) runTick(*options_, i == steps - 1);
 }
 

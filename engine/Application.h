@@ -46,6 +46,10 @@ class Application {
   // The screenshots the last run was asked for and did not save (a frame
   // it never reached, a file that could not be written).
   std::vector<std::string> screenshotsNotSaved() const;
+  // How many fixed steps the real clock runs per 1/60 s (1, 2 or 4: a replay
+  // watched fast). Headless runs are unaffected: they step back to back.
+  void setSpeed(int stepsPerStep) { speed_ = stepsPerStep < 1 ? 1 : stepsPerStep > 4 ? 4 : stepsPerStep; }
+  int speed() const { return speed_; }
 
  private:
   void handleEvents(AppDelegate& delegate, std::vector<PlatformEvent>& events);
@@ -68,6 +72,7 @@ class Application {
   bool background_ = false;
   bool quit_ = false;
   std::vector<bool> shotSaved_;  // one for each of the options' screenshots
+  int speed_ = 1;
 };
 
 }  // namespace zx

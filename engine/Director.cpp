@@ -140,7 +140,19 @@ void Director::queueInput(const InputEvent& e) {
   queuedInput_.push_back(e);
 }
 
+void Director::setInputObserver(const void* owner, std::function<void(const InputEvent&)> observer) {
+  inputObserverOwner_ = owner;
+  inputObserver_ = std::move(observer);
+}
+
+void Director::clearInputObserver(const void* owner) {
+  if (owner != inputObserverOwner_) return;
+  inputObserverOwner_ = nullptr;
+  inputObserver_ = nullptr;
+}
+
 void Director::dispatchInput(const InputEvent& e) {
+  if (inputObserver_) inputObserver_(e);
   switch (e.type) {
     case InputEvent::Type::TOUCH_BEGAN:
       events_.touchBegan(e.touchId, e.location);
@@ -231,6 +243,7 @@ void Director::reset() {
   actions_.clear();
   events_.clear();
   hooks_.clear();
+  clearInputObserver(inputObserverOwner_);
   frameSize_ = Size(1280, 720);
   designSize_ = Size(1280, 720);
   interval_ = 1.0 / 60.0;

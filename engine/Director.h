@@ -96,6 +96,10 @@ class Director {
   // Delivers one event now: F3 flips the physics debug view before any
   // listener hears the key; touches go to the dispatcher.
   void dispatchInput(const InputEvent& e);
+  // Sees every event just before it is delivered (a run's recording). One
+  // at a time; an owner clears only its own.
+  void setInputObserver(const void* owner, std::function<void(const InputEvent&)> observer);
+  void clearInputObserver(const void* owner);
 
   // Drops the scene and all engine state (tests, shutdown).
   void reset();
@@ -126,6 +130,8 @@ class Director {
   std::vector<std::function<void(uint64_t)>> hookScratch_;
   std::vector<InputEvent> queuedInput_;
   std::vector<InputEvent> inputScratch_;
+  const void* inputObserverOwner_ = nullptr;
+  std::function<void(const InputEvent&)> inputObserver_;
 };
 
 }  // namespace zx

@@ -51,4 +51,12 @@ float RandomStream::random01() {
   return unit(rand31());
 }
 
+uint64_t randomState() {
+  return g_state;
+}
+
+void setRandomState(uint64_t state) {
+  g_state = state;
+}
+
 }  // namespace zx

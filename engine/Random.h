@@ -24,4 +24,9 @@ class RandomStream {
   uint64_t state_;
 };
 
+// The whole state of the source: a run that starts from a state kept here
+// draws every number it drew before (replays of a run).
+uint64_t randomState();
+void setRandomState(uint64_t state);
+
 }  // namespace zx

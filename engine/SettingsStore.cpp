@@ -192,6 +192,12 @@ void SettingsStore::retryFileWhenDue() {
   if (openFile(true)) log("SettingsStore: profile \"%s\" opened; saving again", path_.c_str());
 }
 
+sqlite3* SettingsStore::connection() {
+  ensureOpen();
+  retryFileWhenDue();
+  return transactionFailed_ ? nullptr : db_;
+}
+
 bool SettingsStore::exec(const char* sql) {
   return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }

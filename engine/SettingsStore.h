@@ -108,6 +108,17 @@ class SettingsStore {
   // to the page's persistent storage from here; the desktop sets none.
   void setFlushedHook(std::function<void()> hook) { flushed_ = std::move(hook); }
 
+  // Tables of their own beside the settings (zx::TextRows) write on this
+  // connection, so a row written inside a Transaction lands with it or not
+  // at all. Null while the values live in memory or the open transaction
+  // could not be kept in the file.
+  sqlite3* connection();
+  bool inTransaction() const { return transactionDepth_ > 0; }
+  // Runs the flushed hook for a write such a table made outside a transaction.
+  void notifyFlushed() {
+    if (flushed_) flushed_();
+  }
+
   ~SettingsStore();
 
  private:

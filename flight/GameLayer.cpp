@@ -10,12 +10,15 @@
 #include "app/Trace.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "engine/Texture.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
+#include "flight/GhostCopter.h"
 #include "flight/MCamera.h"
 #include "flight/MyContactListener.h"
+#include "flight/RunTape.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/DrawOrder.h"
 #include "obstacles/ObjectPool.h"
@@ -59,6 +62,8 @@ bool GameLayer::init() {
   reserveContacts(*physicsWorld, kContactsAhead);
   ptm = visibleSize.width / 20;
 
+  // The scenery is drawn from here: the scene's first run keeps this state.
+  keepSceneSeed();
   world = std::make_unique<World>(this, physicsWorld.get());
   camera = std::make_unique<MCamera>(this);
 
@@ -73,6 +78,10 @@ bool GameLayer::init() {
   director.getEventDispatcher().addTouchListener(touch, this);
 
   copter = std::make_unique<Copter>(this, physicsWorld.get());
+  // Right after the copter, so both draw in one batch of its sheet.
+  ghost = std::make_unique<GhostCopter>(this, copter->sprite.get());
+  tape = std::make_unique<RunTape>();
+  director.setInputObserver(this, [this](const zx::InputEvent& e) { tape->observe(e); });
 
   poolBinding = std::make_unique<ObjectPool::Binding>(this, physicsWorld.get());
   ObjectPool::getInstance()->buildAhead(ObjectPool::kCoinsAhead, ObjectPool::kFireBallsAhead);
@@ -131,6 +140,7 @@ bool GameLayer::init() {
 
 GameLayer::~GameLayer() {
   Trace::getInstance().removeSource(this);
+  if (zx::Director::isAlive()) zx::Director::getInstance().clearInputObserver(this);
   // Off to the menus: the profile's log is copied back if a run left it held.
   zx::SettingsStore::getInstance().holdCheckpoints(false);
   if (physicsWorld) {
@@ -264,6 +274,7 @@ void GameLayer::writeTrace(Trace::Writer& w) const {
   w.Double(camera->zoom);
   w.Key("phase");
   w.String(currentPhase().c_str());
+  if (ghost && ghost->racing()) ghost->writeTrace(w);
   if (tutorialMode) {
     w.Key("tutorial");
     w.StartObject();

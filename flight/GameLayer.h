@@ -11,9 +11,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/Replay.h"
 #include "app/Trace.h"
 #include "engine/DrawNode.h"
 #include "engine/Input.h"
@@ -32,6 +34,15 @@ class World;
 class ObstacleController;
 class GameController;
 class BaseRock;
+class RunTape;
+class GhostCopter;
+
+// What the play scene flies: a free run, the day's flight, or a kept run
+// played again.
+struct RunPlan {
+  std::optional<Replay> replay;  // every run of the scene plays this one again
+  int daily = 0;                 // yyyymmdd: the day's flight of that date
+};
 
 class GameLayer : public zx::Layer {
  public:
@@ -92,6 +103,28 @@ class GameLayer : public zx::Layer {
   // How far above the ground rocks a revived copter's underside comes back,
   // in visible heights.
   static constexpr float kReviveClearance = 0.1f;
+  // How a run starts: the random source's state it draws from, whether the
+  // scenery and lanes are placed again from it (a retry, the day's flight)
+  // or kept from the scene's building (the scene's first run, whose scenery
+  // was drawn from `sceneSeed`).
+  struct RunStart {
+    uint64_t seed = 0;
+    bool startOver = false;
+    uint64_t sceneSeed = 0;
+  };
+  // Sets the random source for a run (the plan's replay, the day's seed) and
+  // says how it starts; a first run's lanes are drawn after it.
+  RunStart runStart(bool startOver);
+  // The start every run shares: the tape, the scenery, rules and lanes placed
+  // again when the run starts over, and the ghost to race.
+  void beginRun(const RunStart& start);
+  // The scenery is about to be drawn (the scene's building, the end of the
+  // practice flight): the state it is drawn from is kept for the first run.
+  void keepSceneSeed();
+  // A run end (crash, height limit or goal), inside its transaction: the
+  // tape's claims, and the run offered as a best.
+  void noteRunEnd(int distance, int coins);
+  bool isReplaying() const { return plan.replay.has_value(); }
 
   bool onTouchBegan(zx::Touch& touch);
   void onTouchEnded(zx::Touch& touch);
@@ -139,6 +172,10 @@ class GameLayer : public zx::Layer {
   std::unique_ptr<ObstacleController> obstacleController;
   std::unique_ptr<MCamera> camera;
   std::unique_ptr<Copter> copter;
+  // Every run as a replay, and the kept run raced.
+  std::unique_ptr<RunTape> tape;
+  std::unique_ptr<GhostCopter> ghost;
+  RunPlan plan;
 
   // F3 physics outlines: the node draws through the renderer only while the
   // debug view is switched on.
@@ -198,6 +235,11 @@ class GameLayer : public zx::Layer {
   // down arrow, S) held now, one bit each: a direction ends when its last
   // key is let go, so rolling from one key to another never drops it.
   unsigned climbKeysHeld_ = 0;
+  // The random source as the scene drew its scenery (at its building, or
+  // again after the practice flight): kept with the scene's first run.
+  uint64_t sceneRandomState_ = 0;
+
+  bool firstRun_ = true;
   unsigned diveKeysHeld_ = 0;
 
   // Seconds since the intro's darkness began to flicker (the calm pulse's clock).

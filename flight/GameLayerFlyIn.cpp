@@ -2,16 +2,21 @@
 // carried by actions while physics rests, retry and continue.
 #include <algorithm>
 
+#include "app/BestRuns.h"
+#include "app/DailyFlight.h"
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
 #include "engine/Action.h"
+#include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
+#include "flight/GhostCopter.h"
 #include "flight/MCamera.h"
 #include "flight/MyContactListener.h"
 #include "flight/RunOverlays.h"
+#include "flight/RunTape.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/World.h"
 
@@ -46,12 +51,16 @@ void GameLayer::configureGame() {
   unschedule(kStoryUpdateKey);
   if (hudLayer) hudLayer->setRunElementsVisible(true);
   camera->zoom = 201;
+  // Before the rules and lanes are made: they draw the first lanes.
+  const RunStart start = runStart(!firstRun_);
+  firstRun_ = false;
   // Made once per scene; a second hand-over must not build a second set.
   if (!gameController) {
     gameController = std::make_unique<GameController>(this);
     obstacleController = std::make_unique<ObstacleController>(gameController.get());
   }
   contactListener->gameOverLayer = gameOverLayer;
+  beginRun(start);
   common();
 }
 
@@ -75,6 +84,8 @@ void GameLayer::common() {
 }
 
 void GameLayer::initMove(float dt) {
+  // The run clock starts with the run's first step.
+  tape->startClock();
   const zx::Vec2 p = copter->sprite->getPosition();
   cameraOffset = cameraOffsetFor(p);
   // Keeps the backdrop's parallax in step while the copter rises.
@@ -116,14 +127,65 @@ void GameLayer::retry() {
   }
   timeScale = 1.0f;
   copter->reInit();
-  world->setPos();
+  world->nextSky();
   world->setScrollVec(true);
-  if (gameController) gameController->reInit();
-  if (obstacleController) {
-    obstacleController->cameraOffset = zx::Vec2(0, 0);
-    obstacleController->reInitialize();
-  }
+  beginRun(runStart(true));
   common();
+}
+
+GameLayer::RunStart GameLayer::runStart(bool startOver) {
+  // Everything a run draws at random is drawn from its start on, from the
+  // state kept with it: a replay sets it back, the day's flight sets the
+  // day's. The scene's first run keeps the scenery the scene drew as it was
+  // built (from the state kept as the scene seed) and draws its lanes from
+  // here; a retry, and every day's flight, places scenery and lanes again.
+  RunStart start;
+  if (plan.replay) {
+    start.seed = plan.replay->seed;
+    start.startOver = plan.replay->retry;
+    start.sceneSeed = plan.replay->sceneSeed;
+    if (!start.startOver) zx::setRandomState(start.seed);
+  } else if (plan.daily != 0) {
+    zx::seedRandom(daily::seedOf(plan.daily));
+    start.seed = zx::randomState();
+    start.startOver = true;
+  } else {
+    start.seed = zx::randomState();
+    start.startOver = startOver;
+    start.sceneSeed = sceneRandomState_;
+  }
+  return start;
+}
+
+void GameLayer::keepSceneSeed() {
+  sceneRandomState_ = zx::randomState();
+}
+
+void GameLayer::beginRun(const RunStart& start) {
+  tape->begin(start.seed, start.startOver, start.sceneSeed, copter->copterNumber,
+              profile::get(profile::TOTALCOINS), plan.daily);
+  if (plan.replay) tape->play(*plan.replay);
+  if (start.startOver) {
+    zx::setRandomState(start.seed);
+    world->placeScenery();
+    if (gameController) gameController->reInit();
+    if (obstacleController) {
+      obstacleController->cameraOffset = zx::Vec2(0, 0);
+      obstacleController->reInitialize();
+    }
+  }
+  ghost->stop();
+  if (plan.replay || !profile::get(profile::GHOST)) return;
+  const std::optional<Replay> best =
+      plan.daily != 0 ? bestruns::dailyBest(plan.daily) : bestruns::bestOf(copter->copterNumber);
+  if (best) ghost->race(*best);
+}
+
+void GameLayer::noteRunEnd(int distance, int coins) {
+  tape->runEnded(distance, coins);
+  if (plan.replay) return;
+  if (plan.daily != 0) daily::recordRunEnd(plan.daily, distance);
+  bestruns::offer(tape->recorded());
 }
 
 zx::Vec2 GameLayer::revivePoint() const {

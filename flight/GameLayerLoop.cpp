@@ -3,9 +3,11 @@
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
+#include "flight/GhostCopter.h"
 #include "flight/MCamera.h"
 #include "flight/MyContactListener.h"
 #include "flight/RunOverlays.h"
+#include "flight/RunTape.h"
 #include "obstacles/ObstacleController.h"
 #include "obstacles/World.h"
 
@@ -39,6 +41,13 @@ void GameLayer::update(float dt) {
   if (hudLayer && gameController) {
     hudLayer->updateValues(gameController->shownDistance(), gameController->coinMaker.getCoinCount(), t);
   }
+  // The path for a ghost of this run, then the ghost of the run raced.
+  const zx::Vec2 at = copter->sprite->getPosition();
+  const uint32_t step = tape->steps();
+  tape->step(at.x / ptm, at.y / ptm, copter->sprite->getRotation());
+  ghost->update(step, hudLayer ? hudLayer->distance : 0, ptm,
+                zx::Rect(camera->viewPosition.x + origin.x, camera->viewPosition.y + origin.y,
+                         visibleSize.width, visibleSize.height));
   placeOverlays();
 }
 

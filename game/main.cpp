@@ -14,7 +14,9 @@
 #include "app/AchievementUnlock.h"
 #include "app/AppDelegate.h"
 #include "app/AssetCheck.h"
+#include "app/BestRuns.h"
 #include "app/CommandLine.h"
+#include "app/DailyFlight.h"
 #include "app/GameServices.h"
 #include "app/LocalGameServices.h"
 #include "app/SceneRegistry.h"
@@ -26,6 +28,7 @@
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "engine/Transition.h"
+#include "overlays/ReplayScene.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +53,35 @@ std::string findAssetRoot(const char* argv0) {
   for (const fs::path& p : {dir / "assets", dir / ".." / "share" / "zephyrix" / "assets"})
     if (fs::is_directory(p, ec)) return fs::weakly_canonical(p, ec).string();
   return "";
+}
+
+// Reads a replay file for --replay or --verify; "" and `why` when it cannot
+// be played here.
+bool loadReplay(const std::string& path, Replay& out, std::string& why) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    why = "\"" + path + "\" is not a file";
+    return false;
+  }
+  // Far above any run's replay; a bound on what a wrong file can make us read.
+  constexpr uintmax_t kMostBytes = 32u << 20;
+  if (fs::file_size(path, ec) > kMostBytes) {
+    why = "\"" + path + "\" is too large for a replay";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    why = "cannot read \"" + path + "\"";
+    return false;
+  }
+  std::string reason;
+  if (checkReplay(text.str(), replayContentId(), out, reason) != ReplayRefusal::NONE) {
+    why = path + ": " + reason;
+    return false;
+  }
+  return true;
 }
 
 // The scene a trace line names: during a transition, the one coming in.
@@ -106,6 +138,29 @@ int main(int argc, char** argv) {
   if (const std::vector<std::string> damaged = damagedAssets(assets, launchClass); !damaged.empty()) {
     std::fprintf(stderr, "zephyrix: %s\n", damagedAssetsLine(assets, launchClass, damaged).c_str());
     return 2;
+  }
+
+  Replay replay;
+  if (!opt.replayFile.empty()) {
+    std::string why;
+    if (!loadReplay(opt.replayFile, replay, why))
+      return fail((opt.verify ? "--verify: " : "--replay: ") + why);
+    // A run flies the same only on the screen it was flown on.
+    if (opt.hasSize && (opt.app.width != replay.screenWidth || opt.app.height != replay.screenHeight))
+      return fail("--size: the replay was flown at " + std::to_string(replay.screenWidth) + "x" +
+                  std::to_string(replay.screenHeight));
+    opt.app.width = replay.screenWidth;
+    opt.app.height = replay.screenHeight;
+    if (opt.verify) opt.app.headless = true;
+    bestruns::setWatch(bestruns::Watch{replay, "menu", opt.verify});
+    opt.startScene = "replay";
+  }
+  if (opt.day != 0) daily::setToday(opt.day);
+  if (!opt.recordFile.empty()) {
+    const fs::path parent = fs::absolute(opt.recordFile).parent_path();
+    if (::access(parent.c_str(), W_OK) != 0)
+      return fail("--record: cannot write into \"" + parent.string() + "\"");
+    bestruns::setRecordFile(opt.recordFile);
   }
 
   if (!opt.inputFile.empty()) {
@@ -181,6 +236,19 @@ int main(int argc, char** argv) {
 
   AppDelegate app(opt.startScene);
   int rc = zx::Application::getInstance().run(app, opt.app);
+  if (opt.verify && rc == 0) {
+    const ReplayScene::Outcome& got = ReplayScene::lastOutcome();
+    std::printf("verify: distance %dm, coins %d, ended at frame %u%s\n", got.distance, got.coins, got.frames,
+                got.ended ? "" : " (the run never ended)");
+    const bool same = got.ended && got.distance == replay.distance && got.coins == replay.coins &&
+                      got.frames == replay.frames;
+    if (!same)
+      std::printf("verify: the file claims distance %dm, coins %d, ending at frame %u: REJECTED\n",
+                  replay.distance, replay.coins, replay.frames);
+    else
+      std::printf("verify: the claims hold\n");
+    rc = same ? 0 : 1;
+  }
   Trace::getInstance().close();
   store.close();
   GameServices::setInstance(nullptr);

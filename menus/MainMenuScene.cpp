@@ -103,10 +103,19 @@ bool MainMenuScene::init() {
 
   for (int b = 0; b < BUTTON_COUNT; ++b) {
     auto bg = zx::Sprite::createWithSpriteFrameName("buttonbg.png");
-    auto icon = zx::Sprite::createWithSpriteFrameName(iconFor(static_cast<Button>(b)));
     const zx::Size s = bg->getContentSize();
-    icon->setPosition(s.width / 2, s.height / 2);
-    bg->addChild(icon);
+    if (b == DAILY) {
+      // Its word is its pictogram, white on the round button as the icons are.
+      auto word = zx::Label::createWithTTF("Daily", "fonts/SubHeading.ttf", 0.3f * s.height);
+      word->setTextColor(zx::Color4B::WHITE);
+      word->enableOutline(zx::Color4B(40, 30, 70, 255), 2);
+      word->setPosition(s.width / 2, s.height / 2);
+      bg->addChild(word);
+    } else {
+      auto icon = zx::Sprite::createWithSpriteFrameName(iconFor(static_cast<Button>(b)));
+      icon->setPosition(s.width / 2, s.height / 2);
+      bg->addChild(icon);
+    }
     buttons[b] = bg;
   }
   const zx::Size bs = buttons[PLAY]->getContentSize();
@@ -118,7 +127,8 @@ bool MainMenuScene::init() {
   centres[ACHIEVEMENTS] = play + zx::Vec2(-2 * bw, 2 * bh);
   centres[CREDITS] = play + zx::Vec2(0, 2 * bh);
   centres[STATS] = play + zx::Vec2(2 * bw, 2 * bh);
-  for (Button b : {PLAY, STORE, SETTINGS, ACHIEVEMENTS, CREDITS, STATS}) {
+  centres[DAILY] = play + zx::Vec2(2 * bw, 0);
+  for (Button b : {PLAY, STORE, SETTINGS, ACHIEVEMENTS, CREDITS, STATS, DAILY}) {
     buttons[b]->setPosition(centres[b]);
     addChild(buttons[b], 5);
   }
@@ -298,6 +308,9 @@ void MainMenuScene::openButton(Button b) {
       break;
     case STATS:
       openScreen("stats", zx::TransitionKind::SLIDE_IN_TOP);
+      break;
+    case DAILY:
+      openScreen("daily", zx::TransitionKind::SLIDE_IN_TOP);
       break;
     default:
       break;

@@ -1,4 +1,5 @@
-// The hub: a sky gradient, the two-word title, a triangle of six buttons, a
+// The hub: a sky gradient, the two-word title, a triangle of six buttons and
+// the day's flight ("Daily") beside play, a
 // still decoration of clouds and rocks (three of them turn) and, on the very
 // first start, one automatic attempt to sign in to the game services. Left
 // alone for half a minute it plays the attract mode: the registry's "demo".
@@ -16,7 +17,7 @@
 class MainMenuScene : public zx::LayerGradient {
  public:
   // Button order for hit tests: the earlier one wins on an overlap.
-  enum Button { PLAY, CREDITS, STORE, SETTINGS, ACHIEVEMENTS, STATS, BUTTON_COUNT };
+  enum Button { PLAY, CREDITS, STORE, SETTINGS, ACHIEVEMENTS, STATS, DAILY, BUTTON_COUNT };
 
   // The menu's sky, top to bottom; the other menu screens share it.
   static constexpr zx::Color4B kSkyTop{80, 171, 249, 255};

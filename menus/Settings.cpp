@@ -1,5 +1,7 @@
 #include "menus/Settings.h"
 
+#include <algorithm>
+
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
@@ -44,6 +46,7 @@ bool Settings::init() {
   soundButton = sprite("buttonbg.png", 3);
   swapButton = sprite("buttonbg.png", 3);
   flashButton = sprite("buttonbg.png", 3);
+  ghostButton = sprite("buttonbg.png", 3);
   addHomeButton();
   const float bw = homeButton->getContentSize().width, bh = homeButton->getContentSize().height;
 
@@ -52,6 +55,7 @@ bool Settings::init() {
   soundButton->setPosition(origin.x + 0.5f * W + 1.5f * bw, rowY);
   flashButton->setPosition(origin.x + 0.5f * W, rowY);
   swapButton->setPosition(origin.x + 0.5f * W, origin.y + 0.2f * H + 0.5f * bh);
+  ghostButton->setPosition(origin.x + 0.5f * W + 3.0f * bw, rowY);
 
   musicIcon = sprite("music.png", 4);
   soundIcon = sprite("soundon.png", 4);
@@ -59,6 +63,11 @@ bool Settings::init() {
   musicOff = sprite("off.png", 5);
   soundOff = sprite("off.png", 5);
   flashOff = sprite("off.png", 5);
+  ghostIcon = sprite("copter11.png", 4);
+  ghostIcon->setScale(std::min(1.0f, 0.7f * bw / std::max(1.0f, ghostIcon->getContentSize().width)));
+  ghostOff = sprite("off.png", 5);
+  for (auto* s : {ghostIcon.get(), ghostOff.get()}) s->setPosition(ghostButton->getPosition());
+  ghostOff->setVisible(false);
   swapIcon = sprite("swap.png", 4);
   for (auto* s : {musicIcon.get(), musicOff.get()}) s->setPosition(musicButton->getPosition());
   for (auto* s : {soundIcon.get(), soundOff.get()}) s->setPosition(soundButton->getPosition());
@@ -74,6 +83,11 @@ bool Settings::init() {
   flashCaption->enableOutline(zx::Color4B(40, 30, 70, 255), 2);
   flashCaption->setPosition(flashButton->getPositionX(), rowY - 0.5f * bh - 0.045f * H);
   addChild(flashCaption, 4);
+  ghostCaption = zx::Label::createWithTTF("Ghost: On", "fonts/SubHeading.ttf", 0.045f * H);
+  ghostCaption->setTextColor(zx::Color4B::WHITE);
+  ghostCaption->enableOutline(zx::Color4B(40, 30, 70, 255), 2);
+  ghostCaption->setPosition(ghostButton->getPositionX(), flashCaption->getPositionY());
+  addChild(ghostCaption, 4);
 
   leftSign = sprite("up.png", 3);
   rightSign = sprite("up.png", 3);
@@ -106,6 +120,8 @@ void Settings::writeTrace(Trace::Writer& w) const {
   w.Int(layout);
   w.Key("reduceFlashing");
   w.Bool(reduceFlashing);
+  w.Key("ghost");
+  w.Bool(ghostOn);
   w.EndObject();
 }
 
@@ -118,6 +134,10 @@ void Settings::checkSound() {
   // On, the flashes are what goes: the bolt is struck through.
   showSwitch(flashIcon.get(), flashOff.get(), !reduceFlashing);
   flashCaption->setString(reduceFlashing ? "Reduce flashing: On" : "Reduce flashing: Off");
+  ghostOn = profile::get(profile::GHOST);
+  ghostIcon->setOpacity(ghostOn ? 170 : 90);
+  ghostOff->setVisible(!ghostOn);
+  ghostCaption->setString(ghostOn ? "Ghost: On" : "Ghost: Off");
 }
 
 void Settings::showLayout() {
@@ -164,6 +184,13 @@ bool Settings::onTouchBegan(zx::Touch& touch) {
     press(flashButton.get(), flashIcon.get(), kPressedScale);
     flashPressed = true;
   }
+  if (ui::insideNode(ghostButton.get(), p)) {
+    sounds->playSound(SoundManager::CLICK, false);
+    profile::set(profile::GHOST, !ghostOn);
+    checkSound();
+    press(ghostButton.get(), ghostIcon.get(), kPressedScale);
+    ghostPressed = true;
+  }
   return true;
 }
 
@@ -177,6 +204,12 @@ void Settings::onTouchEnded(zx::Touch&) {
   release(musicPressed, musicButton.get(), musicIcon.get());
   release(swapPressed, swapButton.get(), swapIcon.get());
   release(flashPressed, flashButton.get(), flashIcon.get());
+  if (ghostPressed) {
+    ghostButton->setScale(1.0f);
+    ghostIcon->setScale(std::min(1.0f, 0.7f * ghostButton->getContentSize().width /
+                                           std::max(1.0f, ghostIcon->getContentSize().width)));
+    ghostPressed = false;
+  }
 }
 
 void Settings::goHome() {

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "app/BestRuns.h"
 #include "app/GameServices.h"
 #include "app/ProfileKeys.h"
+#include "app/SceneRegistry.h"
+#include "app/SoundManager.h"
 #include "app/Trace.h"
+#include "app/UiInput.h"
+#include "engine/Director.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 
@@ -78,6 +83,36 @@ bool Stats::init() {
     y -= 1.25f * scale * captions[i]->getContentSize().height;
   }
 
+  // The furthest run kept, of any copter.
+  for (int c = 0; c < keys::kCopterCount; ++c) {
+    std::optional<Replay> r = bestruns::bestOf(c);
+    if (r && (!bestRun || bestruns::beats(*r, *bestRun))) bestRun = std::move(r);
+  }
+  if (bestRun) {
+    const zx::Size px = zx::Director::getInstance().getFrameSize();
+    watchable = bestRun->screenWidth == int(px.width) && bestRun->screenHeight == int(px.height);
+    // A round play button in the lower-right corner, as home is in the
+    // lower-left, and what it plays beside it.
+    watchButton = zx::Sprite::createWithSpriteFrameName("buttonbg.png");
+    watchIcon = zx::Sprite::createWithSpriteFrameName("play.png");
+    const zx::Size bs = watchButton->getContentSize();
+    const zx::Vec2 at(origin.x + W - 0.5f * bs.width, origin.y + 0.5f * bs.height);
+    for (auto* sprite : {watchButton.get(), watchIcon.get()}) {
+      sprite->setPosition(at);
+      sprite->setOpacity(watchable ? 255 : 110);
+    }
+    addChild(watchButton, 5);
+    addChild(watchIcon, 6);
+    const std::string text = watchable ? zx::formatString("Watch best run (%im)", bestRun->distance)
+                                       : std::string("Best run flown on another screen");
+    watchLabel = zx::Label::createWithTTF(text, "fonts/SubHeading.ttf", 0.05f * H);
+    watchLabel->setTextColor(watchable ? zx::Color4B::WHITE : zx::Color4B(200, 200, 200, 255));
+    watchLabel->enableOutline(zx::Color4B(40, 30, 70, 255), 2);
+    watchLabel->setAnchorPoint(zx::Vec2(1, 0.5f));
+    watchLabel->setPosition(at.x - 0.6f * bs.width, at.y);
+    addChild(watchLabel, 4);
+  }
+
   zx::log("nGames: %i", games);
   zx::log("tCoins: %i", coins);
   zx::log("bScore: %i", bestScore);
@@ -97,10 +132,29 @@ void Stats::writeTrace(Trace::Writer& w) const {
     w.Key(names[i]);
     w.String(values[i]->getString().c_str());
   }
+  w.Key("watch");
+  if (watchLabel) {
+    w.String(watchLabel->getString().c_str());
+  } else {
+    w.Null();
+  }
   w.EndObject();
 }
 
 bool Stats::onTouchBegan(zx::Touch& touch) {
-  if (touchesHome(touch.getLocation())) goHome();
+  if (touchesHome(touch.getLocation())) {
+    goHome();
+  } else if (watchButton && ui::insideNode(watchButton.get(), touch.getLocation())) {
+    watchBestRun();
+  }
   return true;
+}
+
+void Stats::watchBestRun() {
+  if (!bestRun || !watchable || leaving) return;
+  leaving = true;
+  SoundManager::getInstance()->playSound(SoundManager::CLICK, false);
+  bestruns::setWatch(bestruns::Watch{*bestRun, "stats", false});
+  zx::Ptr<zx::Scene> replay = SceneRegistry::create("replay");
+  if (replay) zx::Director::getInstance().replaceScene(replay);
 }

@@ -1,10 +1,13 @@
 // The five lifetime figures of the profile: runs played, total flight time
-// (days, hours, minutes, seconds), best and total distance, coin balance.
-// It only reads.
+// (days, hours, minutes, seconds), best and total distance, coin balance;
+// and "Watch best run", which plays the furthest run kept (of any copter)
+// again. It only reads.
 #pragma once
 
 #include <array>
+#include <optional>
 
+#include "app/Replay.h"
 #include "app/Trace.h"
 #include "menus/MenuScreen.h"
 
@@ -31,6 +34,13 @@ class Stats : public MenuScreen {
 
   // The figures shown, for the trace.
   void writeTrace(Trace::Writer& w) const;
+  // The furthest kept run, when there is one; whether it can be watched on
+  // this screen (a run flies the same only on the screen shape it was flown on).
+  std::optional<Replay> bestRun;
+  bool watchable = false;
+  zx::Ptr<zx::Sprite> watchButton, watchIcon;
+  zx::Ptr<zx::Label> watchLabel;
+  void watchBestRun();
 
   bool onTouchBegan(zx::Touch& touch) override;
 };

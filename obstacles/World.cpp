@@ -164,10 +164,18 @@ void World::addCloud(zx::Sprite* sprite, float x) {
 }
 
 void World::setPos() {
-  const float W = visibleSize.width, H = visibleSize.height;
+  nextSky();
+  placeScenery();
+}
+
+void World::nextSky() {
   bg1.selectColor(colorIndex);
   bg2.selectColor(colorIndex);
   colorIndex = colorIndex % 3 + 1;
+}
+
+void World::placeScenery() {
+  const float W = visibleSize.width, H = visibleSize.height;
 
   bg1.setPosition(0.5f * W + origin.x, 2 * H + origin.y);
   bg2.setPosition(bg1.lower->getPositionX() + 1.5f * W, 2 * H + origin.y);

@@ -26,7 +26,12 @@ class World {
   World& operator=(const World&) = delete;
 
   void scrollBg(zx::Vec2 pos);
+  // The next sky colour, then the scenery placed from its start.
   void setPos();
+  void nextSky();
+  // The sky panels, ground, clouds, far rocks and ground rocks at their start
+  // (clouds and ground rocks drawn at random).
+  void placeScenery();
   void setScrollVec(bool on);
   // The one recycling rule of every parallax sprite: somewhere in the screen
   // after next, between one and four screens high.

@@ -195,7 +195,10 @@ void GameOverLayer::Stop() {
   {
     // A run end lands in the profile whole or not at all.
     zx::SettingsStore::Transaction runEnd(profile::store());
-    const RunRecords::Ad ad = records.endRun(runFromHud());
+    const RunResult run = runFromHud();
+    const RunRecords::Ad ad = records.endRun(run);
+    // The run's replay, and a best kept, land with its records.
+    if (gl) gl->noteRunEnd(run.distance, run.coins);
     auto* services = GameServices::getInstance();
     services->setAnalyticsScreenName("Game Over");
     switch (ad) {
@@ -223,7 +226,9 @@ void GameOverLayer::creditCompletedRun() {
   // continued or retried, so it is credited, and its achievements checked,
   // once.
   if (records.runEnded()) return;
-  records.creditCompletedRun(runFromHud());
+  const RunResult run = runFromHud();
+  records.creditCompletedRun(run);
+  if (gameLayer) gameLayer->noteRunEnd(run.distance, run.coins);
   checkAch();
 }
 

@@ -53,8 +53,20 @@ zx::Ptr<zx::Scene> ParentScene::createScene() {
 }
 
 zx::Ptr<zx::Scene> ParentScene::createRunScene() {
+  return createRunScene(RunPlan{});
+}
+
+zx::Ptr<zx::Scene> ParentScene::createRunScene(RunPlan plan) {
   GameLayer* game = nullptr;
   auto scene = build(game);
+  game->plan = std::move(plan);
   game->playGame();
   return scene;
+}
+
+GameLayer* ParentScene::findField(zx::Node* node) {
+  if (auto* g = dynamic_cast<GameLayer*>(node)) return g;
+  for (const auto& c : node->getChildren())
+    if (GameLayer* g = findField(c.get())) return g;
+  return nullptr;
 }

@@ -4,8 +4,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Scene.h"
-
-class GameLayer;
+#include "flight/GameLayer.h"
 
 class ParentScene : public zx::Layer {
  public:
@@ -14,6 +13,10 @@ class ParentScene : public zx::Layer {
   static zx::Ptr<zx::Scene> createScene();
   // The play scene straight into a run, as if the intro had been skipped.
   static zx::Ptr<zx::Scene> createRunScene();
+  // The same, flying `plan`: the day's flight, or a kept run played again.
+  static zx::Ptr<zx::Scene> createRunScene(RunPlan plan);
+  // The play field of a scene built here (also once its layers moved on).
+  static GameLayer* findField(zx::Node* scene);
   static zx::Ptr<ParentScene> create();
 
  private:

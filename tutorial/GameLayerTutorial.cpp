@@ -163,6 +163,7 @@ void GameLayer::endTutorial() {
   unschedule(kTutorialTimer);
   contactListener->tutorialMode = false;
   copter->reInit();
+  keepSceneSeed();  // the first run's scenery is drawn again here
   world->setPos();
   zx::log("Practice completed");
   storyLine();

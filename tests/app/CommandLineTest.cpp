@@ -31,6 +31,28 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.traceFile, "t.jsonl");
   EXPECT_EQ(o.startScene, "play");
   EXPECT_EQ(o.assetDir, "/x");
+  EXPECT_TRUE(o.hasSize);
+}
+
+TEST(CommandLine, ReadsTheReplayOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string record, replay;
+    bool verify;
+  } cases[] = {
+      {{"--record", "r.txt"}, "r.txt", "", false},
+      {{"--replay", "a.txt"}, "", "a.txt", false},
+      {{"--headless", "--verify", "a.txt", "--record", "b.txt"}, "b.txt", "a.txt", true},
+  };
+  for (const Case& c : cases) {
+    LaunchOptions o;
+    std::string err;
+    ASSERT_TRUE(parseCommandLine(c.args, o, err)) << err;
+    EXPECT_EQ(o.recordFile, c.record);
+    EXPECT_EQ(o.replayFile, c.replay);
+    EXPECT_EQ(o.verify, c.verify);
+    EXPECT_FALSE(o.hasSize);
+  }
 }
 
 TEST(CommandLine, DefaultsWhenEmpty) {
@@ -71,6 +93,14 @@ TEST(CommandLine, RejectsBadOptions) {
                                                      {"--profile", ""},
                                                      {"--bogus"},
                                                      {"--autopilot="},
+                                                     {"--record"},
+                                                     {"--day", "20270230"},
+                                                     {"--day", "2027-01-04"},
+                                                     {"--replay"},
+                                                     {"--verify"},
+                                                     {"--replay", "a.txt", "--verify", "b.txt"},
+                                                     {"--replay", "a.txt", "--autopilot"},
+                                                     {"--verify", "a.txt", "--start", "menu"},
                                                      {"headless"}};
   for (const auto& args : bad) {
     LaunchOptions o;
@@ -121,8 +151,9 @@ TEST(CommandLine, AutopilotTakesASkill) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = usageText();
-  for (const char* opt : {"--headless", "--size", "--frames", "--seed", "--profile", "--screenshot",
-                          "--input", "--trace", "--start", "--assets", "--help"})
+  for (const char* opt :
+       {"--headless", "--size", "--frames", "--seed", "--profile", "--screenshot", "--input", "--trace",
+        "--start", "--assets", "--help", "--record", "--replay", "--verify", "--day"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

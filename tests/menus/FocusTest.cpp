@@ -56,16 +56,16 @@ TEST_F(FocusTest, MainMenuWalksItsTriangleInScreenOrder) {
   const struct Step {
     K key;
     B lands;
-  } steps[] = {{K::UP_ARROW, B::STORE},       {K::RIGHT_ARROW, B::SETTINGS}, {K::UP_ARROW, B::CREDITS},
-               {K::RIGHT_ARROW, B::STATS},    {K::LEFT_ARROW, B::CREDITS},   {K::LEFT_ARROW, B::ACHIEVEMENTS},
-               {K::LEFT_ARROW, B::PLAY},      {K::DOWN_ARROW, B::CREDITS},   {K::DOWN_ARROW, B::STORE},
-               {K::RIGHT_ARROW, B::SETTINGS}, {K::RIGHT_ARROW, B::PLAY}};
+  } steps[] = {{K::UP_ARROW, B::STORE},    {K::RIGHT_ARROW, B::SETTINGS}, {K::UP_ARROW, B::CREDITS},
+               {K::RIGHT_ARROW, B::STATS}, {K::LEFT_ARROW, B::CREDITS},   {K::LEFT_ARROW, B::ACHIEVEMENTS},
+               {K::LEFT_ARROW, B::DAILY},  {K::DOWN_ARROW, B::STATS},     {K::DOWN_ARROW, B::SETTINGS},
+               {K::RIGHT_ARROW, B::PLAY},  {K::RIGHT_ARROW, B::DAILY},    {K::LEFT_ARROW, B::PLAY}};
   for (const Step& s : steps) {
     key(s.key);
     EXPECT_EQ(ring->focused(), at(s.lands)) << "after key " << int(s.key);
   }
-  const std::vector<zx::Node*> order = {at(B::ACHIEVEMENTS), at(B::CREDITS),  at(B::STATS),
-                                        at(B::STORE),        at(B::SETTINGS), at(B::PLAY)};
+  const std::vector<zx::Node*> order = {at(B::ACHIEVEMENTS), at(B::CREDITS), at(B::STATS), at(B::STORE),
+                                        at(B::SETTINGS),     at(B::PLAY),    at(B::DAILY)};
   EXPECT_EQ(ring->buttons(), order);
 
   // A touch hides the focus and keeps the menu as touches have it.
@@ -83,7 +83,10 @@ TEST_F(FocusTest, EnterAndSpacePressTheFocusedButtonAsATouchDoes) {
   } cases[] = {
       {"Enter with no focus shown presses play", {K::ENTER}, "GameLayer"},
       {"Space on the store", {K::DOWN_ARROW, K::UP_ARROW, K::SPACE}, "Store"},
-      {"Enter on stats", {K::RIGHT_ARROW, K::RIGHT_ARROW, K::RIGHT_ARROW, K::RIGHT_ARROW, K::ENTER}, "Stats"},
+      {"Enter on stats",
+       {K::RIGHT_ARROW, K::RIGHT_ARROW, K::RIGHT_ARROW, K::RIGHT_ARROW, K::RIGHT_ARROW, K::ENTER},
+       "Stats"},
+      {"Enter on the day's flight", {K::RIGHT_ARROW, K::RIGHT_ARROW, K::ENTER}, "Daily"},
       {"Enter on credits", {K::RIGHT_ARROW, K::DOWN_ARROW, K::ENTER}, "Credits"},
   };
   for (const Case& c : cases) {
@@ -105,7 +108,7 @@ TEST_F(FocusTest, MenuScreensFocusTheirButtonsAndGoHomeByKeys) {
     int buttons;  // home included
     K walk;       // the store's left and right browse the copters
   } cases[] = {
-      {"settings", [this] { return openScreen<Settings>(); }, 5, K::RIGHT_ARROW},
+      {"settings", [this] { return openScreen<Settings>(); }, 6, K::RIGHT_ARROW},
       {"stats", [this] { return openScreen<Stats>(); }, 1, K::RIGHT_ARROW},
       {"credits", [this] { return openScreen<Credits>(); }, 1, K::RIGHT_ARROW},
       {"store", [this] { return openScreen<Store>(); }, 2, K::DOWN_ARROW},
@@ -135,9 +138,9 @@ TEST_F(FocusTest, MenuScreensFocusTheirButtonsAndGoHomeByKeys) {
 
 TEST_F(FocusTest, SettingsSwitchesFlipByKeys) {
   Settings* s = openScreen<Settings>();
-  // Top row: music, flashing, sound; then the layout swap; then home.
+  // Top row: music, flashing, sound, the ghost; then the layout swap; then home.
   const std::vector<zx::Node*> order = {s->musicButton.get(), s->flashButton.get(), s->soundButton.get(),
-                                        s->swapButton.get(), s->homeButton.get()};
+                                        s->ghostButton.get(), s->swapButton.get(),  s->homeButton.get()};
   EXPECT_EQ(s->focus->buttons(), order);
   key(K::RIGHT_ARROW);
   key(K::RIGHT_ARROW);
@@ -150,6 +153,14 @@ TEST_F(FocusTest, SettingsSwitchesFlipByKeys) {
   EXPECT_EQ(s->focus->focused(), s->swapButton.get());
   key(K::ENTER);
   EXPECT_EQ(s->layout, 1);
+  // Up to the top row, then right to the ghost's switch.
+  key(K::UP_ARROW);
+  key(K::RIGHT_ARROW);
+  key(K::RIGHT_ARROW);
+  EXPECT_EQ(s->focus->focused(), s->ghostButton.get());
+  key(K::ENTER);
+  EXPECT_FALSE(profile::get(profile::GHOST));
+  EXPECT_EQ(s->ghostCaption->getString(), "Ghost: Off");
 }
 
 // The store keeps left and right for browsing the copters; up and down move

@@ -37,6 +37,7 @@ TEST_F(MainMenuTest, ButtonsFormATriangleAboveThePlayButton) {
       {cx + bw, 2 * bh},      // settings
       {cx - 2 * bw, 3 * bh},  // achievements
       {cx + 2 * bw, 3 * bh},  // stats
+      {cx + 2 * bw, bh},      // daily, beside play
   };
   for (int b = 0; b < B::BUTTON_COUNT; ++b) {
     EXPECT_EQ(menu->centres[b], expected[b]) << b;

@@ -176,6 +176,7 @@ struct ProfileSnapshot {
   bool opened = false;
   std::string integrity;
   std::map<std::string, long long> values;
+  std::map<long long, std::string> replays;  // the kept runs, by row
   long long operator[](const std::string& k) const {
     auto it = values.find(k);
     return it == values.end() ? 0 : it->second;
@@ -198,6 +199,10 @@ inline ProfileSnapshot readProfile(const std::string& path) {
   if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &st, nullptr) == SQLITE_OK)
     while (sqlite3_step(st) == SQLITE_ROW)
       s.values[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = sqlite3_column_int64(st, 1);
+  sqlite3_finalize(st);
+  if (sqlite3_prepare_v2(db, "SELECT key, text FROM replays", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      s.replays[sqlite3_column_int64(st, 0)] = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
   sqlite3_finalize(st);
   sqlite3_close(db);
   return s;

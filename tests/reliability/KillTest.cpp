@@ -2,7 +2,8 @@
 // again on one profile; every other kill aims at the microseconds in which a
 // run end writes its records. After every kill the profile must open, pass SQLite's
 // integrity check, hold no record lower than before, and hold each run end
-// whole: the games played and the run's distance and time move together.
+// whole: the games played and the run's distance and time move together,
+// and the best run kept as a replay is the run of the best distance.
 //
 // ZX_KILL_TRIALS sets the number of kills (default 30), ZX_KILL_SEED the
 // random moments (default: new each time, printed).
@@ -12,6 +13,7 @@
 #include <random>
 
 #include "GameProcess.h"
+#include "app/Replay.h"
 
 namespace {
 
@@ -65,6 +67,14 @@ TEST(KillAtRandomMoments, ProfileStaysWholeAndNoRecordGoesBackwards) {
         << "a run end was written in part: games " << now["NOGAMES"] << ", distance " << now["TOTALSCORE"]
         << ", time " << now["TOTALTIME"] << ", copter " << now["COP1DIS"];
     progressed += raised == 4;
+    // The best run's replay lands with the run end that made it the best.
+    if (now["NOGAMES"] > 0) {
+      ASSERT_EQ(now.replays.count(0), 1u) << "run ends recorded, but no best run kept";
+      Replay best;
+      std::string why;
+      ASSERT_EQ(readReplay(now.replays.at(0), best, why), ReplayRefusal::NONE) << why;
+      EXPECT_EQ(best.distance, now["BESTSCORE"]) << "the best run kept is not the run of the best distance";
+    }
     before = now;
   }
   // The game itself opens what the kills left, without moving it aside.

@@ -6,7 +6,10 @@
 // heap allocations per frame (every kind: malloc, calloc, realloc, new),
 // draw calls and texture switches per frame.
 //
-//   bench_flight_run [--software] [goal metres] [seed]
+//   bench_flight_run [--software] [--ghost] [goal metres] [seed]
+//
+// --ghost races a kept best run (a path ahead of the copter at its height):
+// its figures beside those without show what the ghost costs a frame.
 //
 // The autopilot decides between frames, outside the timed frame; its own cost
 // is printed apart. A run that crashes ends the bench there (the seed is one
@@ -32,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BestRuns.h"
 #include "app/ProfileKeys.h"
 #include "app/ResolutionClass.h"
 #include "autopilot/Autopilot.h"
@@ -186,6 +190,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const bool software = std::find(args.begin(), args.end(), "--software") != args.end();
   args.erase(std::remove(args.begin(), args.end(), "--software"), args.end());
+  const bool ghost = std::find(args.begin(), args.end(), "--ghost") != args.end();
+  args.erase(std::remove(args.begin(), args.end(), "--ghost"), args.end());
   const int goalMetres = args.size() > 0 ? std::max(200, std::atoi(args[0].c_str())) : 4000;
   const uint32_t seed = args.size() > 1 ? uint32_t(std::strtoul(args[1].c_str(), nullptr, 10)) : 20261223u;
   long logLines = 0;
@@ -207,6 +213,23 @@ int main(int argc, char** argv) {
   auto& d = zx::Director::getInstance();
   d.setRenderer(&renderer);
   bench::screen(1920, 1080);
+  if (ghost) {
+    // A kept run a little above the copter's path, as far as the goal:
+    // the ghost is on screen the whole run.
+    Replay best;
+    best.content = replayContentId();
+    best.distance = goalMetres;
+    best.screenWidth = 1920;
+    best.screenHeight = 1080;
+    best.visibleWidth = 2560;
+    best.visibleHeight = 1440;
+    for (int i = 0; i < 20000; ++i) {
+      best.trackX.push_back(300 + i * 66);  // centimetres: 10 m/s, a point every four steps
+      best.trackY.push_back(700);
+      best.trackA.push_back(0);
+    }
+    bestruns::offer(best);
+  }
 
   d.runWithScene(ParentScene::createRunScene());
   d.drawFrame(1.0f / 60, true);  // the scene enters
@@ -295,8 +318,9 @@ int main(int argc, char** argv) {
   }
 
   std::printf(
-      "flight_run: seed %u, %ld frames at 1/60 s, 1920x1080 (class 1), flown by the autopilot to %d m (%s)\n",
-      seed, index, rules.distance,
+      "flight_run: seed %u, %ld frames at 1/60 s, 1920x1080 (class 1), flown by the autopilot to %d m%s "
+      "(%s)\n",
+      seed, index, rules.distance, ghost ? ", racing a ghost" : "",
       crashed ? "CRASHED: choose a seed the autopilot flies to the goal"
               : (rules.goalReached ? "goal reached, the ending begins" : "alive"));
   std::printf(

@@ -164,6 +164,14 @@ bool GameOverLayer::init() {
 
   homePressed = retryPressed = videoAdPending = fullscreenAdPending = false;
 
+  // Every label gets its texture now, with the play scene, and the figures'
+  // faces their glyphs: the frame the panel first shows only redraws the
+  // figures that changed.
+  showResults();
+  for (zx::Label* l :
+       {title.get(), priceLabel.get(), distanceValue.get(), bestValue.get(), balanceValue.get()})
+    l->getContentSize();
+
   Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
   return true;
 }

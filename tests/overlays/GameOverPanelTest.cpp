@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "UiFixture.h"
 #include "app/ProfileKeys.h"
 #include "app/Refusal.h"
+#include "engine/NullRenderDevice.h"
+#include "engine/Renderer.h"
 #include "overlays/GameOverLayer.h"
 
 namespace {
@@ -41,6 +45,35 @@ TEST_F(GameOverPanelTest, ShowsTheRunTheBestAndTheBalance) {
   EXPECT_FALSE(layer->continueButton->isVisible()) << "one continue per run";
   EXPECT_FALSE(layer->priceLabel->isVisible());
   EXPECT_FALSE(layer->balanceValue->isVisible());
+}
+
+// The panel's labels are drawn when it is made, with the play scene: the
+// frame it first shows in redraws only the figures the run changed.
+TEST_F(GameOverPanelTest, FirstShownFrameRedrawsOnlyTheChangedFigures) {
+  profile::set(profile::TOTALCOINS, 500);
+  profile::set(profile::BESTSCORE, 900);
+  auto layer = GameOverLayer::create();
+  struct Made {
+    zx::Label* label;
+    int rebuilds;
+    std::string text;
+  };
+  std::vector<Made> made;
+  for (zx::Label* l : {layer->title.get(), layer->priceLabel.get(), layer->continueCaption.get(),
+                       layer->bestValue.get(), layer->balanceValue.get(), layer->distanceValue.get()})
+    made.push_back({l, l->textureRebuilds(), l->getString()});
+  layer->records.endRun({700, 0, 30.0f});  // the best and the balance stay
+  layer->showResults();
+  layer->setVisible(true);
+  zx::NullRenderDevice device;
+  zx::Renderer renderer(&device);
+  layer->visit(renderer, zx::Affine::identity(), 1.0f);
+  for (const Made& m : made) {
+    SCOPED_TRACE(m.label->getString());
+    EXPECT_GE(m.rebuilds, 1) << "drawn with the scene";
+    EXPECT_EQ(m.label->textureRebuilds(), m.rebuilds + (m.label->getString() != m.text ? 1 : 0));
+  }
+  EXPECT_EQ(layer->bestValue->textureRebuilds(), made[3].rebuilds) << "the best stayed";
 }
 
 TEST_F(GameOverPanelTest, ContinueButtonTakesAPressOnlyAtTheFullPrice) {

@@ -1,9 +1,11 @@
 #include "app/AppDelegate.h"
 
+#include "app/AssetCheck.h"
 #include "app/SceneRegistry.h"
 #include "app/SplashScreen.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 
@@ -29,6 +31,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // The game's icon on its window (headless has none).
   if (zx::Platform* platform = zx::Application::getInstance().platform())
     platform->setWindowIcon(zx::FileUtils::getInstance().fullPathForFilename(kIconFile));
+  // Every font file is read here, once: no label reads one in a frame.
+  zx::Label::readFonts(fontFiles());
 
   // The splash shows at once and loads the sheets while it stands; any
   // other first scene needs them before it is built.

@@ -16,6 +16,10 @@ constexpr const char* kData[] = {"Cop.json", "obsshape.json", "obsPattern.json"}
 
 }  // namespace
 
+std::vector<std::string> fontFiles() {
+  return std::vector<std::string>(std::begin(kFonts), std::end(kFonts));
+}
+
 std::vector<std::string> requiredAssets(const ResolutionClass& rc) {
   std::vector<std::string> names;
   // A sheet's texture is named like the sheet (the splash preloads it so).

@@ -15,6 +15,9 @@
 // through the class's search paths, then the root).
 std::vector<std::string> requiredAssets(const ResolutionClass& rc);
 
+// The fonts every screen's labels are made with.
+std::vector<std::string> fontFiles();
+
 // The required files not found under `root`, in the order of requiredAssets.
 std::vector<std::string> missingAssets(const std::string& root, const ResolutionClass& rc);
 

@@ -37,6 +37,10 @@ Label::Label() {
 
 Label::~Label() = default;
 
+void Label::readFonts(const std::vector<std::string>& fontFiles) {
+  text::readFontFiles(fontFiles);
+}
+
 Ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                 Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
   auto l = std::make_shared<Label>();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 
@@ -23,6 +24,10 @@ class Label : public Node {
                                   TextVAlignment vAlign = TextVAlignment::TOP);
   Label();
   ~Label() override;
+
+  // Reads these font files now, at start-up: no label reads a file later
+  // (each size is then made from the bytes read).
+  static void readFonts(const std::vector<std::string>& fontFiles);
 
   void setString(const std::string& text);
   const std::string& getString() const { return text_; }

@@ -329,3 +329,18 @@ TEST_F(LabelTest, MissingFontGivesAnEmptyLabelAndOneLogLine) {
 }
 
 }  // namespace
+
+// Font files are read at start-up, once: a label of a size not made before
+// reads no file (the file may be gone by then, as on a card taken out).
+TEST_F(LabelTest, FontFilesReadAtStartUpServeEverySizeLater) {
+  openSurface(200, 100);
+  std::filesystem::copy_file(dir / "font.ttf", dir / "startup.ttf");
+  Label::readFonts({"startup.ttf"});
+  std::filesystem::remove(dir / "startup.ttf");
+  for (float size : {12.0f, 31.0f}) {
+    SCOPED_TRACE(size);
+    auto label = Label::createWithTTF("read once", "startup.ttf", size);
+    EXPECT_GT(label->getContentSize().width, 0);
+    EXPECT_GT(label->getContentSize().height, size * 0.8f);
+  }
+}

@@ -321,17 +321,14 @@ void Node::visit(Renderer& renderer, const Affine& parentToWorld, float parentOp
   const float opacity = parentOpacity * (float(opacity_) / 255.0f);
   const float childOpacity = cascadeOpacity_ ? opacity : 1.0f;
   // Index loop: drawing runs no game code, but a custom draw step could still
-  // add to the list, and indices stay valid where iterators would not.
+  // add to the list, and indices stay valid where iterators would not. Nothing
+  // drawn removes a child, so no reference is taken (it would cost two atomic
+  // counts a node, every frame).
   size_t i = 0;
-  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {
-    Ptr<Node> c = children_[i];
-    c->visit(renderer, world, childOpacity);
-  }
+  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i)
+    children_[i]->visit(renderer, world, childOpacity);
   draw(renderer, world, opacity);
-  for (; i < children_.size(); ++i) {
-    Ptr<Node> c = children_[i];
-    c->visit(renderer, world, childOpacity);
-  }
+  for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, childOpacity);
 }
 
 void Node::draw(Renderer&, const Affine&, float) {}

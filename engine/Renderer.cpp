@@ -29,32 +29,48 @@ void Renderer::beginFrame(Color4B clearColor) {
   if (device_) device_->clear(clearColor);
 }
 
+void Renderer::PixelBox::add(Vec2 p) {
+  minX = std::min(minX, p.x);
+  maxX = std::max(maxX, p.x);
+  minY = std::min(minY, p.y);
+  maxY = std::max(maxY, p.y);
+}
+
+bool Renderer::outside(const PixelBox& b) const {
+  return b.maxX < 0 || b.minX > float(device_->pixelWidth()) || b.maxY < 0 ||
+         b.minY > float(device_->pixelHeight());
+}
+
+bool Renderer::offScreen(const Vec2 corners[4]) const {
+  if (!device_) return true;
+  PixelBox box;
+  for (int i = 0; i < 4; ++i) box.add(toPixel(corners[i]));
+  return outside(box);
+}
+
 void Renderer::drawTriangles(const Texture* texture, const Vertex* vertices, int n) {
   if (!device_ || !vertices || n <= 0 || n % 3 != 0) return;
   // A texture the device never received (no pixels), or one with no pixel
   // to show, would only split a batch.
   if (texture && (texture->handle() == 0 || texture->isClear())) return;
   const uint32_t handle = texture ? texture->handle() : 0;
-  const float ph = float(device_->pixelHeight());
-  const float pw = float(device_->pixelWidth());
 
-  auto toPixel = [&](Vec2 p) { return Vec2(p.x * scale_ + offX_, ph - (p.y * scale_ + offY_)); };
   // Wholly off screen (scrolled-away backdrop, parked pool objects): drop it
-  // before it can split a batch.
-  float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+  // before it can split a batch. A quad's pixels are worked out once.
+  constexpr int kKept = 6;
+  Vec2 kept[kKept];
+  PixelBox box;
   for (int i = 0; i < n; ++i) {
     const Vec2 p = toPixel(vertices[i].pos);
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
+    if (i < kKept) kept[i] = p;
+    box.add(p);
   }
-  if (maxX < 0 || minX > pw || maxY < 0 || minY > ph) return;
+  if (outside(box)) return;
 
   if (!batch_.empty() && handle != batchTexture_) flush();
   for (int i = 0; i < n; ++i) {
     Vertex v = vertices[i];
-    v.pos = toPixel(v.pos);
+    v.pos = i < kKept ? kept[i] : toPixel(v.pos);
     // The device refuses texture coordinates outside 0..1.
     v.uv = Vec2(std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f));
     batch_.push_back(v);

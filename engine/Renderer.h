@@ -60,11 +60,24 @@ class Renderer {
   void drawQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color4B color);
   void flush();
   void endFrame();
+  // Whether a quad (corners in design units, as drawQuad takes them) lies
+  // wholly outside the device: such a quad is dropped by drawTriangles.
+  bool offScreen(const Vec2 corners[4]) const;
 
   int drawCallsLastFrame() const { return lastDrawCalls_; }
   int quadsLastFrame() const { return lastQuads_; }
 
  private:
+  // Device pixels, y down, of a point in design units.
+  Vec2 toPixel(Vec2 p) const {
+    return Vec2(p.x * scale_ + offX_, float(device_->pixelHeight()) - (p.y * scale_ + offY_));
+  }
+  struct PixelBox {
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    void add(Vec2 p);
+  };
+  bool outside(const PixelBox& box) const;
+
   RenderDevice* device_;
   float scale_ = 1, offX_ = 0, offY_ = 0;
   Affine view_;

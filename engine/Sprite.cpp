@@ -77,10 +77,15 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 }
 
 bool Sprite::computeQuad(Vec2 corners[4], Vec2 uvs[4]) const {
+  if (!quadCorners(corners)) return false;
+  quadUvs(uvs);
+  return true;
+}
+
+bool Sprite::quadCorners(Vec2 corners[4]) const {
   if (!frame_ || !frame_->texture) return false;
   const SpriteFrame& f = *frame_;
-  const float tw = float(f.texture->getPixelsWide()), th = float(f.texture->getPixelsHigh());
-  if (tw <= 0 || th <= 0) return false;
+  if (f.texture->getPixelsWide() <= 0 || f.texture->getPixelsHigh() <= 0) return false;
   const float w = f.rect.size.width, h = f.rect.size.height;
   // Content size is the untrimmed size; scale if the node was resized.
   const Size content = contentSize_;
@@ -96,6 +101,13 @@ bool Sprite::computeQuad(Vec2 corners[4], Vec2 uvs[4]) const {
   corners[1] = Vec2(x1, y0);
   corners[2] = Vec2(x1, y1);
   corners[3] = Vec2(x0, y1);
+  return true;
+}
+
+void Sprite::quadUvs(Vec2 uvs[4]) const {
+  const SpriteFrame& f = *frame_;
+  const float tw = float(f.texture->getPixelsWide()), th = float(f.texture->getPixelsHigh());
+  const float w = f.rect.size.width, h = f.rect.size.height;
 
   // Texture corners of the image as it should appear: lower-left,
   // lower-right, upper-right, upper-left.
@@ -123,16 +135,20 @@ bool Sprite::computeQuad(Vec2 corners[4], Vec2 uvs[4]) const {
     std::swap(t[1], t[2]);
   }
   for (int i = 0; i < 4; ++i) uvs[i] = Vec2(t[i].x / tw, t[i].y / th);
-  return true;
 }
 
 void Sprite::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
-  Vec2 local[4], uvs[4];
-  if (!computeQuad(local, uvs)) return;
+  Vec2 local[4];
+  if (!quadCorners(local)) return;
   const float a = std::clamp(opacity, 0.0f, 1.0f);
   if (a <= 0.0f) return;
   Vec2 world[4];
   for (int i = 0; i < 4; ++i) world[i] = nodeToWorld.apply(local[i]);
+  // Parked pool objects and scrolled-away scenery: no texture coordinates,
+  // no vertices.
+  if (renderer.offScreen(world)) return;
+  Vec2 uvs[4];
+  quadUvs(uvs);
   Color4B tint(color_.r, color_.g, color_.b, uint8_t(std::lround(a * 255.0f)));
   renderer.drawQuad(frame_->texture.get(), world, uvs, tint);
 }

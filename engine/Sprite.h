@@ -35,6 +35,11 @@ class Sprite : public Node {
   void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) override;
 
  private:
+  // The two halves of computeQuad: corners (false: nothing to draw), then
+  // texture coordinates (only once the corners were had).
+  bool quadCorners(Vec2 corners[4]) const;
+  void quadUvs(Vec2 uvs[4]) const;
+
   Ptr<SpriteFrame> frame_;
 };
 

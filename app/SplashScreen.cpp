@@ -61,11 +61,10 @@ void SplashScreen::init() {
   // a run decode on the preloader's thread.
   const zx::Size frame = d.getFrameSize();
   sheets = pickResolutionClass(int(frame.width), int(frame.height)).sheets;
-  std::vector<std::string> images;
   for (const std::string& sheet : sheets) images.push_back(sheet.substr(0, sheet.rfind('.')) + ".png");
   for (const char* image : {"layerbg.png", "grnd.png", "gigrock.png", "dummy.png", "magCoin.png"})
     images.push_back(image);
-  preloader.start(images);
+  startPreloadOnceArrived();
   sounds = {"bgm.ogg",   "coptersound1.ogg", "coptersound2.ogg", "explosion.ogg", "click.ogg",
             "woosh.ogg", "coin.ogg",         "boost.ogg",        "warning.ogg"};
   schedule([this](float) { loadStep(); }, "loadStep");
@@ -76,7 +75,16 @@ void SplashScreen::init() {
   scheduleOnce([this](float dt) { goToMainMenu(dt); }, kSeconds, "goToMainMenu");
 }
 
+void SplashScreen::startPreloadOnceArrived() {
+  // In the browser the class's images may still be on their way.
+  if (preloadStarted || !zx::FileUtils::getInstance().filesArrived()) return;
+  preloader.start(images);
+  preloadStarted = true;
+}
+
 bool SplashScreen::loadStep() {
+  startPreloadOnceArrived();
+  if (!preloadStarted) return false;
   preloader.poll(1);
   auto& frames = zx::SpriteFrameCache::getInstance();
   if (nextSheet < sheets.size()) {
@@ -102,12 +110,26 @@ bool SplashScreen::loadStep() {
 }
 
 void SplashScreen::finishLoading() {
+  startPreloadOnceArrived();
+  if (!preloadStarted) return;  // nothing to load before the files are in
   preloader.finish();
   while (!loadStep()) {
   }
 }
 
 void SplashScreen::goToMainMenu(float) {
+  if (!preloadStarted) {
+    // The browser is still fetching the files: the menu follows once they
+    // are in and loaded, a little each frame as before.
+    schedule(
+        [this](float dt) {
+          if (!loaded()) return;
+          unschedule("awaitFiles");
+          goToMainMenu(dt);
+        },
+        "awaitFiles");
+    return;
+  }
   finishLoading();
   zx::Ptr<zx::Scene> menu = SceneRegistry::create("menu");
   if (!menu) menu = BlankScreen::createScene("Main Menu");

@@ -2,6 +2,8 @@
 // main menu. It is on screen at once; the sprite sheets, the loose images
 // and the sounds load while it shows (the images decode on a thread of
 // their own, the rest a little each frame), so the menu opens on a full cache.
+// In the browser the files may arrive after the first frame: the loading
+// starts once they are in, and the menu waits for it past the five seconds.
 #pragma once
 
 #include <functional>
@@ -38,7 +40,9 @@ class SplashScreen : public zx::LayerColor {
   // One frame's share of the loading; true once everything is in.
   bool loadStep();
   void finishLoading();
-  bool loaded() const { return nextSheet >= sheets.size() && nextSound >= sounds.size() && preloader.done(); }
+  bool loaded() const {
+    return preloadStarted && nextSheet >= sheets.size() && nextSound >= sounds.size() && preloader.done();
+  }
 
   // What loads while the splash shows: this class's sheets, then the sounds.
   std::vector<std::string> sheets;
@@ -50,5 +54,8 @@ class SplashScreen : public zx::LayerColor {
   zx::Vec2 origin;
 
  private:
+  void startPreloadOnceArrived();
+  std::vector<std::string> images;  // the sheets' textures and a run's loose pictures
+  bool preloadStarted = false;
   zx::ImagePreloader preloader;
 };

@@ -135,10 +135,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zephyrix: %s\n", missingAssetsLine(assets, launchClass, missing).c_str());
     return 2;
   }
+#ifndef __EMSCRIPTEN__
+  // The browser page writes the class's sheets after the first frame (until
+  // then they are there but empty), so only their presence is checked there.
   if (const std::vector<std::string> damaged = damagedAssets(assets, launchClass); !damaged.empty()) {
     std::fprintf(stderr, "zephyrix: %s\n", damagedAssetsLine(assets, launchClass, damaged).c_str());
     return 2;
   }
+#endif
 
   Replay replay;
   if (!opt.replayFile.empty()) {

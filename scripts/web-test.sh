@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Plays the browser build in Debian's chromium, headless: builds build/web
 # (scripts/web.sh) unless --no-build, installs chromium and puppeteer-core
-# (npm, into build/web-test), then runs tests/web/browser_test.mjs: a first
-# visit's practice flight, a run, its crash and results panel, a reload that
-# keeps the records, on a desktop screen and on a phone. The screenshots land
-# in build/web-test/out/. Any failed check fails the script.
+# (npm, into build/web-test), then runs tests/web/browser_test.mjs against
+# the build's own server (tools/web_serve.py): what each kind of screen
+# downloads at 10 Mbit/s, a second visit offline, then on a desktop screen and
+# on a phone a first visit's practice flight, a run with its pauses, its
+# crash and results panel, a reload that keeps the records. The screenshots
+# land in build/web-test/out/. Any failed check fails the script.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,4 +37,5 @@ fi
 cp "$ROOT/tests/web/browser_test.mjs" "$TEST_DIR/"
 # With a desktop build next to it, one scripted run is compared with the desktop's trace.
 export CHROMIUM="${CHROMIUM:-$(command -v chromium)}"
+export ZX_WEB_SERVE="$ROOT/tools/web_serve.py" # the build's own server, precompressed files and all
 exec node "$TEST_DIR/browser_test.mjs" "$ROOT/build/web" "$TEST_DIR/out" "$ROOT/build/default/zephyrix"

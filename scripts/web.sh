@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the browser version of the game into build/web/ (index.html, the
-# wasm module, the packed assets) with Debian's emscripten.
+# wasm module, the asset packages, each under a name with its content's hash,
+# with gzip and brotli copies) with Debian's emscripten.
 #
 #   scripts/web.sh                 build build/web/
-#   scripts/web.sh --serve [PORT]  build, then serve it on http://127.0.0.1:PORT/ (default 8080)
+#   scripts/web.sh --serve [PORT]  build, then serve it on http://127.0.0.1:PORT/ (default 8080),
+#                                  precompressed as a web host would
 #
 # Emscripten's own library ports download from the internet, so the libraries
 # the game links (SDL2, SDL2_image with libpng and zlib, SDL2_ttf with
@@ -24,7 +26,7 @@ while [ $# -gt 0 ]; do
       if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then PORT="$2"; shift; fi
       ;;
     -h | --help)
-      sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -44,7 +46,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 # build adds emscripten, the tools that unpack Debian sources and tclsh (the
 # SQLite sources make their single-file build with it).
 "$ROOT/scripts/setup.sh"
-PACKAGES=(emscripten node-acorn dpkg-dev tcl xz-utils python3)
+# The packaging cuts the fonts down (fonttools) and writes brotli copies.
+PACKAGES=(emscripten node-acorn dpkg-dev tcl xz-utils python3 python3-brotli python3-fonttools)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -241,6 +244,10 @@ fi
 # --- the game -------------------------------------------------------------------
 BUILD="$ROOT/build/web-build"
 OUT="$ROOT/build/web"
+# A build configured against other libraries (another version, another cache) starts afresh.
+if [ "$(cat "$BUILD/.web-deps" 2>/dev/null)" != "$DEPS" ]; then rm -rf "$BUILD"; fi
+mkdir -p "$BUILD"
+echo "$DEPS" >"$BUILD/.web-deps"
 emcmake cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DZX_BUILD_TESTS=OFF -DZX_BUILD_BENCH=OFF \
   -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
@@ -248,15 +255,12 @@ emcmake cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   { tail -40 "$ROOT/build/web-configure.log"; exit 1; }
 cmake --build "$BUILD" -j "$JOBS"
 
-rm -rf "$OUT"
-mkdir -p "$OUT"
-cp "$BUILD"/zephyrix.js "$BUILD"/zephyrix.wasm "$BUILD"/zephyrix.data "$OUT/"
-cp "$ROOT"/web/* "$OUT/"
-cp "$BUILD/assets/fonts/Heading.ttf" "$OUT/" # the page's own texts, in the game's heading font
+# Debian's python, which has the packaging's modules.
+/usr/bin/python3 "$ROOT/tools/web_pack.py" --assets "$BUILD/assets" --game "$BUILD" --page "$ROOT/web" --out "$OUT"
 echo "Built $OUT:"
-(cd "$OUT" && ls -l)
+(cd "$OUT" && ls -l | grep -v '\.gz$\|\.br$')
 
 if [ "$SERVE" = 1 ]; then
   echo "Serving on http://127.0.0.1:$PORT/ (Ctrl-C stops)"
-  exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$OUT"
+  exec /usr/bin/python3 "$ROOT/tools/web_serve.py" --port "$PORT" "$OUT"
 fi

@@ -1,6 +1,9 @@
 // The page around the game: sizes the canvas, turns the address's query into
-// the game's command-line options, keeps the profile folder in the browser's
-// persistent storage, and wires the fullscreen button.
+// the game's command-line options, fetches the asset packages the screen's
+// resolution class needs (the splash's picture before the first frame, the
+// rest while the splash shows), keeps the profile folder in the browser's
+// persistent storage, pauses the game while a phone is held upright, and
+// wires the fullscreen button.
 "use strict";
 
 (function () {
@@ -12,14 +15,25 @@
   const reloadButton = document.getElementById("reload");
   const fullscreenButton = document.getElementById("fullscreen");
   const PROFILE_DIR = "/profile";
+  const ASSETS = "/assets";
   const MAX_SIDE = 1920;  // the longer side of the game's surface, device pixels
   const MAX_SHORT = 1080;
+  // A phone or a tablet: its main pointer is a finger.
+  const touchDevice = window.matchMedia("(pointer: coarse)").matches;
+  // Device pixels per CSS pixel a touch device draws at, at most. A phone
+  // has three to the CSS pixel; at one and a half the game is sharp at arm's
+  // length and fills a quarter of the pixels each frame.
+  const TOUCH_MAX_DPR = 1.5;
+  // The file names of this build and its asset packages (tools/web_pack.py).
+  const build = JSON.parse(document.getElementById("build").textContent);
+  let stopped = false;  // the game stopped: its message stays up
+  if (touchDevice) document.documentElement.classList.add("touch");
 
   // --- the game's surface ---------------------------------------------------
   // Fixed for the session, landscape whichever way the device is held; the
   // canvas is then scaled to the window on every resize or turn.
   function surfaceSize() {
-    const dpr = window.devicePixelRatio || 1;
+    const dpr = Math.min(window.devicePixelRatio || 1, touchDevice ? TOUCH_MAX_DPR : Infinity);
     let w = Math.round(window.innerWidth * dpr);
     let h = Math.round(window.innerHeight * dpr);
     if (h > w) [w, h] = [h, w];
@@ -42,15 +56,32 @@
     canvas.style.width = Math.floor(cw) + "px";
     canvas.style.height = Math.floor(ch) + "px";
   }
-  window.addEventListener("resize", fitCanvas);
-  window.addEventListener("orientationchange", fitCanvas);
-  if (screen.orientation) screen.orientation.addEventListener("change", fitCanvas);
+  // A touch device held upright shows the "turn your phone" hint over the
+  // game, which pauses under it (a square desktop window is no phone).
+  const upright = () => touchDevice && window.innerHeight > window.innerWidth;
+  let reportedUpright = null;
+  let platformReady = false;
+  function reportUpright() {
+    const now = upright();
+    document.documentElement.classList.toggle("upright", now);
+    if (now === reportedUpright || !platformReady || stopped) return;
+    reportedUpright = now;
+    Module.ccall("zx_web_upright", null, ["number"], [now ? 1 : 0]);
+  }
+  function onResize() {
+    fitCanvas();
+    reportUpright();
+  }
+  reportUpright();
+  window.addEventListener("resize", onResize);
+  window.addEventListener("orientationchange", onResize);
+  if (screen.orientation) screen.orientation.addEventListener("change", onResize);
 
   // --- options from the address ---------------------------------------------
   // ?trace=1&seed=1&start=menu&frames=600&size=1280x720&input=script.txt&autopilot=1
   // Each becomes its own argument, as on the desktop command line.
   const query = new URLSearchParams(window.location.search);
-  const args = ["--assets", "/assets", "--profile", PROFILE_DIR + "/profile.db"];
+  const args = ["--assets", ASSETS, "--profile", PROFILE_DIR + "/profile.db"];
   let size = null;
   let inputUrl = null;
   for (const [key, value] of query) {
@@ -130,6 +161,86 @@
     });
   }
 
+  // --- asset packages ---------------------------------------------------------
+  // Every file of every package has its name in the tree from the start (the
+  // game checks its asset folder then); a package's contents replace the
+  // empty files when it arrives, and the game waits for zxAssetsArrived
+  // before it reads them.
+  function announceAssets() {
+    for (const pkg of Object.values(build.packages))
+      for (const [file] of pkg.files) {
+        const path = ASSETS + "/" + file;
+        FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+        FS.writeFile(path, new Uint8Array(0));
+      }
+  }
+  const fetched = {};
+  function loadPackage(name) {
+    if (!fetched[name]) {
+      const pkg = build.packages[name];
+      fetched[name] = fetch(pkg.url)
+        .then((r) => {
+          if (!r.ok) throw new Error(pkg.url + ": HTTP " + r.status);
+          return r.arrayBuffer();
+        })
+        .then((bytes) => {
+          for (const [file, at, length] of pkg.files) FS.writeFile(ASSETS + "/" + file, new Uint8Array(bytes, at, length));
+        });
+    }
+    return fetched[name];
+  }
+  const packageOf = (file) => Object.keys(build.packages).find((n) => build.packages[n].files.some((f) => f[0] === file));
+
+  // The game says which folders the surface's class reads and which splash
+  // copy it shows; that picture comes first, then main runs, then the rest
+  // arrives while the splash stands. A named first scene or an input script
+  // reads everything at once, so then all of it comes first.
+  function startGame() {
+    const first = JSON.parse(Module.ccall("zx_startup_assets", "string", ["string", "number", "number"], [ASSETS, sw, sh]));
+    const rest = ["base", ...first.folders].filter((n) => build.packages[n]);
+    const splash = packageOf(first.splash);
+    const early = query.has("start") || inputUrl ? [splash, ...rest] : [splash];
+    Promise.all(early.filter(Boolean).map(loadPackage))
+      .then(() => {
+        try {
+          Module.callMain(args);
+        } catch (e) {
+          showStop("The game stopped unexpectedly.", String(e));  // onAbort has said so if it was an abort
+          return;
+        }
+        return Promise.all(rest.map(loadPackage));
+      })
+      .then(() => {
+        if (stopped) return;
+        Module.zxAssetsArrived = true;
+        keepForOffline(Object.keys(fetched).map((n) => build.packages[n].url));
+      })
+      .catch((e) => showStop("The game could not be downloaded.", "Check the connection and reload. (" + e.message + ")"));
+  }
+
+  // --- offline ----------------------------------------------------------------
+  // Once the game has what it needs, the service worker keeps it (the shell
+  // when it installs, the packages fetched so far when told), so the next
+  // visit starts without the network. zxOfflineReady says it is kept.
+  function keepForOffline(packages) {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker
+      .register("sw.js")
+      .then(() => navigator.serviceWorker.ready)
+      .then(
+        (registration) =>
+          new Promise((resolve, reject) => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = (e) => (e.data && e.data.error ? reject(new Error(e.data.error)) : resolve());
+            registration.active.postMessage({ keep: packages }, [channel.port2]);
+          }),
+      )
+      .then(() => {
+        Module.zxOfflineReady = true;
+      })
+      .catch((e) => console.log("zephyrix: no offline copy: " + e));
+  }
+
   function fetchInput() {
     if (!inputUrl) return;
     addRunDependency("input");
@@ -192,8 +303,8 @@
   // --- when the game stops -----------------------------------------------------
   // The loading screen comes back with what happened and a reload button;
   // nothing later (the first frame's fade-out) may hide it again.
-  let stopped = false;
   function showStop(message, detail) {
+    if (stopped) return;  // the first word on it stays
     stopped = true;
     loading.classList.remove("done");
     loading.classList.add("stopped");
@@ -211,8 +322,10 @@
   const started = performance.now();
   window.Module = {
     canvas: canvas,
-    arguments: args,
-    preRun: [mountProfile, fetchInput],
+    preRun: [mountProfile, fetchInput, announceAssets],
+    onRuntimeInitialized: startGame,
+    locateFile: (file) => (file.endsWith(".wasm") ? build.wasm : file),
+    zxTouchDevice: touchDevice,
     print: (text) => console.log(text),
     // The game's log lines are news, not faults: they go to the console's log.
     printErr: (text) => console.log(text),
@@ -226,6 +339,8 @@
     zxToggleFullscreen: toggleFullscreen,
     // The platform is up; the next animation frame is the game's first.
     zxPlatformReady: () => {
+      platformReady = true;
+      reportUpright();
       requestAnimationFrame(() => {
         if (stopped) return;
         Module.zxFirstFrameMs = performance.now();

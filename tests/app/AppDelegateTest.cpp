@@ -136,6 +136,34 @@ TEST_F(Launch, SplashLoadsSheetsAndSoundsWhileItShows) {
   }
 }
 
+// In the browser the class's files arrive while the splash shows: until
+// they are in, it loads nothing and stays past its five seconds; then it
+// loads them, a little a frame, and the menu follows.
+TEST_F(Launch, SplashWaitsForFilesStillOnTheirWay) {
+  zx::Director& d = zx::Director::getInstance();
+  d.setFrameSize(1280, 720);
+  bool arrived = false;
+  zx::FileUtils::getInstance().setArrivalCheck([&arrived] { return arrived; });
+  AppDelegate app;
+  ASSERT_TRUE(app.applicationDidFinishLaunching());
+  zx::RecordingAudio audio;
+  zx::AudioEngine::getInstance().setDevice(&audio);
+  frames(int(SplashScreen::kSeconds * 60) + 60);
+  EXPECT_EQ(d.getRunningScene()->getMainLayerName(), "SplashScreen");
+  EXPECT_TRUE(audio.calls.empty());
+  EXPECT_FALSE(zx::SpriteFrameCache::getInstance().hasFrame("coin.png"));
+  arrived = true;
+  for (int i = 0; i < 4000 && d.getRunningScene()->getMainLayerName() == "SplashScreen"; ++i) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(d.getRunningScene()->getMainLayerName(), "MainMenuScene");
+  EXPECT_TRUE(zx::SpriteFrameCache::getInstance().hasFrame("coin.png"));
+  EXPECT_FALSE(audio.calls.empty());
+  d.reset();
+  zx::AudioEngine::getInstance().setDevice(nullptr);
+}
+
 // The splash copy for a screen: the smallest that still has a pixel per
 // screen pixel, among the copies that are there; else the full image.
 TEST(SplashImage, SmallestCopyWithEnoughPixels) {

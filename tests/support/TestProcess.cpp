@@ -55,6 +55,7 @@ void resetProcess() {
   zx::TextureCache::getInstance().removeAll();
   zx::FileUtils::getInstance().setAssetRoot(".");
   zx::FileUtils::getInstance().setSearchPaths({});
+  zx::FileUtils::getInstance().setArrivalCheck(nullptr);
   zx::SettingsStore& store = zx::SettingsStore::getInstance();
   while (store.inScratch()) store.endScratch();
   store.close();

@@ -6,48 +6,49 @@
 // every record; it reads the per-frame trace the page writes to the console
 // and takes screenshots. Then a game that stops must say so, the phone's
 // turn hint must show, and one scripted run must trace as on the desktop.
+// Before all that: what each kind of screen downloads at 10 Mbit/s (sizes
+// within their budgets), and a second visit with the server gone.
 //
 //   node tests/web/browser_test.mjs WEB_DIR OUT_DIR [DESKTOP_BINARY]
 //
 // With the desktop binary it also plays one scripted run in both and
 // compares the traces line by line.
-import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { execFileSync } from "node:child_process";
+import readline from "node:readline";
+import { execFileSync, spawn } from "node:child_process";
 import puppeteer from "puppeteer-core";
 
 const webDir = path.resolve(process.argv[2] || "build/web");
 const outDir = path.resolve(process.argv[3] || "build/web-test/out");
 const desktop = process.argv[4] ? path.resolve(process.argv[4]) : "";
+// The build's own server, as scripts/web.sh --serve runs it: precompressed
+// files with their Content-Encoding, as a web host sends them.
+const serveScript = process.env.ZX_WEB_SERVE || path.resolve(webDir, "../../tools/web_serve.py");
 fs.mkdirSync(outDir, { recursive: true });
 
-// --- a static server on the loopback ------------------------------------------
-const types = {
-  ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".ttf": "font/ttf", ".txt": "text/plain",
-};
+// --- the server on the loopback -------------------------------------------------
 // A flight by script: the same file for the page and for the desktop binary.
 const SCRIPT_FRAMES = 420;
 const script = ["# climb, hover, dive", "200 key down left", "240 key up left", "300 key down right", "330 key up right", ""].join("\n");
-const server = http.createServer((req, res) => {
-  const url = new URL(req.url, "http://localhost");
-  if (url.pathname === "/flight-script.txt") {
-    res.writeHead(200, { "Content-Type": "text/plain" }).end(script);
-    return;
-  }
-  const rel = url.pathname === "/" ? "index.html" : decodeURIComponent(url.pathname).replace(/^\/+/, "");
-  const file = path.resolve(webDir, rel);
-  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, "127.0.0.1", r));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const extraDir = fs.mkdtempSync(path.join(os.tmpdir(), "zx-served-"));
+fs.writeFileSync(path.join(extraDir, "flight-script.txt"), script);
+let server = null;
+async function startServer(port = 0) {
+  server = spawn("/usr/bin/python3", [serveScript, "--port", String(port), webDir, extraDir], { stdio: ["ignore", "pipe", "inherit"] });
+  const first = await new Promise((resolve, reject) => {
+    readline.createInterface({ input: server.stdout }).once("line", resolve);
+    server.once("exit", (code) => reject(new Error("web_serve.py ended with " + code)));
+  });
+  return first.match(/http:\/\/\S+\//)[0];
+}
+function stopServer() {
+  if (server) server.kill();
+  server = null;
+}
+const base = await startServer();
+const basePort = new URL(base).port;
 
 // --- the browser ------------------------------------------------------------------
 const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), "zx-chromium-"));
@@ -164,6 +165,14 @@ async function tap(page, device, p) {
   await release(page, device);
 }
 
+// What a switch to another tab looks like to the page.
+const setHidden = (page, hidden) =>
+  page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+
 async function loadTheGame(page, state, query, tag, what) {
   state.trace = [];
   await page.goto(base + query, { waitUntil: "load" });
@@ -190,17 +199,26 @@ async function playAt(device, tag) {
   check(true, `${tag}: the splash gives way to the main menu`);
   await page.screenshot({ path: path.join(outDir, `menu-${tag}.png`) });
   let rect = await canvasRect(page);
-  const audioState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
-  const silentBefore = await audioState();
+  const silentBefore = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
   check(silentBefore !== "running", `${tag}: no sound before the first touch (audio ${silentBefore})`);
   await tap(page, device, at(rect, 0.5, PLAY_FY));
   await sleep(200);
-  const soundAfter = await audioState();
+  const soundAfter = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
   check(soundAfter === "running", `${tag}: the first touch starts the sound (audio ${soundAfter})`);
   await waitFor(() => last(state).phase === "practice", "the practice flight after tapping play", 15000);
   check(true, `${tag}: a fresh profile's first play is the practice flight`);
   await waitFor(() => (last(state).tutorial || {}).awaitingInput, "the practice's first dialog", 20000);
   await page.screenshot({ path: path.join(outDir, `practice-${tag}.png`) });
+  const keysLine = last(state).tutorial.dialogKeys;
+  check(device.touch ? keysLine === "" : keysLine !== "",
+    `${tag}: the practice dialog ${device.touch ? "names no key on a touch device" : "names its key"} ("${keysLine}")`);
+  const button = await page.evaluate(() => {
+    const b = document.getElementById("fullscreen").getBoundingClientRect();
+    const c = document.getElementById("canvas").getBoundingClientRect();
+    return { left: (b.left - c.left) / c.width, right: (b.right - c.left) / c.width };
+  });
+  check(button.right < 0.15 || button.left > 0.85,
+    `${tag}: the fullscreen button stays out of the middle, where the panels' titles stand (${button.left.toFixed(2)}..${button.right.toFixed(2)} of the width)`);
   await waitFor(() => writtenKeys(state).TUTORIALCOMPLETED, "the practice flight's end", 90000);
   check(true, `${tag}: the practice flight is flown to its end`);
   await page.evaluate(() => Module.zxProfileSaved());
@@ -234,6 +252,49 @@ async function playAt(device, tag) {
   const keyed = copter();
   await page.keyboard.up("ArrowLeft");
   check(keyed.vy > 0, `${tag}: the left arrow climbs (vy ${keyed.vy.toFixed(2)})`);
+
+  // Hidden mid-run (another tab), the page runs no frames and goes silent,
+  // and the profile is saved; back on it, the run waits under its pause
+  // panel until the player resumes it (P, as on the desktop).
+  const audioState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  const paused = () => (last(state).hud || {}).paused;
+  const flushesBefore = await page.evaluate(() => Module.zxProfileFlushes || 0);
+  await setHidden(page, true);
+  const frozenAt = last(state).frame;
+  await sleep(600);
+  check(last(state).frame === frozenAt, `${tag}: a hidden page runs no game frames (stopped at ${frozenAt})`);
+  const audioHidden = await audioState();
+  check(audioHidden !== "running", `${tag}: a hidden page is silent (audio ${audioHidden})`);
+  await page.evaluate(() => Module.zxProfileSaved());
+  check((await page.evaluate(() => Module.zxProfileFlushes || 0)) > flushesBefore, `${tag}: hiding the page saves the profile`);
+  await setHidden(page, false);
+  await waitFor(() => last(state).frame > frozenAt + 10, "frames after the page shows again", 10000);
+  await sleep(500);
+  check(paused(), `${tag}: back on the page, the run waits under its pause panel`);
+  await page.screenshot({ path: path.join(outDir, `paused-${tag}.png`) });
+  await page.keyboard.press("KeyP");
+  await waitFor(() => !paused(), "the run resumed by P", 5000);
+  check(true, `${tag}: P resumes the run`);
+  if (device.touch) {
+    // Turned upright mid-run: the hint covers the game, which stands still;
+    // turned back, the run waits paused.
+    const turn = (w, h) => page.setViewport({ width: w, height: h, hasTouch: true, isMobile: true, deviceScaleFactor: device.scale });
+    await turn(device.height, device.width);
+    await sleep(400);
+    const hint = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+    const stoodAt = last(state).frame;
+    await sleep(500);
+    check(hint !== "none" && last(state).frame === stoodAt, `${tag}: turned upright, the hint shows over a game that stands still`);
+    await turn(device.width, device.height);
+    await waitFor(() => last(state).frame > stoodAt + 10, "frames after turning back", 10000);
+    await sleep(300);
+    check(paused(), `${tag}: turned back, the run waits under its pause panel`);
+    await page.keyboard.press("KeyP");
+    await waitFor(() => !paused(), "the run resumed by P", 5000);
+  }
+  const audioShown = await waitFor(() => page.evaluate(() => Module.SDL2.audioContext.state === "running" && "running"), "sound again", 5000)
+    .catch(() => "not running");
+  check(audioShown === "running", `${tag}: back in the run, it sounds again (audio ${audioShown})`);
 
   // Frame time while flying: the browser's own animation-frame clock.
   const frameMs = await page.evaluate(
@@ -296,34 +357,6 @@ async function playAt(device, tag) {
   const lost = keys.filter((k, i) => Number(expected[k]) !== kept[i]);
   check(lost.length === 0, `${tag}: after the reload the profile holds every record (${keys.map((k, i) => k + "=" + kept[i]).join(", ")})${lost.length ? "; lost: " + lost.join(", ") : ""}`);
 
-  // Hiding the page pauses the game at once and saves the profile; showing it resumes.
-  await waitFor(() => last(state).frame > 60, "a running game after the reload");
-  await tap(page, device, at(await canvasRect(page), 0.5, 0.5)); // a player's touch lets the new page sound
-  await sleep(200);
-  const flushesBefore = await page.evaluate(() => Module.zxProfileFlushes || 0);
-  const setHidden = (hidden) =>
-    page.evaluate((h) => {
-      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
-      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
-      document.dispatchEvent(new Event("visibilitychange"));
-    }, hidden);
-  await setHidden(true);
-  const frozenAt = last(state).frame;
-  await sleep(600);
-  check(last(state).frame === frozenAt, `${tag}: a hidden page runs no game frames (stopped at ${frozenAt})`);
-  const audioHidden = await audioState();
-  check(audioHidden !== "running", `${tag}: a hidden page is silent (audio ${audioHidden})`);
-  await page.evaluate(() => Module.zxProfileSaved());
-  const flushesAfter = await page.evaluate(() => Module.zxProfileFlushes || 0);
-  check(flushesAfter > flushesBefore, `${tag}: hiding the page saves the profile`);
-  await setHidden(false);
-  await waitFor(() => last(state).frame > frozenAt + 10, "frames after the page shows again", 10000);
-  check(true, `${tag}: the game goes on when the page shows again`);
-  const audioShown = await waitFor(
-    () => page.evaluate(() => Module.SDL2.audioContext.state === "running" && "running"), "sound again", 5000,
-  ).catch(() => "not running");
-  check(audioShown === "running", `${tag}: shown again, it sounds again (audio ${audioShown})`);
-
   check(state.errors.length === 0, `${tag}: no page errors` + (state.errors.length ? ": " + state.errors.join(" | ") : ""));
   check(state.warnings.length === 0, `${tag}: no warnings or errors in the console` + (state.warnings.length ? ": " + state.warnings.join(" | ") : ""));
   figures[`${tag} seconds`] = ((Date.now() - t0) / 1000).toFixed(1);
@@ -378,7 +411,7 @@ async function stopMessage() {
 
 // Held upright, the phone shows the hint; turned, the game fills the screen.
 async function turnThePhone() {
-  console.log("--- 390x844, then turned");
+  console.log("--- a phone upright, then turned; a tall desktop window");
   const context = await browser.createBrowserContext();
   const { page, state } = await openPage({ width: 390, height: 844, scale: 1, touch: true }, context);
   await page.goto(base, { waitUntil: "load" });
@@ -400,6 +433,15 @@ async function turnThePhone() {
   check(Math.max(844 - turned.w, 390 - turned.h) <= 1, `turned, the canvas fills the window (${turned.w}x${turned.h})`);
   check(state.errors.length === 0, "no page errors" + (state.errors.length ? ": " + state.errors.join(" | ") : ""));
   await context.close();
+
+  // A desktop window taller than wide is no phone: no hint.
+  const desk = await browser.createBrowserContext();
+  const square = await openPage({ width: 600, height: 800, scale: 1, touch: false }, desk);
+  await square.page.goto(base, { waitUntil: "load" });
+  await waitFor(() => square.page.evaluate(() => typeof window.Module?.zxLoadMs === "number"), "the first frame");
+  const hint = await square.page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+  check(hint === "none", `a tall desktop window shows no turn hint (${hint})`);
+  await desk.close();
 }
 
 // The same run, scripted, in the page and in the desktop binary: one trace.
@@ -460,8 +502,77 @@ async function sameTraceAsDesktop() {
   check(firstInexact === 0, `the page's trace is the desktop's, line for line${firstInexact ? " (first difference at line " + firstInexact + ")" : ""}`);
 }
 
+// What a device downloads before its first frame and before the main menu
+// on a network of 10 Mbit/s with 40 ms latency (chromium's own throttling,
+// the files precompressed as the build's server sends them): every device
+// at most 2 MB before the first frame, a first-class screen at most 5 MB
+// before the menu, a second-class one at most 3 MB. Times are printed.
+const MB = 1e6;
+async function downloads(device, tag, menuBudgetMB) {
+  console.log(`--- downloads, ${tag}`);
+  const context = await browser.createBrowserContext();
+  const { page, state } = await openPage(device, context);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8,
+  });
+  await page.goto(base + "?trace=1", { waitUntil: "load" });
+  const firstFrame = await waitFor(() => page.evaluate(() => window.Module?.zxFirstFrameMs), "the first frame", 60000);
+  await waitFor(() => last(state).scene === "MainMenuScene", "the main menu", 60000);
+  const menuAt = await page.evaluate(() => performance.now());
+  const wire = await page.evaluate(
+    (first, menu) => {
+      const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
+      const upTo = (t) => entries.filter((e) => e.responseEnd <= t).reduce((a, e) => a + e.transferSize, 0);
+      return {
+        first: upTo(first), menu: upTo(menu),
+        files: entries.map((e) => `${e.name.split("/").pop() || "index.html"} ${(e.transferSize / 1024).toFixed(0)} KiB`),
+      };
+    },
+    firstFrame, menuAt,
+  );
+  figures[`${tag}: first frame at 10 Mbit/s, 40 ms (s)`] = (firstFrame / 1000).toFixed(2);
+  figures[`${tag}: on the wire before the first frame (MB)`] = (wire.first / MB).toFixed(2);
+  figures[`${tag}: on the wire before the main menu (MB)`] = (wire.menu / MB).toFixed(2);
+  figures[`${tag}: files`] = wire.files.join(", ");
+  check(wire.first <= 2 * MB, `${tag}: at most 2 MB before the first frame (${(wire.first / MB).toFixed(2)} MB)`);
+  if (menuBudgetMB) // the third class (4:3 screens) has no budget of its own: its figures are printed
+    check(wire.menu <= menuBudgetMB * MB, `${tag}: at most ${menuBudgetMB} MB before the main menu (${(wire.menu / MB).toFixed(2)} MB)`);
+  check(state.warnings.length === 0, `${tag}: no warnings or errors in the console` + (state.warnings.length ? ": " + state.warnings.join(" | ") : ""));
+  await context.close();
+}
+
+// A second visit without the network: the page, the game and the packages
+// the first visit fetched come from the service worker's copy, and the game
+// starts and reaches its main menu.
+async function offline() {
+  console.log("--- a second visit, offline");
+  const context = await browser.createBrowserContext();
+  const { page, state } = await openPage({ width: 1280, height: 720, scale: 1, touch: false }, context);
+  await page.goto(base + "?trace=1", { waitUntil: "load" });
+  await waitFor(() => page.evaluate(() => window.Module?.zxOfflineReady), "the offline copy", 60000);
+  check(true, "the first visit keeps an offline copy");
+  stopServer();
+  try {
+    state.trace = [];
+    await page.reload({ waitUntil: "load" });
+    await waitFor(() => last(state).scene === "MainMenuScene", "the main menu without the network", 40000);
+    check(true, "with the server gone, a second visit starts the game and reaches the main menu");
+    check(state.errors.length === 0, "offline, no page errors" + (state.errors.length ? ": " + state.errors.join(" | ") : ""));
+  } finally {
+    await startServer(basePort);
+  }
+  await context.close();
+}
+
 // Each part on its own: one that fails does not hide what the others find.
 const parts = [
+  () => downloads({ width: 1920, height: 1080, scale: 1, touch: false }, "desktop 1920x1080 (first class)", 5),
+  () => downloads({ width: 844, height: 390, scale: 3, touch: true }, "phone 844x390 x3 (first class)", 5),
+  () => downloads({ width: 960, height: 540, scale: 1, touch: false }, "window 960x540 (second class)", 3),
+  () => downloads({ width: 1024, height: 768, scale: 1, touch: false }, "window 1024x768 (third class)", null),
+  offline,
   () => playAt({ width: 1920, height: 1080, scale: 1, touch: false }, "desktop 1920x1080"),
   () => playAt({ width: 844, height: 390, scale: 3, touch: true }, "phone 844x390 x3"),
   stopMessage,
@@ -476,13 +587,10 @@ for (const part of parts) {
   }
 }
 await browser.close();
-server.close();
+stopServer();
 fs.rmSync(profileDir, { recursive: true, force: true });
+fs.rmSync(extraDir, { recursive: true, force: true });
 
-const size = (f) => fs.statSync(path.join(webDir, f)).size;
-figures["download wasm KiB"] = (size("zephyrix.wasm") / 1024).toFixed(0);
-figures["download js KiB"] = (size("zephyrix.js") / 1024).toFixed(0);
-figures["download assets (data) KiB"] = (size("zephyrix.data") / 1024).toFixed(0);
 console.log("--- figures");
 for (const [k, v] of Object.entries(figures)) console.log(`${k}: ${v}`);
 console.log(`${passed} passed, ${failed} failed`);

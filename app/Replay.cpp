@@ -263,12 +263,15 @@ std::string replayContentIdOf(const std::vector<std::string>& files) {
 }
 
 const std::string& replayContentId() {
-  static const std::string id = [] {
-    const zx::FileUtils& files = zx::FileUtils::getInstance();
+  // Read again only when the asset folder changes.
+  static std::string root, id;
+  const zx::FileUtils& files = zx::FileUtils::getInstance();
+  if (id.empty() || root != files.getAssetRoot()) {
+    root = files.getAssetRoot();
     std::vector<std::string> contents;
     for (const char* name : {"Cop.json", "obsshape.json", "obsPattern.json"})
       contents.push_back(files.getStringFromFile(name));
-    return replayContentIdOf(contents);
-  }();
+    id = replayContentIdOf(contents);
+  }
   return id;
 }

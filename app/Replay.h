@@ -81,7 +81,7 @@ ReplayRefusal checkReplay(const std::string& text, const std::string& content, R
 
 // The content and simulation a replay depends on: a fingerprint of the copter,
 // outline and pattern files as the asset folder holds them, and of the
-// simulation's own version. Read once.
+// simulation's own version. Read once for each asset folder.
 const std::string& replayContentId();
 // The same for given file contents (tests).
 std::string replayContentIdOf(const std::vector<std::string>& files);

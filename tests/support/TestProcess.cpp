@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "app/AchievementUnlock.h"
+#include "app/BestRuns.h"
+#include "app/DailyFlight.h"
 #include "app/GameServices.h"
 #include "app/LocalGameServices.h"
 #include "app/SoundManager.h"
 #include "app/Trace.h"
+#include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -67,6 +70,10 @@ void resetProcess() {
   Trace::getInstance().close();
   zx::setLogSink(nullptr);
   B2dShapeParser::getInstance()->forget();
+  bestruns::setWatch(std::nullopt);
+  bestruns::setRecordFile("");
+  daily::setToday(0);
+  zx::Application::getInstance().setSpeed(1);
   provideDesktopServices();
 }
 

@@ -33,7 +33,7 @@ done
 binary="$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")"
 # A game with autopilot skills is asked for the expert; one without has one pilot.
 pilot="--autopilot"
-if "$binary" --help | grep -q -- "--autopilot=SKILL"; then pilot="--autopilot=$skill"; fi
+if "$binary" --help | grep -q -- "--autopilot\[=SKILL\]"; then pilot="--autopilot=$skill"; fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

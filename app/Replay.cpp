@@ -101,7 +101,7 @@ std::string writeReplay(const Replay& r) {
   put("content %s\n", r.content.c_str());
   put("seed %016" PRIx64 "\n", r.seed);
   if (r.retry)
-    put("start retry\n");
+    out += "start retry\n";  // no arguments: a format of its own would be a non-literal one
   else
     put("start first %016" PRIx64 "\n", r.sceneSeed);
   put("copter %d\nbalance %d\n", r.copter, r.balance);

@@ -6,8 +6,8 @@
 The asset tree is cut into packages that a device fetches only as far as it
 needs them: one per folder of the tree ("firstRes", "common", ...), each
 splash copy in a package of its own (the one picture a device needs before
-its first frame), and "base" with the data, fonts and sounds every device
-reads. For the web, the music is encoded again at a bitrate fit for a phone
+its first frame), "fonts" (read at launch, so fetched with that copy) and
+"base" with the data and sounds every device reads. For the web, the music is encoded again at a bitrate fit for a phone
 speaker and the fonts keep only the characters the game writes.
 
 Every file the page loads carries a hash of its content in its name, so a
@@ -86,7 +86,9 @@ def asset_files(root):
                 continue  # build stamps and caches
             rel = os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
             top = rel.split("/")[0] if "/" in rel else ""
-            if top in ("", "fonts"):
+            if top == "fonts":
+                package = "fonts"  # read at launch: they come with the splash copy
+            elif top == "":
                 package = "base"
             elif SPLASH.match(name):
                 package = f"{top}-{os.path.splitext(name)[0]}"

@@ -199,7 +199,8 @@
     const first = JSON.parse(Module.ccall("zx_startup_assets", "string", ["string", "number", "number"], [ASSETS, sw, sh]));
     const rest = ["base", ...first.folders].filter((n) => build.packages[n]);
     const splash = packageOf(first.splash);
-    const early = query.has("start") || inputUrl ? [splash, ...rest] : [splash];
+    // The fonts are read at launch, so they come with the splash copy.
+    const early = query.has("start") || inputUrl ? [splash, "fonts", ...rest] : [splash, "fonts"];
     Promise.all(early.filter(Boolean).map(loadPackage))
       .then(() => {
         try {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ class CollisionRules : public PlayField {
   int games() { return zx::SettingsStore::getInstance().getIntegerForKey(keys::NOGAMES, 0); }
   // Run ends started since the last fresh().
   int stops() { return games() - baseline; }
+
+  // Parts of `halfW` x `halfH` pixels added to a copter's outline at each
+  // of `offsets` metres across, with its filter: an outline of several polygons.
+  void addParts(Thing& copter, std::initializer_list<float> offsets, float halfW, float halfH) {
+    for (float dx : offsets) {
+      b2PolygonShape part;
+      part.SetAsBox(halfW / PTM, halfH / PTM, b2Vec2(dx, 0), 0);
+      b2FixtureDef fd;
+      fd.shape = &part;
+      fd.density = 1;
+      fd.filter = copter.body->GetFixtureList()->GetFilterData();
+      copter.body->CreateFixture(&fd);
+    }
+  }
 
   // A body of the kind, with the filter every owner of that kind uses,
   // at (x, y) pixels, its sprite 40x20 at the same place.
@@ -318,15 +333,7 @@ TEST_F(CollisionRules, ACopterOfSeveralPartsIsPulledOncePerStep) {
   zx::SettingsStore::getInstance().setIntegerForKey(keys::GRCOLL, 0);
   Thing field = make(kind::FIELD, 200, 200);
   Thing copter = make(kind::COPTER, 260, 230);
-  for (float dx : {-0.3f, 0.3f}) {
-    b2PolygonShape part;
-    part.SetAsBox(10 / PTM, 8 / PTM, b2Vec2(dx, 0), 0);
-    b2FixtureDef fd;
-    fd.shape = &part;
-    fd.density = 1;
-    fd.filter = copter.body->GetFixtureList()->GetFilterData();
-    copter.body->CreateFixture(&fd);
-  }
+  addParts(copter, {-0.3f, 0.3f}, 10, 8);
   const float mass = copter.body->GetMass();
   for (int steps = 1; steps <= 2; ++steps) {
     SCOPED_TRACE(steps);
@@ -345,15 +352,7 @@ TEST_F(CollisionRules, ACopterFlyingIntoAFieldIsPulledOncePerStep) {
   zx::SettingsStore::getInstance().setIntegerForKey(keys::GRCOLL, 0);
   Thing field = make(kind::FIELD, 200, 200);
   Thing copter = make(kind::COPTER, 200 + 5 * PTM + 60, 200);
-  for (float dx : {-0.6f, -0.3f, 0.3f, 0.6f}) {
-    b2PolygonShape part;
-    part.SetAsBox(6 / PTM, 6 / PTM, b2Vec2(dx, 0), 0);
-    b2FixtureDef fd;
-    fd.shape = &part;
-    fd.density = 1;
-    fd.filter = copter.body->GetFixtureList()->GetFilterData();
-    copter.body->CreateFixture(&fd);
-  }
+  addParts(copter, {-0.6f, -0.3f, 0.3f, 0.6f}, 6, 6);
   const float mass = copter.body->GetMass();
   int stepsInside = 0;
   for (int i = 0; i < 40; ++i) {
@@ -379,15 +378,7 @@ TEST_F(CollisionRules, ManyFieldsAtOncePullOncePerStepEach) {
   std::vector<Thing> fields;
   for (int i = 0; i < kFields; ++i) fields.push_back(make(kind::FIELD, 200, 200));
   Thing copter = make(kind::COPTER, 230, 200);
-  for (float dx : {-0.3f, 0.3f}) {
-    b2PolygonShape part;
-    part.SetAsBox(10 / PTM, 8 / PTM, b2Vec2(dx, 0), 0);
-    b2FixtureDef fd;
-    fd.shape = &part;
-    fd.density = 1;
-    fd.filter = copter.body->GetFixtureList()->GetFilterData();
-    copter.body->CreateFixture(&fd);
-  }
+  addParts(copter, {-0.3f, 0.3f}, 10, 8);
   for (int steps = 1; steps <= 3; ++steps) {
     SCOPED_TRACE(steps);
     step();

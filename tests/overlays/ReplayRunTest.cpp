@@ -15,11 +15,9 @@
 
 #include "app/BestRuns.h"
 #include "app/ProfileKeys.h"
-#include "app/ResolutionClass.h"
 #include "app/Trace.h"
 #include "autopilot/Autopilot.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/NullRenderDevice.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
@@ -29,6 +27,7 @@
 #include "overlays/GameOverLayer.h"
 #include "overlays/ParentScene.h"
 #include "overlays/ReplayScene.h"
+#include "tests/support/RealAssets.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -43,12 +42,7 @@ class ReplayRunTest : public testing::Test {
     auto& d = zx::Director::getInstance();
     d.reset();
     d.setRenderer(&renderer);
-    d.setFrameSize(1920, 1080);
-    const ResolutionClass rc = pickResolutionClass(1920, 1080);
-    zx::FileUtils::getInstance().setAssetRoot(ZX_ASSET_DIR);
-    zx::FileUtils::getInstance().setSearchPaths(rc.searchPaths);
-    d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
-    for (const auto& sheet : rc.sheets) zx::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+    zxtest::useRealAssets(1920, 1080);
   }
   void TearDown() override {
     Trace::getInstance().close();

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <thread>
+#include <chrono>
 
 #include "engine/ImageIO.h"
 #include "engine/Log.h"
@@ -98,13 +98,53 @@ bool SdlPlatform::init(int widthPx, int heightPx) {
   SDL_RenderSetLogicalSize(renderer_, widthPx, heightPx);
   width_ = widthPx;
   height_ = heightPx;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0) info.name = "unknown";
+  const bool claimsVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (pacesItself()) {
+    vsync_ = claimsVsync && displayPacesPresents();
+    // Where the display does not hold presents to our rate, vsync would only
+    // move our own paced frames to its next refresh.
+    if (claimsVsync && !vsync_) SDL_RenderSetVSync(renderer_, 0);
+  }
+  log("renderer %s, %s", info.name, vsync_ ? "paced by the display's vsync" : "paced by its own clock");
   device_ = std::make_unique<SdlRenderDevice>(renderer_, widthPx, heightPx);
+  if (pacesItself()) device_->setBeforePresent([this] { beforePresent(); });
   audio_ = std::make_unique<MixerAudio>();
   // A game without pads still plays: the keyboard and mouse need no controller.
   gamepads_ = std::make_unique<SdlGamepads>();
   if (!gamepads_->init()) gamepads_.reset();
-  nextFrame_ = std::chrono::steady_clock::now();
+  pacer_.restart();
   return true;
+}
+
+bool SdlPlatform::displayPacesPresents() {
+  // A few blank presents, timed: the first may go into a free buffer at once,
+  // the later ones wait for a refresh when vsync is real.
+  using Clock = std::chrono::steady_clock;
+  constexpr int kPresents = 5;
+  Clock::time_point shown[kPresents];
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  for (auto& t : shown) {
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    t = Clock::now();
+  }
+  const double ms = std::chrono::duration<double, std::milli>(shown[kPresents - 1] - shown[2]).count() /
+                    double(kPresents - 3);
+  return ms > 15.0 && ms < 18.5;  // a refresh near 60 Hz
+}
+
+void SdlPlatform::beforePresent() {
+  presented_ = true;
+  if (vsync_) {
+    if (vsyncWatch_.holds(FramePacer::systemTime().now())) return;
+    vsync_ = false;
+    SDL_RenderSetVSync(renderer_, 0);
+    pacer_.restart();
+    log("the display does not hold presents to its refresh: paced by its own clock");
+  }
+  pacer_.waitForNextFrame(interval_);
 }
 
 RenderDevice& SdlPlatform::renderDevice() {
@@ -186,17 +226,14 @@ void SdlPlatform::pollEvents(std::vector<PlatformEvent>& out) {
 }
 
 void SdlPlatform::waitForNextFrame(double interval) {
-  using Clock = std::chrono::steady_clock;
-  const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
-  const Clock::time_point now = Clock::now();
-  nextFrame_ += step;
-  if (nextFrame_ + step * 8 < now) nextFrame_ = now;  // far behind (a stall): don't race to catch up
-  // A sleep wakes late by a fraction of a millisecond, more on a busy
-  // machine (SDL_Delay only takes whole ones): sleep until a little before
-  // the frame is due and yield the rest, so frames stay 1/60 s apart.
-  constexpr auto kYieldBefore = std::chrono::microseconds(1000);
-  if (nextFrame_ - now > kYieldBefore) std::this_thread::sleep_until(nextFrame_ - kYieldBefore);
-  while (Clock::now() < nextFrame_) std::this_thread::yield();
+  interval_ = interval;
+  // A shown frame already waited for its moment, just before its present;
+  // a loop turn that showed none (in the background) still keeps the rate.
+  if (presented_) {
+    presented_ = false;
+    return;
+  }
+  pacer_.waitForNextFrame(interval);
 }
 
 void SdlPlatform::setWindowIcon(const std::string& imageFile) {

@@ -1,15 +1,17 @@
 // The desktop window: an SDL window of the requested surface size, an
-// accelerated renderer with vsync when there is one (software otherwise),
-// SDL_mixer audio and real-time frame pacing. The left mouse button is the
+// accelerated renderer (software otherwise), SDL_mixer audio and real-time
+// frame pacing: by the display's vsync where it really holds presents to
+// 1/60 s, else by our own FramePacer, which holds each frame back until its
+// moment just before it is shown. The left mouse button is the
 // touch; F11 switches to desktop fullscreen and back. Game controllers come in
 // as keys (SdlGamepads).
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/FramePacer.h"
 #include "engine/Platform.h"
 
 struct SDL_Window;
@@ -35,7 +37,17 @@ class SdlPlatform : public Platform {
   void toggleFullscreen() override;
   void setWindowIcon(const std::string& imageFile) override;
 
+ protected:
+  // False where something else paces the frames (the browser's animation
+  // frame): then nothing here waits.
+  virtual bool pacesItself() const { return true; }
+
  private:
+  // Whether presents really wait for a display refreshing about every
+  // 1/60 s (a virtual X server's renderer claims vsync and returns at once).
+  bool displayPacesPresents();
+  void beforePresent();
+
   int width_ = 0;
   int height_ = 0;
   bool videoInit_ = false;
@@ -46,7 +58,11 @@ class SdlPlatform : public Platform {
   std::unique_ptr<SdlRenderDevice> device_;
   std::unique_ptr<MixerAudio> audio_;
   std::unique_ptr<SdlGamepads> gamepads_;
-  std::chrono::steady_clock::time_point nextFrame_;  // when the next frame is due
+  FramePacer pacer_;
+  VsyncWatch vsyncWatch_;
+  double interval_ = 1.0 / 60.0;  // seconds, as the application last asked
+  bool vsync_ = false;            // the display paces the presents
+  bool presented_ = false;        // a frame was shown since the last wait
 };
 
 }  // namespace zx

@@ -355,6 +355,7 @@ void SdlRenderDevice::present() {
     captureRequested_ = false;
     hasCapture_ = readPixels(capture_);
   }
+  if (beforePresent_) beforePresent_();
   SDL_RenderPresent(renderer_);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +42,11 @@ class SdlRenderDevice : public RenderDevice {
   bool takeCapture(Image& out) override;
   bool captureRequested() const { return captureRequested_; }
 
+  // Runs just before each frame is handed to the display, after its
+  // capture: a window waits there for the frame's moment, so the time the
+  // frame's work took does not move it.
+  void setBeforePresent(std::function<void()> hook) { beforePresent_ = std::move(hook); }
+
   int64_t drawCalls() const { return drawCalls_; }
   size_t textureCount() const { return textures_.size(); }
 
@@ -71,6 +77,7 @@ class SdlRenderDevice : public RenderDevice {
   bool hasCapture_ = false;
   Image capture_;
   int64_t drawCalls_ = 0;
+  std::function<void()> beforePresent_;
 };
 
 }  // namespace zx

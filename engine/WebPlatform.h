@@ -27,6 +27,9 @@ class WebPlatform : public SdlPlatform {
   void visibilityChanged(bool hidden);
   void uprightChanged(bool upright);
 
+ protected:
+  bool pacesItself() const override { return false; }
+
  private:
   void outOfSightChanged(bool wasOut);
   std::vector<PlatformEvent> pending_;

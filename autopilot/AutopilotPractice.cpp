@@ -129,13 +129,13 @@ void Autopilot::practiceTick(GameLayer& field) {
   CopterModel model;
   if (!readField(field, model, around_)) return;
   const float ptm = field.ptm > 0 ? field.ptm : 1;
-  const float zoneY = practice::kZoneY * field.visibleSize.height / ptm;
+  const float zoneY = practice::kZoneY * field.playField.size.height / ptm;
   around_.ceilingY = zoneY;
   zx::Sprite* pickup = field.tutorialPowerUp.get();
   const bool wanted = pickup && pickup->isVisible() && pickup->getName() != "collected" &&
                       pickup->getPositionX() / ptm > model.x - model.halfWidth;
   if (model.y > zoneY) {
-    around_.ceilingY = zoneY + kAboveZone * field.visibleSize.height / ptm;
+    around_.ceilingY = zoneY + kAboveZone * field.playField.size.height / ptm;
     decision_ = seek(planner_, model, around_, held_, model.x + kZoneExitAhead, zoneY - kZoneExitBelow);
   } else if (wanted) {
     decision_ =
@@ -144,7 +144,7 @@ void Autopilot::practiceTick(GameLayer& field) {
     decision_ = seek(planner_, model, around_, held_, model.x + kCruiseAhead, cruiseY_);
   }
   if (model.y <= zoneY && decision_.clearance < kTrapped) {
-    around_.ceilingY = zoneY + kAboveZone * field.visibleSize.height / ptm;
+    around_.ceilingY = zoneY + kAboveZone * field.playField.size.height / ptm;
     decision_ = planner_.decide(model, around_, held_);
   }
   flying_ = true;

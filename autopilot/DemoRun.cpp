@@ -73,7 +73,8 @@ class DemoLayer : public zx::Layer {
   // The scene is drawn through the play field's camera: the line stays on
   // screen by following the camera's view, as the HUD does, at draw time.
   void visit(zx::Renderer& renderer, const zx::Affine& parentToWorld, float parentOpacity) override {
-    if (GameLayer* field = demo_.field(); field && field->camera) setPosition(field->camera->viewPosition);
+    if (GameLayer* field = demo_.field(); field && field->camera)
+      setPosition(field->camera->overlayPosition());
     zx::Layer::visit(renderer, parentToWorld, parentOpacity);
   }
 

@@ -172,7 +172,8 @@ void addComingFireballs(const GameLayer& field, const VolcanoRock& rock, float c
   const int first = rock.launched[0] ? directionOf(rock.slotFireBalls[0]) : -1;
   if (rock.launched[0] && first < 0) return;
   const float ptm = field.ptm > 0 ? field.ptm : 1;
-  const float W = field.visibleSize.width;
+  const float W = field.playField.size.width;              // the launch window is the view's
+  const float every = field.playField.reference.width;     // the spacing is in metres
   const float viewSpeed = std::max(copterVx, 1.0f) * ptm;  // the view keeps to the copter
   const float rockX = rock.sprite->getPositionX();
   const float lx = (rockX - 0.5f * rock.sprite->getContentSize().width - 0.5f * ballWidth) / ptm;
@@ -183,12 +184,12 @@ void addComingFireballs(const GameLayer& field, const VolcanoRock& rock, float c
     if (rock.launched[k]) continue;
     // Each next one when the view has moved on a fifth of its width more,
     // the volcano still in the window.
-    float at = firstAt + kFiresEvery * W * static_cast<float>(k) / viewSpeed;
+    float at = firstAt + kFiresEvery * every * static_cast<float>(k) / viewSpeed;
     if (rock.launched[0])
-      at = std::max(0.0f,
-                    (rock.lastLaunchX + kFiresEvery * W * static_cast<float>(k - launchedCount(rock) + 1) -
-                     field.cameraOffset.x) /
-                        viewSpeed);
+      at = std::max(
+          0.0f, (rock.lastLaunchX + kFiresEvery * every * static_cast<float>(k - launchedCount(rock) + 1) -
+                 field.cameraOffset.x) /
+                    viewSpeed);
     if (rockX - (field.cameraOffset.x + at * viewSpeed) >= kFiresWithin * W) return;
     if (first >= 0) {
       addComingFireball(at, lx, ly, ballRadius, std::clamp(first + (first == 0 ? k : -k), 0, 2), 0, around);
@@ -248,7 +249,7 @@ bool readField(GameLayer& field, CopterModel& m, Surroundings& around) {
 
   const float ptm = field.ptm > 0 ? field.ptm : 1;
   around.floorY = -1e9f;  // the ground pieces are bodies like the rocks
-  around.ceilingY = (field.origin.y + kCeilingScreens * field.visibleSize.height) / ptm;
+  around.ceilingY = (field.origin.y + kCeilingScreens * field.playField.size.height) / ptm;
 
   const float horizon = FlightPlanner::kStep * FlightPlanner::kSteps;
   const float reach = horizon * (std::max(m.vx, m.maxForwardSpeed) + kFastestOncoming);

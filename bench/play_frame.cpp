@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no play field in the scene\n");
     return 1;
   }
-  const float H = game->visibleSize.height, W = game->visibleSize.width;
+  const float H = game->playField.size.height, W = game->playField.size.width;
   const float dt = 1.0f / 60;
   int flyIn = 0;
   while (!game->isUpdateScheduled() && flyIn < 600) d.drawFrame(dt, false), ++flyIn;

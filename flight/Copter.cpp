@@ -7,7 +7,6 @@
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
 #include "engine/Animation.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
@@ -77,17 +76,17 @@ Copter::Copter(zx::Node* layer, b2World* world) {
   explosionWidth = static_cast<int>(explosionMeasure->getContentSize().width);
   explosionHeight = static_cast<int>(explosionMeasure->getContentSize().height);
 
-  visibleSize = zx::Director::getInstance().getVisibleSize();
+  field = PlayFieldGeometry::current();
   layer->addChild(sprite, drawOrder::kCopter);
   layer->addChild(explosion, drawOrder::kExplosions);
 
   climbHeld = diveHeld = thrustLocked = false;
-  ptm = visibleSize.width / 20;
-  aspect = (visibleSize.height / 20) / ptm;
+  ptm = field.ptm;
+  aspect = (field.size.height / 20) / ptm;
 
   spriteWidth = sprite->getContentSize().width;
   spriteHeight = sprite->getContentSize().height;
-  spawnPoint = zx::Vec2(0.5f * spriteWidth, 0.5f * visibleSize.height);
+  spawnPoint = zx::Vec2(0.5f * spriteWidth, 0.5f * field.size.height);
   position = spawnPoint;
   climbLimit = maxForwardSpeed = 10.0f;
   sprite->setPosition(spawnPoint);

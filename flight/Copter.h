@@ -15,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 namespace zx {
 class Node;
@@ -75,7 +76,7 @@ class Copter {
 
   zx::Ptr<zx::Sprite> sprite;
   zx::Ptr<zx::Sprite> explosion;
-  zx::Size visibleSize;
+  PlayFieldGeometry field;  // the play field shown, and a metre in it
   std::vector<zx::Ptr<zx::SpriteFrame>> rotorFrames;
   zx::Ptr<zx::Action> rotorAnimation;
   b2Body* body = nullptr;

@@ -5,7 +5,6 @@
 
 #include "app/SoundManager.h"
 #include "app/Trace.h"
-#include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
@@ -60,8 +59,8 @@ void writePatternRocks(Trace::Writer& w, const ObstaclePattern& slot) {
 
 }  // namespace
 
-int GameController::metresFor(float offsetX, float visibleWidth) {
-  return std::max(0, int(20.0f * float(int(offsetX)) / visibleWidth));
+int GameController::metresFor(float offsetX, float referenceWidth) {
+  return std::max(0, int(20.0f * float(int(offsetX)) / referenceWidth));
 }
 
 const char* GameController::levelFor(int d) {
@@ -76,10 +75,9 @@ int GameController::patternCountFor(int d) {
 }
 
 GameController::GameController(GameLayer* layer_) {
-  auto& director = zx::Director::getInstance();
-  visibleSize = director.getVisibleSize();
-  origin = director.getVisibleOrigin();
-  ptm = visibleSize.width / 20.0f;
+  field = PlayFieldGeometry::current();
+  origin = field.origin;
+  ptm = field.ptm;
   offset = origin;
   layer = layer_;
   gameLayer = layer_;
@@ -115,7 +113,7 @@ void GameController::writeTrace(Trace::Writer& w) const {
   w.Int(coinMaker.getCoinCount());
   w.Key("level");
   w.String(levelName.c_str());
-  const zx::Rect view(offset.x, offset.y, visibleSize.width, visibleSize.height);
+  const zx::Rect view(offset.x, offset.y, field.size.width, field.size.height);
   int fireballs = 0;
   if (gameLayer && gameLayer->obstacleController) {
     const ObstacleController& oc = *gameLayer->obstacleController;
@@ -163,7 +161,7 @@ void GameController::update(zx::Vec2 offset_) {
   // The rules go by the figure shown as the frame began; the HUD shows this
   // frame's, after this call (it counts on past the goal, into the ending).
   const int shownBefore = shownDistance_;
-  shownDistance_ = metresFor(offset_.x, visibleSize.width);
+  shownDistance_ = metresFor(offset_.x, field.reference.width);
   if (goalReached) return;
   offset = offset_;
   distance = shownBefore;
@@ -191,7 +189,7 @@ void GameController::checkCopterLimit() {
     return;
   }
 
-  const double H = visibleSize.height;
+  const double H = field.size.height;
   bool above = 4.0 * H < double(offset.y) + 0.6 * H;
   if (above) {
     zx::Vec2 cp = copter->sprite->getPosition();
@@ -249,8 +247,8 @@ void GameController::checkGameComplete() {
   gl.unscheduleUpdate();
   zx::SettingsStore::getInstance().holdCheckpoints(false);  // the run is over: copy the log back
   gl.sequenceTimer = 0;
-  gl.flashLayer = zx::LayerColor::create(zx::Color4B(255, 253, 230, 255), 1.5f * visibleSize.width,
-                                         1.5f * visibleSize.height);
+  gl.flashLayer = zx::LayerColor::create(zx::Color4B(255, 253, 230, 255), 1.5f * field.size.width,
+                                         1.5f * field.size.height);
   if (gl.camera) gl.flashLayer->setPosition(gl.camera->viewPosition);
   gl.addChild(gl.flashLayer, drawOrder::kFlash);
   if (gl.obstacleController) {

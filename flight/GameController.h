@@ -14,6 +14,7 @@
 #include "flight/PowerUpKind.h"
 #include "obstacles/CoinMaker.h"
 #include "obstacles/PatternSource.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 class GameLayer;
 class ObstaclePattern;
@@ -76,7 +77,7 @@ class GameController final : public PatternSource {
   static const char* levelFor(int distance);
   static int patternCountFor(int distance);
 
-  zx::Size visibleSize;
+  PlayFieldGeometry field;  // the play field shown, and a metre in it
   zx::Vec2 origin;
   zx::Ptr<zx::RepeatForever> warningBlink;
   zx::Node* layer = nullptr;
@@ -99,9 +100,9 @@ class GameController final : public PatternSource {
   int distance = 0;
   // This frame's figure, which the HUD shows.
   int shownDistance() const { return shownDistance_; }
-  // Metres for the camera's travel in design units: 20 a visible width, from
-  // 0 (a cropped screen starts the copter a little short of the origin).
-  static int metresFor(float offsetX, float visibleWidth);
+  // Metres for the camera's travel in field units: 20 a reference width,
+  // from 0 (a cropped screen starts the copter a little short of the origin).
+  static int metresFor(float offsetX, float referenceWidth);
   // Distances in metres where an effect or the warning began (0: not running).
   int boostStart = 0, coinX2Start = 0;
   int warningStart = 0;

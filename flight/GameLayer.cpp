@@ -43,13 +43,18 @@ GameLayer::GameLayer() = default;
 
 bool GameLayer::init() {
   auto& director = zx::Director::getInstance();
-  visibleSize = director.getVisibleSize();
-  origin = director.getVisibleOrigin();
+  playField = PlayFieldGeometry::current();
+  origin = playField.origin;
   const zx::Size win = director.getWinSize();
   const zx::Size px = director.getWinSizeInPixels();
-  zx::log("GameLayer: visible %.0fx%.0f, window %.0fx%.0f, pixels %.0fx%.0f, origin (%.1f, %.1f)",
-          visibleSize.width, visibleSize.height, win.width, win.height, px.width, px.height, origin.x,
-          origin.y);
+  zx::log(
+      "GameLayer: visible %.0fx%.0f, window %.0fx%.0f, pixels %.0fx%.0f, origin (%.1f, %.1f), "
+      "field %.0fx%.0f at zoom %.4f",
+      playField.visible.width, playField.visible.height, win.width, win.height, px.width, px.height, origin.x,
+      origin.y, playField.size.width, playField.size.height, playField.zoom);
+  // The field fills the screen: drawn at its zoom about the visible origin.
+  setScale(playField.zoom);
+  setPosition(playField.layerPosition());
 
   // What a run may show or play is loaded now, not in the frame that first
   // needs it: the gigantic rock's picture, the explosions' blank frame (the
@@ -60,7 +65,7 @@ bool GameLayer::init() {
   timeScale = 1.0f;
   physicsWorld = std::make_unique<b2World>(b2Vec2(0, -10));
   reserveContacts(*physicsWorld, kContactsAhead);
-  ptm = visibleSize.width / 20;
+  ptm = playField.ptm;
 
   // The scenery is drawn from here: the scene's first run keeps this state.
   keepSceneSeed();
@@ -89,7 +94,7 @@ bool GameLayer::init() {
   contactListener = std::make_unique<MyContactListener>();
   physicsWorld->SetContactListener(contactListener.get());
 
-  const float W = visibleSize.width, H = visibleSize.height;
+  const float W = playField.size.width, H = playField.size.height;
   skipLabel = zx::Label::createWithTTF(">>Skip", "fonts/SubHeading.ttf", 0.1f * H, zx::Size(0, 0),
                                        zx::TextHAlignment::LEFT, zx::TextVAlignment::TOP);
   skipLabel->setPosition(0.5f * W + origin.x, 0.6f * skipLabel->getContentSize().height + origin.y);
@@ -163,8 +168,8 @@ zx::Ptr<zx::Label> GameLayer::fittedCaption(const std::string& text, float size,
 }
 
 zx::Vec2 GameLayer::cameraOffsetFor(zx::Vec2 p) const {
-  const double x = double(p.x) - (double(origin.x) + 0.15 * double(visibleSize.width));
-  const double y = double(p.y) - (double(origin.y) + 0.5 * double(visibleSize.height));
+  const double x = double(p.x) - (double(origin.x) + 0.15 * double(playField.size.width));
+  const double y = double(p.y) - (double(origin.y) + 0.5 * double(playField.size.height));
   return zx::Vec2(static_cast<float>(x), static_cast<float>(y));
 }
 
@@ -294,12 +299,12 @@ void GameLayer::writeTrace(Trace::Writer& w) const {
     w.Double(warningStartX);
     w.Key("respawnRule");
     w.String(respawnRule.c_str());
-    // Where the copter is on the course, in the visible widths and heights
-    // the course is laid out in.
+    // Where the copter is on the course, in the reference widths and field
+    // heights the course is laid out in.
     w.Key("course");
     w.StartArray();
-    w.Double(copter->sprite->getPositionX() / visibleSize.width);
-    w.Double(copter->sprite->getPositionY() / visibleSize.height);
+    w.Double(copter->sprite->getPositionX() / playField.reference.width);
+    w.Double(copter->sprite->getPositionY() / playField.size.height);
     w.EndArray();
     w.EndObject();
   }

@@ -24,6 +24,7 @@
 #include "engine/PhysicsDebugDraw.h"
 #include "engine/Sprite.h"
 #include "obstacles/ObjectPool.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 class FlightHud;
 class RunEndPanel;
@@ -151,7 +152,9 @@ class GameLayer : public zx::Layer {
   std::string storyPhase() const;
 
   zx::Ptr<zx::LayerColor> fadeLayer;
-  zx::Size visibleSize;
+  // What the screen shows of the field and how large a metre is; the layer
+  // is drawn at the field's zoom.
+  PlayFieldGeometry playField;
   // The overlays, set by the play scene that builds them (the pause panel
   // only follows the camera here).
   FlightHud* hudLayer = nullptr;

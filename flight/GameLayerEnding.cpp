@@ -46,7 +46,7 @@ void GameLayer::startGlide() {
   unschedule(kFlashKey);
   schedule([this](float dt) { gameComplete(dt); }, kGameCompleteKey);
 
-  const float W = visibleSize.width, H = visibleSize.height;
+  const float W = playField.size.width, H = playField.size.height;
   zx::Sprite& sprite = *copter->sprite;
   const zx::Sprite& ground = *world->ground[0];
   // From the copter's underside to just below the top of the ground.

@@ -37,7 +37,7 @@ void GameLayer::playGame() {
   skipLabel->setVisible(false);
   camera->stopShake();
 
-  const zx::Vec2 start(0.5f * copter->sprite->getContentSize().width, 0.5f * visibleSize.height);
+  const zx::Vec2 start(0.5f * copter->sprite->getContentSize().width, 0.5f * playField.size.height);
   copter->sprite->setPosition(start);
   copter->body->SetTransform(b2Vec2(start.x / ptm, start.y / ptm), 0);
 
@@ -70,7 +70,7 @@ void GameLayer::common() {
   camera->easeT = 0;
   camera->moveTo(zx::Vec2(0, 0), 0, copter->sprite->getPosition());
   camera->zoom = 181;
-  const float H = visibleSize.height;
+  const float H = playField.size.height;
   auto rise = zx::MoveBy::create(1.5f, zx::Vec2(H / 6, H));
   auto sway = zx::Sequence::create(zx::RotateBy::create(1.0f, 15.0f), zx::RotateBy::create(0.5f, -15.0f));
   // The rising copter must not touch the ground on its way up.
@@ -92,7 +92,7 @@ void GameLayer::initMove(float dt) {
   world->scrollBg(cameraOffset);
   camera->moveTo(cameraOffset, dt, p);
   copter->body->SetTransform(b2Vec2(p.x / ptm, p.y / ptm), 0);
-  if (p.y <= 1.49f * visibleSize.height) return;
+  if (p.y <= 1.49f * playField.size.height) return;
 
   unschedule(kInitMoveKey);
   for (b2Body* b : world->groundBodies) b->SetEnabled(true);
@@ -193,7 +193,7 @@ zx::Vec2 GameLayer::revivePoint() const {
   // hover a while before it sinks among them again.
   const zx::Vec2 wreck = copter->sprite->getPosition();
   const float clear = world->groundRockTop() + 0.5f * copter->sprite->getContentSize().height +
-                      kReviveClearance * visibleSize.height;
+                      kReviveClearance * playField.size.height;
   return zx::Vec2(wreck.x, std::max(wreck.y, clear));
 }
 

@@ -7,7 +7,7 @@
 bool GameLayer::onTouchBegan(zx::Touch& touch) {
   if (!skipLabel || !skipLabel->isVisible()) return false;
   // A box twice the label's size, centred on it, edges included.
-  const zx::Vec2 p = touch.getLocation();
+  const zx::Vec2 p = playField.fieldPointAt(touch.getLocation());
   const zx::Vec2 c = skipLabel->getPosition();
   const zx::Size s = skipLabel->getContentSize();
   if (p.x >= c.x - s.width && p.x <= c.x + s.width && p.y >= c.y - s.height && p.y <= c.y + s.height)

@@ -20,7 +20,7 @@ void GameLayer::update(float dt) {
     // and never ending inside a rock, a field or a fireball.
     copter->sprite->setOpacity(blinkOpacity());
     const bool boosting = gameController && gameController->boostActive;
-    if (copter->sprite->getPositionX() - continuePoint.x >= visibleSize.width &&
+    if (copter->sprite->getPositionX() - continuePoint.x >= playField.reference.width &&
         !copter->overlaps(Copter::kHarmful)) {
       blinking = false;
       // A boost's end restores the opacity.
@@ -47,7 +47,7 @@ void GameLayer::update(float dt) {
   tape->step(at.x / ptm, at.y / ptm, copter->sprite->getRotation());
   ghost->update(step, hudLayer ? hudLayer->distance : 0, ptm,
                 zx::Rect(camera->viewPosition.x + origin.x, camera->viewPosition.y + origin.y,
-                         visibleSize.width, visibleSize.height));
+                         playField.size.width, playField.size.height));
   placeOverlays();
 }
 
@@ -57,8 +57,9 @@ void GameLayer::stepPhysics(float t) {
 }
 
 void GameLayer::placeOverlays() {
-  if (hudLayer) hudLayer->setPosition(camera->viewPosition);
-  const zx::Vec2 above(cameraOffset.x, cameraOffset.y + visibleSize.height);
+  // The overlays are drawn in the director's visible units, not the field's.
+  if (hudLayer) hudLayer->setPosition(camera->overlayPosition());
+  const zx::Vec2 above = playField.toScreen(cameraOffset) + zx::Vec2(0, playField.visible.height);
   if (pauseLayer) pauseLayer->setPosition(above);
   if (gameOverLayer) gameOverLayer->setPosition(above);
 }

@@ -38,13 +38,14 @@ void GameLayer::storyLine() {
   SoundManager::getInstance()->playSound(SoundManager::COPTERSOUND1, false);
 
   zx::Sprite& sprite = *copter->sprite;
-  sprite.setPosition(origin.x - 0.5f * sprite.getContentSize().width, 0.8f * visibleSize.height + origin.y);
+  sprite.setPosition(origin.x - 0.5f * sprite.getContentSize().width,
+                     0.8f * playField.size.height + origin.y);
   camera->moveTo(zx::Vec2(0, 0), 0, sprite.getPosition());
   camera->zoom = 1.0f;
   introRunning = true;
   // Half a visible width in 3 s, on every screen shape: the copter's centre
   // then meets the view's middle as the move ends.
-  sprite.runAction(tagged(zx::MoveBy::create(3.0f, zx::Vec2(0.5f * visibleSize.width, 0)), kApproachTag));
+  sprite.runAction(tagged(zx::MoveBy::create(3.0f, zx::Vec2(0.5f * playField.size.width, 0)), kApproachTag));
   // The intro can be skipped only by a player who has finished a run before.
   skipLabel->setVisible(profile::get(profile::NOGAMES) != 0);
   schedule([this](float dt) { storyUpdate(dt); }, kStoryUpdateKey);
@@ -52,7 +53,7 @@ void GameLayer::storyLine() {
 
 void GameLayer::storyUpdate(float dt) {
   zx::Sprite& sprite = *copter->sprite;
-  const float W = visibleSize.width, H = visibleSize.height;
+  const float W = playField.size.width, H = playField.size.height;
   // The copter, measured from the visible area's lower-left corner: the
   // steps below compare it with fractions of the visible size.
   const zx::Vec2 p = sprite.getPosition() - origin;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/Director.h"
 #include "obstacles/DrawOrder.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 namespace {
 constexpr const char* kTagGlyphs = "best +0123456789m";
@@ -23,7 +23,7 @@ GhostCopter::GhostCopter(zx::Node* layer, zx::Sprite* copter) : copter_(copter) 
   // The copter's level, after the copter: its sheet's batch goes on.
   layer->addChild(sprite_, drawOrder::kCopter);
 
-  const float H = zx::Director::getInstance().getVisibleSize().height;
+  const float H = PlayFieldGeometry::current().size.height;
   tag_ = zx::GlyphStripLabel::create(kTagGlyphs, "fonts/SubHeading.ttf", kTagHeight * H);
   tag_->setTextColor(zx::Color4B(220, 240, 255, 255));
   tag_->enableOutline(zx::Color4B(10, 25, 60, 255), 2);

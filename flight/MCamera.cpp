@@ -1,6 +1,5 @@
 #include "flight/MCamera.h"
 
-#include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
 
@@ -13,8 +12,10 @@ class CameraViewAction : public zx::Action {
   explicit CameraViewAction(const MCamera* cam) : cam_(cam) {}
   bool isDone() const override { return false; }
   void step(float) override {
-    if (auto* node = dynamic_cast<zx::Camera*>(target_))
-      node->setView(cam_->shownView.x, cam_->shownView.y, cam_->zoom);
+    if (auto* node = dynamic_cast<zx::Camera*>(target_)) {
+      const zx::Vec2 v = cam_->field.toScreen(cam_->shownView);
+      node->setView(v.x, v.y, cam_->zoom);
+    }
   }
   zx::Ptr<zx::Action> clone() const override { return std::make_shared<CameraViewAction>(cam_); }
 
@@ -25,15 +26,14 @@ class CameraViewAction : public zx::Action {
 }  // namespace
 
 MCamera::MCamera(zx::Node* layer) {
-  auto& director = zx::Director::getInstance();
-  visibleSize = director.getVisibleSize();
-  origin = director.getVisibleOrigin();
+  field = PlayFieldGeometry::current();
+  origin = field.origin;
   cameraNode = zx::Camera::create();
   layer->addChild(cameraNode);
   cameraAction = std::make_shared<CameraViewAction>(this);
   cameraNode->runAction(cameraAction);
-  noiseX = visibleSize.width / 100;
-  noiseY = visibleSize.height / 50;
+  noiseX = field.size.width / 100;
+  noiseY = field.size.height / 50;
   cameraNode->setView(0, 0, zoom);
 }
 
@@ -150,5 +150,10 @@ void MCamera::moveTo(zx::Vec2 offset, float dt, zx::Vec2 copterPosition) {
   } else {
     zoom = 1.0f;
   }
-  cameraNode->setView(shownView.x, shownView.y, zoom);
+  const zx::Vec2 v = field.toScreen(shownView);
+  cameraNode->setView(v.x, v.y, zoom);
+}
+
+zx::Vec2 MCamera::overlayPosition() const {
+  return field.toScreen(viewPosition);
 }

@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/Camera.h"
 #include "engine/Geometry.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 namespace zx {
 class Node;
@@ -27,9 +28,12 @@ class MCamera {
   void camLerp();
   float mLerp(float a, float b, float t);
   void setNoise(float x, float y);
+  // Where a layer over the play field in the director's visible units (the
+  // HUD, a band) stands to show at the screen's lower-left with this view.
+  zx::Vec2 overlayPosition() const;
 
   zx::Ptr<zx::Camera> cameraNode;
-  zx::Size visibleSize;
+  PlayFieldGeometry field;  // the play field shown, and a metre in it
   zx::Vec2 origin;
   zx::Vec2 target;
   zx::Ptr<zx::Action> cameraAction;

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/ProfileKeys.h"
-#include "engine/Director.h"
 #include "engine/SettingsStore.h"
 #include "flight/RunOverlays.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 namespace {
 
@@ -56,10 +56,10 @@ void shieldHit(zx::Node* copter) {
 }  // namespace
 
 MyContactListener::MyContactListener() {
-  auto vs = zx::Director::getInstance().getVisibleSize();
+  const PlayFieldGeometry field = PlayFieldGeometry::current();
   store = &zx::SettingsStore::getInstance();
-  ptm = vs.width / 20.0f;
-  aspect = (vs.height / 20.0f) / ptm;
+  ptm = field.ptm;
+  aspect = (field.size.height / 20.0f) / ptm;
   tutorialMode = false;
   // Room for more pairs a step than a run meets, made before flight.
   pulled_.reserve(kPullsAhead);

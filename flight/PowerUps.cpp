@@ -325,7 +325,7 @@ void GameController::restoreBoostedWorld() {
   gl->timeScale = 1.0f;
   if (gl->camera) {
     gl->camera->stopShake();
-    gl->camera->setNoise(visibleSize.width / 100, visibleSize.height / 50);
+    gl->camera->setNoise(field.size.width / 100, field.size.height / 50);
   }
   if (boostSprite) {
     boostSprite->stopAllActions();
@@ -358,7 +358,7 @@ void GameController::updateBoost() {
       T = kDashStart;
       if (gl->camera) {
         gl->camera->shake(0);
-        gl->camera->setNoise(0, visibleSize.height / 100);  // vertical jitter only
+        gl->camera->setNoise(0, field.size.height / 100);  // vertical jitter only
       }
       if (boostSprite) {
         boostSprite->setVisible(true);
@@ -417,7 +417,7 @@ void GameController::updateBullet() {
   bulletBody->SetAwake(true);
   const b2Vec2 p = bulletBody->GetPosition();
   bulletSprite->setPosition(p.x * ptm, p.y * ptm);
-  if (bulletSprite->getPositionX() > offset.x + visibleSize.width ||
+  if (bulletSprite->getPositionX() > offset.x + field.size.width ||
       bulletSprite->getName() == marker::REMOVE) {
     shootReady = false;
     stopBullet();

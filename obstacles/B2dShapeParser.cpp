@@ -6,11 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "obstacles/BodySprite.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ int B2dShapeParser::parse(const char* data, long length, int slot) {
 FixtureDefList B2dShapeParser::fixtureFromJSON(const std::string& name, zx::Node* sprite, float density,
                                                float restitution) {
   FixtureDefList out;
-  const double W = zx::Director::getInstance().getVisibleSize().width;
+  const double ptm = PlayFieldGeometry::current().ptm;
   const double w = sprite ? sprite->getContentSize().width : 0;
   const rapidjson::Value& root = shapeDocument();
   if (!root.IsObject()) return out;
@@ -209,7 +209,7 @@ FixtureDefList B2dShapeParser::fixtureFromJSON(const std::string& name, zx::Node
   auto polys = body->FindMember("polygons");
   if (polys == body->MemberEnd() || !polys->value.IsArray()) return out;
 
-  const double scale = W > 0 ? w / (W / 20.0) : 0;
+  const double scale = ptm > 0 ? w / ptm : 0;
   int index = -1;
   for (const auto& poly : polys->value.GetArray()) {
     ++index;

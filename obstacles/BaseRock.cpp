@@ -7,7 +7,6 @@
 
 #include "app/SoundManager.h"
 #include "engine/Animation.h"
-#include "engine/Director.h"
 #include "engine/SpriteFrame.h"
 #include "obstacles/B2dShapeParser.h"
 #include "obstacles/BodySprite.h"
@@ -17,10 +16,9 @@ BaseRock::BaseRock(zx::Node* layer_, b2World* world_) : layer(layer_), world(wor
 }
 
 void BaseRock::readScreen() {
-  auto& director = zx::Director::getInstance();
-  visibleSize = director.getVisibleSize();
-  origin = director.getVisibleOrigin();
-  ptm = visibleSize.width / 20.0f;
+  field = PlayFieldGeometry::current();
+  origin = field.origin;
+  ptm = field.ptm;
 }
 
 void BaseRock::measureExplosion() {

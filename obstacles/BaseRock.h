@@ -10,6 +10,7 @@
 #include "engine/Action.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 class BaseRock {
  public:
@@ -26,7 +27,7 @@ class BaseRock {
   virtual void cleanUp() = 0;
 
   zx::Ptr<zx::Sprite> sprite;
-  zx::Size visibleSize;
+  PlayFieldGeometry field;  // the play field shown, and a metre in it
   zx::Vec2 origin;
   zx::Node* layer = nullptr;
   b2World* world = nullptr;

@@ -1,14 +1,12 @@
 #include "obstacles/Coin.h"
 
-#include "engine/Director.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/DrawOrder.h"
 
 Coin::Coin(zx::Node* layer_, b2World* world_) : layer(layer_), world(world_) {
-  auto& director = zx::Director::getInstance();
-  visibleSize = director.getVisibleSize();
-  origin = director.getVisibleOrigin();
-  ptm = visibleSize.width / 20.0f;
+  field = PlayFieldGeometry::current();
+  origin = field.origin;
+  ptm = field.ptm;
 
   sprite = sheetSprite("coin.png");
   sprite->setTag(kind::COIN);

@@ -5,6 +5,7 @@
 
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 class Coin {
  public:
@@ -15,7 +16,7 @@ class Coin {
   void setPosition(float x, float y);
 
   zx::Ptr<zx::Sprite> sprite;
-  zx::Size visibleSize;
+  PlayFieldGeometry field;  // the play field shown, and a metre in it
   zx::Node* layer = nullptr;
   zx::Vec2 origin;
   b2Body* body = nullptr;

@@ -4,7 +4,6 @@
 
 #include "app/SoundManager.h"
 #include "engine/Action.h"
-#include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Random.h"
 #include "obstacles/BaseRock.h"
@@ -14,6 +13,7 @@
 #include "obstacles/GravityRock.h"
 #include "obstacles/ObjectPool.h"
 #include "obstacles/ObstaclePattern.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 namespace {
 // Enough room that placing and recycling coins never grows the lists mid-flight.
@@ -33,7 +33,7 @@ CoinMaker::CoinMaker() {
   coinMultiplier = 1;
   lastOffset = zx::Vec2(0, 0);
   coinHeight = sheetSprite("coin.png")->getContentSize().height;
-  ptm = zx::Director::getInstance().getVisibleSize().width / 20.0f;
+  ptm = PlayFieldGeometry::current().ptm;
   coins4screen();
 }
 
@@ -82,7 +82,7 @@ constexpr float kCoinGap = 0.2f;
 }  // namespace
 
 void CoinMaker::onRock(BaseRock* rock, int rows, int perRow) {
-  const float H = zx::Director::getInstance().getVisibleSize().height;
+  const float H = PlayFieldGeometry::current().size.height;
   zx::Vec2 p = rock->sprite->getPosition();
   zx::Size s = rock->sprite->getContentSize();
   float left = p.x - 0.5f * s.width;
@@ -117,7 +117,7 @@ void CoinMaker::onGravityRock(BaseRock* rock) {
 }
 
 void CoinMaker::coins4screen() {
-  const zx::Size vs = zx::Director::getInstance().getVisibleSize();
+  const zx::Size vs = PlayFieldGeometry::current().size;
   int a = int(zx::random01() * 10.0f);
   int n = a + 1;
   if (n <= 3) n = a + 4;

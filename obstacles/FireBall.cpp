@@ -4,17 +4,15 @@
 #include <vector>
 
 #include "app/SoundManager.h"
-#include "engine/Director.h"
 #include "engine/Random.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/DrawOrder.h"
 
 FireBall::FireBall(b2World* world_, zx::Node* layer_) : world(world_), layer(layer_) {
-  auto& director = zx::Director::getInstance();
-  visibleSize = director.getVisibleSize();
-  origin = director.getVisibleOrigin();
-  ptm = visibleSize.width / 20.0f;
+  field = PlayFieldGeometry::current();
+  origin = field.origin;
+  ptm = field.ptm;
 
   sprite = sheetSprite("fireball1.png");
   auto probe = sheetSprite("exp1.png");
@@ -35,7 +33,7 @@ FireBall::FireBall(b2World* world_, zx::Node* layer_) : world(world_), layer(lay
       BaseRock::explosionFrames(explosionWidth, explosionHeight, BaseRock::kExplosionDelay));
 
   // Parked one view width left of the screen until launched.
-  sprite->setPosition(origin.x - visibleSize.width, origin.y);
+  sprite->setPosition(origin.x - field.size.width, origin.y);
   body->SetTransform(b2Vec2(sprite->getPositionX() / ptm, sprite->getPositionY() / ptm), 0);
 
   layer->addChild(sprite);

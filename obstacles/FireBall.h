@@ -8,6 +8,7 @@
 #include "engine/Action.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 class FireBall {
  public:
@@ -28,7 +29,7 @@ class FireBall {
   b2Body* body = nullptr;
   b2World* world = nullptr;
   zx::Node* layer = nullptr;
-  zx::Size visibleSize;
+  PlayFieldGeometry field;  // the play field shown, and a metre in it
   zx::Ptr<zx::Animation> flickerAnimation;
   zx::Ptr<zx::Animate> explosionAnimation;
   zx::Ptr<zx::RepeatForever> flicker;

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "app/SoundManager.h"
-#include "engine/Director.h"
 #include "obstacles/B2dShapeParser.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/DrawOrder.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 void GroundRockCluster::init(zx::Node* layer, b2World* physicsWorld, zx::Vec2 pos) {
-  ptm = zx::Director::getInstance().getVisibleSize().width / 20.0f;
+  ptm = PlayFieldGeometry::current().ptm;
   blastSize = sheetSprite("exp1.png")->getContentSize();
 
   sprite = sheetSprite("grndrock.png");

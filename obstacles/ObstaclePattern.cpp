@@ -1,6 +1,5 @@
 #include "obstacles/ObstaclePattern.h"
 
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "obstacles/B2dShapeParser.h"
@@ -8,7 +7,7 @@
 #include "obstacles/ObjectPool.h"
 
 ObstaclePattern::ObstaclePattern() {
-  visibleSize = zx::Director::getInstance().getVisibleSize();
+  field = PlayFieldGeometry::current();
 }
 
 ObstaclePattern::~ObstaclePattern() {
@@ -43,9 +42,12 @@ void ObstaclePattern::MakePattern(zx::Vec2 start, const std::string& levelName) 
   }
   const PatternBook::Points& points = book.points(levelName, selected);
 
-  const float W = visibleSize.width, H = visibleSize.height;
+  // Records are laid out in reference widths (20 m) from just beyond the
+  // field's right edge, and in lane heights (the field's height) up.
+  const float W = field.reference.width, H = field.size.height;
+  const float launchX = start.x + field.size.width;
   for (const auto& [p, type] : points) {
-    zx::Vec2 at(start.x + W + p.x * W, (float(lane) + p.y) * H);
+    zx::Vec2 at(launchX + p.x * W, (float(lane) + p.y) * H);
     if (type == -1) {
       powerUpPoint = (p.x == 0 || p.y == 0) ? zx::Vec2(0, 0) : at;
       continue;
@@ -78,7 +80,13 @@ bool ObstaclePattern::hasCrossedHalfWay(zx::Vec2 offset) const {
   // A pattern without rocks (missing, or a power-up alone) is crossed at
   // once, or its lane would never see another.
   if (!lastRock) return true;
-  return lastRock->sprite->getPositionX() < offset.x + 0.5f * visibleSize.width;
+  return lastRock->sprite->getPositionX() < offset.x + handOverX();
+}
+
+float ObstaclePattern::handOverX() const {
+  // Half a reference width short of the field's right edge, where the next
+  // pattern starts: the gap to it is 10 m on every screen shape.
+  return field.size.width - 0.5f * field.reference.width;
 }
 
 bool ObstaclePattern::isOutOfScreen(zx::Vec2 offset) const {

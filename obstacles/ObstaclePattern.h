@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Geometry.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 class BaseRock;
 
@@ -20,12 +21,16 @@ class ObstaclePattern {
 
   void selectPatterns(int count);
   void MakePattern(zx::Vec2 start, const std::string& levelName);
+  // Whether the last rock has passed the hand-over line, where the lane's
+  // next pattern is launched.
   bool hasCrossedHalfWay(zx::Vec2 offset) const;
+  // The hand-over line, field units from the view's left edge.
+  float handOverX() const;
   bool isOutOfScreen(zx::Vec2 offset) const;
   void updateRocks(zx::Vec2 offset, float dt);
   void destroyPattern();
 
-  zx::Size visibleSize;
+  PlayFieldGeometry field;  // the play field shown, and a metre in it
   int lane = 0;
   int selected = -1;
   int rockCount = 0;

@@ -47,11 +47,12 @@ int VolcanoRock::getEnd() {
 }
 
 void VolcanoRock::update(zx::Vec2 o, float) {
-  const float W = visibleSize.width, H = visibleSize.height;
+  const float W = field.size.width, H = field.size.height;
   for (int i = 0; i < 3; ++i) {
     bool inWindow =
         rockPosition.x - o.x < 0.95f * W && rockPosition.y - o.y < 0.9f * H && o.y < rockPosition.y;
-    bool spaced = sinceLastLaunch == 0 || sinceLastLaunch > W / 5.0f;
+    // A fireball every 4 m (a fifth of a reference width) the view moves on.
+    bool spaced = sinceLastLaunch == 0 || sinceLastLaunch > field.reference.width / 5.0f;
     if (inWindow && spaced && !launched[i] && sprite->getName() != marker::EXPLODED) {
       FireBall* ball = ObjectPool::getInstance()->getfireBall();
       if (!ball) break;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Action.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "obstacles/BodySprite.h"
@@ -34,18 +33,33 @@ void addDeepSoil(zx::Sprite& piece) {
   auto soil = zx::Sprite::create("grnd.png", zx::Rect(0, gs.height - 2, gs.width, 2));
   soil->setAnchorPoint(zx::Vec2(0, 1));
   soil->setPosition(0, 1);  // one unit of overlap, so no seam shows
-  soil->setScaleY(zx::Director::getInstance().getVisibleSize().height / 2);
+  soil->setScaleY(PlayFieldGeometry::current().size.height / 2);
   piece.addChild(soil);
+}
+
+// Two pieces leap-frog under the view, so each must span the field's width:
+// on a screen wider than the picture (21:9) a piece carries copies of it to
+// its right, drawn only. Its body stays one picture wide: the copter never
+// flies beyond the piece ahead of the one it is over.
+void addGroundCopies(zx::Sprite& piece, float fieldWidth) {
+  const zx::Size gs = piece.getContentSize();
+  if (!piece.getTexture() || gs.width <= 0) return;
+  for (float x = gs.width; x < fieldWidth; x += gs.width) {
+    auto copy = zx::Sprite::create("grnd.png");
+    copy->setAnchorPoint(zx::Vec2(0, 0));
+    copy->setPosition(x, 0);
+    addDeepSoil(*copy);
+    piece.addChild(copy);
+  }
 }
 
 }  // namespace
 
 World::World(zx::Node* layer_, b2World* physicsWorld_) {
-  auto& director = zx::Director::getInstance();
-  visibleSize = director.getVisibleSize();
-  origin = director.getVisibleOrigin();
-  const float W = visibleSize.width;
-  ptm = W / 20.0f;
+  field = PlayFieldGeometry::current();
+  origin = field.origin;
+  const float W = field.size.width;
+  ptm = field.ptm;
   startX = 0.25f * W + origin.x;
   layer = layer_;
   physicsWorld = physicsWorld_;
@@ -99,11 +113,12 @@ World::World(zx::Node* layer_, b2World* physicsWorld_) {
     ground[i] = zx::Sprite::create("grnd.png");
     if (ground[i]->getContentSize().width <= 0) {
       // Without the image the ground still has to hold the copter up.
-      zx::log("World: grnd.png missing, using an invisible %.0fx%.0f ground", W, 0.3f * visibleSize.height);
-      ground[i]->setContentSize(zx::Size(W, 0.3f * visibleSize.height));
+      zx::log("World: grnd.png missing, using an invisible %.0fx%.0f ground", W, 0.3f * field.size.height);
+      ground[i]->setContentSize(zx::Size(W, 0.3f * field.size.height));
     }
     const zx::Size gs = ground[i]->getContentSize();
     addDeepSoil(*ground[i]);
+    addGroundCopies(*ground[i], W);
     ground[i]->setPosition(startX + i * gs.width, 0.15f * gs.height);
     ground[i]->setTag(kind::GROUND);
     layer->addChild(ground[i]);
@@ -156,7 +171,7 @@ void World::addPhysics() {
 }
 
 void World::addCloud(zx::Sprite* sprite, float x) {
-  const float W = visibleSize.width, H = visibleSize.height;
+  const float W = field.size.width, H = field.size.height;
   const float w = sprite->getContentSize().width;
   const float r1 = zx::random01();
   const float r2 = zx::random01();
@@ -175,7 +190,7 @@ void World::nextSky() {
 }
 
 void World::placeScenery() {
-  const float W = visibleSize.width, H = visibleSize.height;
+  const float W = field.size.width, H = field.size.height;
 
   bg1.setPosition(0.5f * W + origin.x, 2 * H + origin.y);
   bg2.setPosition(bg1.lower->getPositionX() + 1.5f * W, 2 * H + origin.y);
@@ -220,7 +235,9 @@ float ext(const zx::Sprite* s) {
 }  // namespace
 
 void World::setGroundRocks() {
-  const float W = visibleSize.width;
+  // Gaps between ground rocks are in reference widths (20 m): the same in
+  // metres on every screen shape.
+  const float W = field.reference.width;
   for (auto& r : groundRocksS) r.setPos(zx::Vec2(-0.5f * W, r.sprite->getPositionY()));
   for (auto& r : groundRocksT) r.setPos(zx::Vec2(-0.5f * W, r.sprite->getPositionY()));
   auto& slot = groundRockSlots;
@@ -235,7 +252,7 @@ void World::setGroundRocks() {
 }
 
 void World::scrollBg(zx::Vec2 pos) {
-  const float W = visibleSize.width, H = visibleSize.height;
+  const float W = field.size.width, H = field.size.height;
   const zx::Vec2 delta = pos - lastPos;
 
   // Sky panels leap-frog once one is wholly behind the view.
@@ -263,7 +280,8 @@ void World::scrollBg(zx::Vec2 pos) {
   for (auto& s : farSRocks) drift(s.get(), rockScrollVec);
 
   // Ground-rock slots run in the cyclic order 0, 1, 2, 3, 0 with alternately
-  // a full-screen and a half-screen gap, each widened by the same s.
+  // a gap of a reference width (20 m) and of half of one, each widened by the same s.
+  const float R = field.reference.width;
   const float s = 2 * zx::random01() / 10;
   auto& slot = groundRockSlots;
   for (int k = 0; k < 4; ++k) {
@@ -274,21 +292,21 @@ void World::scrollBg(zx::Vec2 pos) {
     switch (k) {
       case 0:
         selectGroundRocks(1, 0);
-        slot[0]->setPositionX(slot[3]->getPositionX() + (1 + s) * W);
+        slot[0]->setPositionX(slot[3]->getPositionX() + (1 + s) * R);
         break;
       case 1:
         selectGroundRocks(1, 1);
         slot[1]->setPositionX(slot[0]->getPositionX() + 0.5f * slot[0]->getContentSize().width +
-                              0.5f * slot[1]->getContentSize().width + (0.5f + s) * W);
+                              0.5f * slot[1]->getContentSize().width + (0.5f + s) * R);
         break;
       case 2:
         selectGroundRocks(2, 0);
-        slot[2]->setPositionX(slot[1]->getPositionX() + (1 + s) * W);
+        slot[2]->setPositionX(slot[1]->getPositionX() + (1 + s) * R);
         break;
       default:
         selectGroundRocks(2, 1);
         slot[3]->setPositionX(slot[2]->getPositionX() + 0.5f * slot[2]->getContentSize().width +
-                              0.5f * slot[3]->getContentSize().width + (0.5f + s) * W);
+                              0.5f * slot[3]->getContentSize().width + (0.5f + s) * R);
         break;
     }
   }

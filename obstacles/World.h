@@ -11,6 +11,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Sprite.h"
+#include "obstacles/PlayFieldGeometry.h"
 #include "obstacles/bg.h"
 #include "obstacles/groundRockS.h"
 #include "obstacles/groundRockT.h"
@@ -54,7 +55,7 @@ class World {
   std::array<zx::Ptr<zx::Sprite>, 8> farVRocks;
   std::array<zx::Ptr<zx::Sprite>, 2> farSRocks;
   std::array<zx::Sprite*, 4> groundRockSlots{};
-  zx::Size visibleSize;
+  PlayFieldGeometry field;  // the play field shown, and a metre in it
   zx::Node* layer = nullptr;
   float startX = 0;
   float ptm = 1;

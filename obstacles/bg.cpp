@@ -1,6 +1,6 @@
 #include "obstacles/bg.h"
 
-#include "engine/Director.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ zx::Ptr<zx::LayerGradient> panel(zx::Color4B start, zx::Color4B end, float w, fl
 }  // namespace
 
 void bg::init(zx::Node* layer) {
-  const zx::Size vs = zx::Director::getInstance().getVisibleSize();
+  const zx::Size vs = PlayFieldGeometry::current().size;
   lower = panel({33, 138, 249, 255}, {255, 255, 255, 255}, 1.5f * vs.width, 4.5f * vs.height);
   upper = panel({31, 57, 90, 255}, {33, 138, 249, 255}, 1.5f * vs.width, 1.5f * vs.height);
   layer->addChild(lower);

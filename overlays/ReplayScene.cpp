@@ -83,7 +83,8 @@ class ReplayLayer : public zx::Layer {
 
   // Drawn through the play field's camera: the band follows its view.
   void visit(zx::Renderer& renderer, const zx::Affine& parentToWorld, float parentOpacity) override {
-    if (GameLayer* field = scene_.field(); field && field->camera) setPosition(field->camera->viewPosition);
+    if (GameLayer* field = scene_.field(); field && field->camera)
+      setPosition(field->camera->overlayPosition());
     zx::Layer::visit(renderer, parentToWorld, parentOpacity);
   }
 

@@ -41,7 +41,9 @@ b2Body* boxBody(b2World* world, zx::Sprite* sprite, b2BodyType type, float ptm, 
 }  // namespace
 
 void GameLayer::tutorial() {
-  const float W = visibleSize.width, H = visibleSize.height;
+  // The course is laid out in reference widths (20 m) and field heights: the
+  // same in metres on every screen shape.
+  const float W = playField.reference.width, H = playField.size.height;
   phase = "practice";
   const zx::Vec2 start(0.5f * W, 1.45f * H);
   copter->sprite->setPosition(start);
@@ -53,7 +55,7 @@ void GameLayer::tutorial() {
   camera->zoom = 20;
 
   if (hudLayer) {
-    hudLayer->setPosition(camera->viewPosition);
+    hudLayer->setPosition(camera->overlayPosition());
     hudLayer->setVisible(true);
     hudLayer->setRunElementsVisible(false);
   }
@@ -122,7 +124,7 @@ void GameLayer::tUpdate(float dt) {
   copter->move(dt);
   cameraOffset = cameraOffsetFor(copter->sprite->getPosition());
   camera->moveTo(cameraOffset, dt, copter->sprite->getPosition());
-  if (hudLayer) hudLayer->setPosition(camera->viewPosition);
+  if (hudLayer) hudLayer->setPosition(camera->overlayPosition());
   world->scrollBg(cameraOffset);
   for (BaseRock* rock : tutorialRocks) {
     if (rock) rock->update(zx::Vec2(0, 0), dt);
@@ -151,7 +153,8 @@ void GameLayer::tUpdate(float dt) {
     }
   }
   copyCat();
-  if (tutorialMode && copter->sprite->getPositionX() > practice::kEndX * visibleSize.width) endTutorial();
+  if (tutorialMode && copter->sprite->getPositionX() > practice::kEndX * playField.reference.width)
+    endTutorial();
 }
 
 void GameLayer::endTutorial() {
@@ -170,7 +173,7 @@ void GameLayer::endTutorial() {
 }
 
 void GameLayer::copyCat() {
-  const float W = visibleSize.width, H = visibleSize.height;
+  const float W = playField.reference.width, H = playField.size.height;
   auto* sm = SoundManager::getInstance();
   const zx::Vec2 p = copter->sprite->getPosition();
   // An exploding copter is out of the zone: the respawn starts it afresh.
@@ -206,9 +209,11 @@ zx::Vec2 GameLayer::warningSignPosition() const {
 void GameLayer::tutorialRewind(float dt) {
   sequenceTimer += dt;
   if (sequenceTimer <= practice::kRespawnDelay) return;
-  const float W = visibleSize.width, H = visibleSize.height;
+  // The course in reference widths, the scenery in the field's widths.
+  const float R = playField.reference.width;
+  const float W = playField.size.width, H = playField.size.height;
   const zx::Vec2 at = copter->sprite->getPosition();
-  const float c = at.x / W;
+  const float c = at.x / R;
 
   // Rocks destroyed ahead of the crash come back; those behind stay gone.
   for (int i = 0; i < kTutorialRockCount; ++i) {
@@ -216,7 +221,7 @@ void GameLayer::tutorialRewind(float dt) {
     if (!rock || rockX[i] <= c || rock->sprite->isVisible()) continue;
     rock->sprite->setVisible(true);
     rock->body->SetEnabled(true);
-    rock->setPosition(W * rockX[i], H * rockY[i]);
+    rock->setPosition(R * rockX[i], H * rockY[i]);
   }
 
   practice::Course course;
@@ -236,8 +241,8 @@ void GameLayer::tutorialRewind(float dt) {
     if (hudLayer && !hudLayer->shootEnabled) hudLayer->setBulletButton();
   }
   respawnRule = rule.rule;
-  const zx::Vec2 point = std::string(rule.rule) == "inPlace" ? at : zx::Vec2(rule.x * W, rule.y * H);
-  zx::log("Practice respawn: %s at (%.2f W, %.2f H), dialog step %d", rule.rule, point.x / W, point.y / H,
+  const zx::Vec2 point = std::string(rule.rule) == "inPlace" ? at : zx::Vec2(rule.x * R, rule.y * H);
+  zx::log("Practice respawn: %s at (%.2f W, %.2f H), dialog step %d", rule.rule, point.x / R, point.y / H,
           dialogStep);
   copter->contGame(point);
 

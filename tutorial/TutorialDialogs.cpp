@@ -15,7 +15,8 @@
 #include "tutorial/TutorialCourse.h"
 
 void GameLayer::updateDialog() {
-  const float W = visibleSize.width, H = visibleSize.height;
+  // Course positions are in reference widths (see tutorial()).
+  const float W = playField.reference.width, H = playField.size.height;
   const float c = copter->sprite->getPositionX() / W;
   dialogLabel->setString("");
   dialogKeysLabel->setString("");
@@ -72,11 +73,15 @@ void GameLayer::showDialog(int step) {
 }
 
 void GameLayer::placeDialog(int step) {
-  const float W = visibleSize.width, H = visibleSize.height;
+  const float W = playField.size.width, H = playField.size.height;
   dialogLabel->setScale(1);
   dialogKeysLabel->setScale(1);
   const zx::Size label = dialogLabel->getContentSize();
   const zx::Vec2 hud = camera->viewPosition;
+  // The HUD's buttons stand in the director's visible units: a point and a
+  // height of theirs on the play layer, which is drawn at the field's zoom.
+  const float perHudUnit = 1.0f / playField.zoom;
+  auto onField = [&](zx::Vec2 hudPoint) { return hud + playField.fieldPointAt(hudPoint); };
   // Half-way across the visible area, which starts at the visible origin (not
   // 0 on cropped screens, where the view alone would put it off centre).
   zx::Vec2 at = hud + origin + zx::Vec2(0.5f * W, 0.7f * H);
@@ -84,14 +89,15 @@ void GameLayer::placeDialog(int step) {
   const zx::Node* button = nullptr;
   if (hudLayer && (expected == "up" || expected == "down")) button = hudLayer->flightButton(expected == "up");
   if (button) {
-    at = hud + button->getPosition() +
-         zx::Vec2(0, 0.5f * button->getContentSize().height + 0.5f * label.height);
+    at = onField(button->getPosition()) +
+         zx::Vec2(0, 0.5f * button->getContentSize().height * perHudUnit + 0.5f * label.height);
   } else if (step == 2 && tutorialPowerUp) {
     at = tutorialPowerUp->getPosition() +
          zx::Vec2(0.5f * tutorialPowerUp->getContentSize().width + 0.5f * label.width, 0);
   } else if (expected == "shoot" && hudLayer && hudLayer->shootButtonNode()) {
     const zx::Node* shoot = hudLayer->shootButtonNode();
-    at = hud + shoot->getPosition() + zx::Vec2(0, shoot->getContentSize().height + 0.5f * label.height);
+    at = onField(shoot->getPosition()) +
+         zx::Vec2(0, shoot->getContentSize().height * perHudUnit + 0.5f * label.height);
   }
   // From there the dialog is kept whole on screen and off the buttons it
   // points at: the keys line under a text that sits on a button would cover it.
@@ -113,18 +119,22 @@ void GameLayer::placeDialog(int step) {
 std::vector<zx::Rect> GameLayer::keepClearBoxes() const {
   std::vector<zx::Rect> boxes;
   if (hudLayer) {
-    const zx::Vec2 at = hudLayer->getPosition();
+    // The HUD's boxes are in the director's visible units, the HUD at the
+    // view; on the play layer they are the field's.
+    const float perHudUnit = 1.0f / playField.zoom;
+    const zx::Vec2 at = hudLayer->getPosition() * perHudUnit;
     for (const zx::Node* b :
          {hudLayer->flightButton(true), hudLayer->flightButton(false), hudLayer->shootButtonNode()}) {
       if (!b || !b->isVisible()) continue;
       zx::Rect r = b->getBoundingBox();
-      r.origin = r.origin + at;
+      r.origin = playField.fieldPointAt(r.origin) + at;
+      r.size = zx::Size(r.size.width * perHudUnit, r.size.height * perHudUnit);
       boxes.push_back(r);
     }
   }
   // The low-air-pressure sign beside the copter is a warning too (its frame
   // shows it after the dialogs, so it may not be up yet).
-  if (warningSign && copter->sprite->getPositionY() > practice::kZoneY * visibleSize.height) {
+  if (warningSign && copter->sprite->getPositionY() > practice::kZoneY * playField.size.height) {
     const zx::Size s = warningSign->getContentSize();
     const zx::Vec2 p = warningSignPosition();
     boxes.push_back(zx::Rect(p.x - 0.5f * s.width, p.y - 0.5f * s.height, s.width, s.height));

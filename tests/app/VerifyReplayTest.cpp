@@ -45,7 +45,7 @@ TEST(VerifyReplay, HoldsARecordedRunToItsClaims) {
   zxtest::TempDir dir;
   // A climb, taps, then a dive into the ground.
   dir.write("play.txt",
-            "120 key down left\n160 key up left\n200 key down w\n202 key up w\n230 key down right\n");
+            "60 key down left\n100 key up left\n120 key down w\n122 key up w\n140 key down right\n");
   const std::string rec = dir.path + "/run.txt";
   const Outcome flown = run(dir, "--headless --start run --size 1024x768 --seed 9 --frames 700 --input " +
                                      dir.path + "/play.txt --record " + rec);

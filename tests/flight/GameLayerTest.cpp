@@ -41,8 +41,8 @@ class GameLayerTest : public ::testing::Test {
     d.runWithScene(scene);
     game = zxtest::findGameLayer(scene.get());
     ASSERT_NE(game, nullptr);
-    H = game->visibleSize.height;
-    W = game->visibleSize.width;
+    H = game->playField.size.height;
+    W = game->playField.size.width;
   }
   void TearDown() override {
     zx::Director::getInstance().reset();

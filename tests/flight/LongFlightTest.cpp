@@ -50,7 +50,7 @@ TEST(LongFlight, LevelsFollowTheTableAndEveryKindTurnsUp) {
   for (int i = 0; i < 600 && !game->isUpdateScheduled(); ++i) d.drawFrame(1.0f / 60, false);
   ASSERT_TRUE(game->isUpdateScheduled());
   GameController& rules = *game->gameController;
-  const float H = game->visibleSize.height;
+  const float H = game->playField.size.height;
 
   std::vector<std::string> levels;
   std::set<int> kinds;

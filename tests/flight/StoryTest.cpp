@@ -85,8 +85,8 @@ class StoryTest : public ::testing::Test {
     zx::Director::getInstance().runWithScene(scene);
     game = zxtest::findGameLayer(scene.get());
     ASSERT_NE(game, nullptr);
-    H = game->visibleSize.height;
-    W = game->visibleSize.width;
+    H = game->playField.size.height;
+    W = game->playField.size.width;
   }
   void frame() { zx::Director::getInstance().drawFrame(kDt, false); }
   bool introRunning() const { return game->isScheduled(GameLayer::kStoryUpdateKey); }
@@ -101,7 +101,8 @@ class StoryTest : public ::testing::Test {
     open(ParentScene::createRunScene());
     for (int n = 0; game->isScheduled(GameLayer::kInitMoveKey) && n < 400; ++n) frame();
     ASSERT_TRUE(game->isUpdateScheduled());
-    const float x = game->origin.x + 0.15f * W + 3999.5f * W / 20;
+    // The copter flies 0.15 of the view from its left edge; a metre is ptm.
+    const float x = game->origin.x + 0.15f * W + 3999.5f * game->ptm;
     const b2Vec2 at = game->copter->body->GetPosition();
     game->copter->body->SetTransform(b2Vec2(x / game->ptm, at.y), 0);
     game->copter->body->SetLinearVelocity(b2Vec2(game->copter->maxForwardSpeed, 0));
@@ -210,7 +211,7 @@ IntroTrack flyIntro(GameLayer& game, const std::function<void()>& frame) {
   IntroTrack t;
   zx::Sprite& copter = *game.copter->sprite;
   const zx::Vec2 o = game.origin;
-  const float W = game.visibleSize.width, H = game.visibleSize.height;
+  const float W = game.playField.size.width, H = game.playField.size.height;
   auto* sound = SoundManager::getInstance();
   for (int f = 1; f < 900 && game.isScheduled(GameLayer::kStoryUpdateKey); ++f) {
     const bool approach = game.storyPhase() == "approach", shaking = game.camera->shaking;
@@ -268,8 +269,8 @@ const std::pair<int, int> kShapes[] = {{1920, 1080}, {1024, 768},  {1280, 1024},
 bool inView(const GameLayer& game, const zx::Rect& box) {
   const zx::Vec2 at = game.camera->viewPosition + game.origin;
   const float e = 0.5f;
-  return box.getMinX() >= at.x - e && box.getMaxX() <= at.x + game.visibleSize.width + e &&
-         box.getMinY() >= at.y - e && box.getMaxY() <= at.y + game.visibleSize.height + e;
+  return box.getMinX() >= at.x - e && box.getMaxX() <= at.x + game.playField.size.width + e &&
+         box.getMinY() >= at.y - e && box.getMaxY() <= at.y + game.playField.size.height + e;
 }
 
 TEST_F(StoryTest, TheIntrosCaptionsFitTheViewOnEveryShape) {
@@ -588,9 +589,11 @@ TEST_F(StoryTest, YouSurvivedStaysInViewAndClearOfTheToastsUntilTheFade) {
       const zx::Rect label = game->survivedLabel->getBoundingBox();
       if (glide > 1.9f / kDt && !inView(*game, label)) ++outOfView;
       if (glide > 1.9f / kDt && label.intersectsRect(game->copter->sprite->getBoundingBox())) ++onCopter;
-      // The label on the screen, where the toasts are.
-      const zx::Vec2 at = label.origin - game->camera->viewPosition;
-      const zx::Rect shown(at.x, at.y, label.size.width, label.size.height);
+      // The label on the screen, where the toasts are (the play layer may be
+      // drawn at another scale than the screen's units).
+      const zx::Rect onScene = game->getNodeToWorldTransform().apply(label);
+      const zx::Vec2 at = onScene.origin - game->camera->overlayPosition();
+      const zx::Rect shown(at.x, at.y, onScene.size.width, onScene.size.height);
       for (const auto& child : play->getChildren()) {
         if (child->getName() != Toast::kName || !child->isVisible() || child->getChildren().empty()) continue;
         ++toastsSeen;

@@ -24,7 +24,7 @@ std::vector<std::string> labelsOn(zx::Node* layer) {
 }
 
 // Rows lie along the rock on the side the way through passes: over a rock in
-// the lower half of its lane, under one in the upper half (lanes are 320 high
+// the lower half of its lane, under one in the upper half (lanes are 270 high
 // here), 0.2 H from the rock, each further row a coin (20) further out.
 TEST_F(Coins, RowsLieAlongTheRockOnTheOpenSide) {
   struct Case {
@@ -32,12 +32,12 @@ TEST_F(Coins, RowsLieAlongTheRockOnTheOpenSide) {
     int rows, perRow;
     std::vector<float> xs;
     float firstRowY, rowStep;
-  } cases[] = {{400, 1, 3, {475, 500, 525}, 484, 20},
-               {400, 2, 3, {475, 500, 525}, 484, 20},
-               {400, 1, 9, {460, 470, 480, 490, 500, 510, 520, 530, 540}, 484, 20},
-               {576, 2, 3, {475, 500, 525}, 492, -20},    // 0.8 of lane 1: under it
-               {1100, 1, 3, {475, 500, 525}, 1184, 20}};  // 0.44 of lane 3: over it
-  BaseRock* rock = takeRock(0);                           // 100 x 40
+  } cases[] = {{400, 1, 3, {475, 500, 525}, 474, 20},
+               {400, 2, 3, {475, 500, 525}, 474, 20},
+               {400, 1, 9, {460, 470, 480, 490, 500, 510, 520, 530, 540}, 474, 20},
+               {486, 2, 3, {475, 500, 525}, 412, -20},   // 0.8 of lane 1: under it
+               {929, 1, 3, {475, 500, 525}, 1003, 20}};  // 0.44 of lane 3: over it
+  BaseRock* rock = takeRock(0);                          // 100 x 40
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.rockY) + " " + std::to_string(c.rows) + "x" + std::to_string(c.perRow));
     rock->setPosition(500, c.rockY);
@@ -133,7 +133,7 @@ TEST_F(Coins, CoinsLeftBehindAreRecycledAndTheScreenBlockRenews) {
   EXPECT_GE(block, 12u);
   EXPECT_LE(block, 30u);
   EXPECT_FLOAT_EQ(maker.screenCoins[0]->sprite->getPositionX(), 480);  // one view ahead
-  EXPECT_FLOAT_EQ(maker.screenCoins[0]->sprite->getPositionY(), 4.2f * 320);
+  EXPECT_FLOAT_EQ(maker.screenCoins[0]->sprite->getPositionY(), 4.2f * 270);
   maker.onRock(rock, 1, 3);
 
   maker.update(zx::Vec2(475, 0));  // the first coin's centre is at 475: not yet left of the view

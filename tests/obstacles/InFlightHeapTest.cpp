@@ -90,12 +90,12 @@ TEST_F(InFlightHeap, AVolcanosFireballsLaunchAndBlastWithoutAllocating) {
   auto* volcano = static_cast<VolcanoRock*>(takeRock(rocktype::VOLCANO));
   volcano->setPosition(1000, 480);
   const long before = heapAllocations();
-  for (float ox = 0; ox <= 800; ox += 8) volcano->update(zx::Vec2(ox, 320), kDt);
+  for (float ox = 0; ox <= 800; ox += 8) volcano->update(zx::Vec2(ox, 270), kDt);
   for (FireBall* ball : volcano->slotFireBalls) {
     ASSERT_NE(ball, nullptr);
     ball->sprite->setName(marker::DELETE);
   }
-  volcano->update(zx::Vec2(808, 320), kDt);
+  volcano->update(zx::Vec2(808, 270), kDt);
   runActions(60);
   EXPECT_EQ(heapAllocations() - before, 0);
   for (FireBall* ball : volcano->slotFireBalls) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/Director.h"
 #include "flight/GameController.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/Coin.h"
@@ -30,8 +31,8 @@ TEST_F(Patterns, RocksSitOneViewBeyondTheStartInTheirLane) {
   p.MakePattern(zx::Vec2(1000, 0), "easiestnr");
   ASSERT_EQ(p.rockCount, 2);
   // Listed right rock first: placement order is by x, so the first rock is the left one.
-  EXPECT_EQ(p.rocks[0]->sprite->getPosition(), zx::Vec2(1000 + 480 + 240, 2.25f * 320));
-  EXPECT_EQ(p.rocks[1]->sprite->getPosition(), zx::Vec2(1000 + 480 + 480, 2.5f * 320));
+  EXPECT_EQ(p.rocks[0]->sprite->getPosition(), zx::Vec2(1000 + 480 + 240, 2.25f * 270));
+  EXPECT_EQ(p.rocks[1]->sprite->getPosition(), zx::Vec2(1000 + 480 + 480, 2.5f * 270));
   EXPECT_EQ(p.lastRock, p.rocks[1]);
   EXPECT_EQ(p.rockTypes[0], 0);
   EXPECT_EQ(p.rockTypes[1], 0);
@@ -42,6 +43,37 @@ TEST_F(Patterns, RocksSitOneViewBeyondTheStartInTheirLane) {
   EXPECT_EQ(p.selected, -1);
   EXPECT_EQ(p.rocks[0], nullptr);
   EXPECT_EQ(ObjectPool::getInstance()->normalRocks.size(), 2u);
+}
+
+// On a screen of another shape the field is still 270 high and a pattern is
+// laid out in 480-unit widths (20 m), from the right edge of what that screen
+// shows; the next pattern comes when the last rock is half a width (10 m) short
+// of that edge, so the gap between patterns is the same in metres.
+TEST_F(Patterns, OtherShapesLayPatternsInMetresFromTheFieldsEdge) {
+  struct Case {
+    const char* what;
+    float frameW, frameH;  // the screen, in pixels (the canvas is 480 x 270)
+    float edge;            // the field's width shown: where a pattern starts
+  } cases[] = {
+      {"16:9", 480, 270, 480}, {"21:9", 630, 270, 630}, {"5:4", 300, 240, 337.5f}, {"4:3", 400, 300, 360}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    zx::Director::getInstance().setFrameSize(c.frameW, c.frameH);
+    ObstaclePattern p;
+    p.lane = 2;
+    p.selected = 0;
+    p.MakePattern(zx::Vec2(1000, 0), "easiestnr");
+    ASSERT_EQ(p.rockCount, 2);
+    EXPECT_NEAR(p.rocks[0]->sprite->getPositionX(), 1000 + c.edge + 240, 1e-3f);
+    EXPECT_NEAR(p.rocks[0]->sprite->getPositionY(), 2.25f * 270, 1e-3f);
+    EXPECT_NEAR(p.rocks[1]->sprite->getPositionX(), 1000 + c.edge + 480, 1e-3f);
+    EXPECT_NEAR(p.rocks[1]->sprite->getPositionY(), 2.5f * 270, 1e-3f);
+    // The last rock at 1000 + edge + 480: crossed once the view's left edge
+    // is past 1000 + 480 + 240, whatever the shape.
+    EXPECT_FALSE(p.hasCrossedHalfWay(zx::Vec2(1000 + 720 - 1, 0)));
+    EXPECT_TRUE(p.hasCrossedHalfWay(zx::Vec2(1000 + 720 + 1, 0)));
+    p.destroyPattern();
+  }
 }
 
 TEST_F(Patterns, PatternCountAndRocksAgreeWhateverTheFileHolds) {
@@ -71,7 +103,7 @@ TEST_F(Patterns, PatternCountAndRocksAgreeWhateverTheFileHolds) {
   p.lane = 3;
   p.selected = 0;
   p.MakePattern(zx::Vec2(100, 0), "mixed");
-  EXPECT_EQ(p.powerUpPoint, zx::Vec2(100 + 480 + 0.4f * 480, 3.8f * 320));
+  EXPECT_EQ(p.powerUpPoint, zx::Vec2(100 + 480 + 0.4f * 480, 3.8f * 270));
   const int types[] = {0, 1, 2, 3, 4};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(p.rockTypes[i], types[i]);
   p.destroyPattern();

@@ -186,7 +186,7 @@ class Volcano : public PlayField {
     rock->setPosition(1000, 480);
   }
   // Runs frames until ox passes `untilX`; returns the view x of each launch.
-  std::vector<float> fly(float fromX, float untilX, float oy = 320) {
+  std::vector<float> fly(float fromX, float untilX, float oy = 270) {
     std::vector<float> launches;
     for (float ox = fromX; ox <= untilX; ox += 8) {
       int before = launchedCount();
@@ -221,10 +221,10 @@ TEST_F(Volcano, FiresThreeTimesAFifthOfTheViewApartOnceInView) {
 TEST_F(Volcano, HoldsFireOutsideTheViewHeightAndAfterExploding) {
   EXPECT_TRUE(fly(0, 800, 480).empty());        // view bottom at the rock: below the view
   EXPECT_TRUE(fly(0, 800, 480 - 290).empty());  // rock above 0.9 H of the view
-  EXPECT_EQ(fly(800, 800, 320).size(), 1u);     // fires once the view reaches its height
+  EXPECT_EQ(fly(800, 800, 270).size(), 1u);     // fires once the view reaches its height
 
   rock->sprite->setName(marker::EXPLODE);
-  rock->update(zx::Vec2(808, 320), kDt);
+  rock->update(zx::Vec2(808, 270), kDt);
   EXPECT_EQ(rock->sprite->getName(), marker::EXPLODED);
   EXPECT_FALSE(rock->body->IsEnabled());
   EXPECT_TRUE(fly(816, 3000).empty());
@@ -237,7 +237,7 @@ TEST_F(Volcano, FireballFliesStraightExplodesOnDeleteAndGoesBackWithItsVolcano) 
   EXPECT_TRUE(ball->sprite->isVisible());
   ASSERT_NE(ball->sprite->getActionByTag(FireBall::kFlickerTag), nullptr);
   for (int i = 0; i < 10; ++i) {
-    rock->update(zx::Vec2(560, 320), kDt);
+    rock->update(zx::Vec2(560, 270), kDt);
     step();
   }
   b2Vec2 v = ball->body->GetLinearVelocity();
@@ -245,7 +245,7 @@ TEST_F(Volcano, FireballFliesStraightExplodesOnDeleteAndGoesBackWithItsVolcano) 
   EXPECT_FLOAT_EQ(v.y, ball->velocity.y);
 
   ball->sprite->setName(marker::DELETE);
-  rock->update(zx::Vec2(560, 320), kDt);
+  rock->update(zx::Vec2(560, 270), kDt);
   EXPECT_FALSE(ball->sprite->isVisible());
   EXPECT_FALSE(ball->body->IsEnabled());
   EXPECT_EQ(ball->sprite->getName(), "");

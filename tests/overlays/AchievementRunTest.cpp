@@ -66,7 +66,7 @@ TEST(AchievementRun, APastFiveHundredMetresRunUnlocksWithOneToastAndTheListShows
   for (int i = 0; i < 600 && !game->isUpdateScheduled(); ++i) d.drawFrame(1.0f / 60, false);
   ASSERT_TRUE(game->isUpdateScheduled());
   GameController& rules = *game->gameController;
-  const float H = game->visibleSize.height;
+  const float H = game->playField.size.height;
 
   // Pass through whatever is met and weave through the lanes up to 520 m.
   bool goingUp = true;

@@ -108,8 +108,9 @@ class PracticeFlight : public UiFixture {
     ASSERT_NE(game, nullptr);
     hud = dynamic_cast<HUDLayer*>(game->hudLayer);
     ASSERT_NE(hud, nullptr);
-    W = game->visibleSize.width;
-    H = game->visibleSize.height;
+    // The course is laid out in 20 m widths and lane heights.
+    W = game->playField.reference.width;
+    H = game->playField.size.height;
   }
 
   void frames(int n) {
@@ -447,11 +448,14 @@ class PracticeDialogShapes : public PracticeFlight, public ::testing::WithParamI
   std::pair<int, int> surface() const override { return {GetParam().w, GetParam().h}; }
   int inputLayout() const override { return GetParam().layout; }
 
-  // The box of a node of the play layer, or of the HUD, on the play layer.
-  static zx::Rect box(const zx::Node* n, zx::Vec2 offset = zx::Vec2(0, 0)) {
+  // The box of a node of the play layer on the play layer.
+  static zx::Rect box(const zx::Node* n) { return n->getBoundingBox(); }
+  // The box of a node of the HUD on the play layer, which may be drawn at
+  // another scale than the HUD.
+  zx::Rect hudBox(const zx::Node* n) const {
     zx::Rect r = n->getBoundingBox();
-    r.origin = r.origin + offset;
-    return r;
+    r.origin = r.origin + hud->getPosition();
+    return game->getWorldToNodeTransform().apply(r);
   }
   static bool inside(const zx::Rect& inner, const zx::Rect& outer) {
     const float e = 0.5f;  // rounding
@@ -467,8 +471,11 @@ class PracticeDialogShapes : public PracticeFlight, public ::testing::WithParamI
     SCOPED_TRACE("dialog " + std::to_string(step));
     ASSERT_TRUE(frozen());
     ASSERT_EQ(game->dialogLabel->getString(), practice::dialog(step).text);
-    const zx::Vec2 hudAt = hud->getPosition();
-    const zx::Rect view(hudAt.x + game->origin.x, hudAt.y + game->origin.y, W, H);
+    // The screen's visible area, which the HUD spans, on the play layer.
+    const auto& d = zx::Director::getInstance();
+    const zx::Vec2 hudAt = hud->getPosition() + d.getVisibleOrigin();
+    const zx::Rect view = game->getWorldToNodeTransform().apply(
+        zx::Rect(hudAt.x, hudAt.y, d.getVisibleSize().width, d.getVisibleSize().height));
     const zx::Rect text = box(game->dialogLabel.get()), keys = box(game->dialogKeysLabel.get());
     const zx::Rect panel = game->dialogBox;
     EXPECT_TRUE(game->dialogPanel->isVisible());
@@ -478,8 +485,8 @@ class PracticeDialogShapes : public PracticeFlight, public ::testing::WithParamI
     EXPECT_GE(text.size.height, 0.05f * H) << "the text was shrunk below legibility";
     // What no dialog may cover, on the play layer.
     std::vector<std::pair<const char*, zx::Rect>> keepClear = {
-        {"up button", box(hud->upButton.get(), hudAt)}, {"down button", box(hud->downButton.get(), hudAt)}};
-    if (hud->shootButton) keepClear.push_back({"shoot button", box(hud->shootButton.get(), hudAt)});
+        {"up button", hudBox(hud->upButton.get())}, {"down button", hudBox(hud->downButton.get())}};
+    if (hud->shootButton) keepClear.push_back({"shoot button", hudBox(hud->shootButton.get())});
     if (step == 2) keepClear.push_back({"power-up", box(game->tutorialPowerUp.get())});
     if (step == 6) {
       // The low-air-pressure sign: at the copter's upper right, and seen.

@@ -36,7 +36,8 @@
 
 namespace obstest {
 
-constexpr float W = 480, H = 320, PTM = 24;
+// A 16:9 screen: the field is the visible area, one to one.
+constexpr float W = 480, H = 270, PTM = 24;
 
 inline void fakeFrame(const std::string& name, float w, float h) {
   auto f = std::make_shared<zx::SpriteFrame>();

@@ -132,15 +132,14 @@ def splash_variant_name(fraction):
 
 
 def ground_height(cls):
-    """Design height of "grnd.png" in one class. The strip keeps its width in metres, but
-    its top has to stand just under the copter's spawn at half the view's height, and
-    the obstacle lanes are laid out in view heights too: so its height keeps its share
-    of the screen height, like the interface art (class 3's taller canvas gets a taller
-    ground; without it a 4:3 screen keeps a wide safe corridor under the lowest lane)."""
+    """Design height of "grnd.png" in one class. Its top has to stand just under the
+    copter's spawn at half the play field's height, and the play field is the same
+    height in metres in every class (its class's 16:9 view), as are the obstacle lanes:
+    so the strip keeps its height in metres, like the rest of the world art."""
     # a whole number of pixels: a fractional height makes the rasteriser fit the picture
     # inside the image, leaving the edge columns half transparent (a seam between pieces)
     _, _, s, _ = CLASSES[cls]
-    return round(scenes.GRND_H * interface_scale(cls) * s) / s
+    return round(scenes.GRND_H * s) / s
 
 
 def class_frames(frames, cls):

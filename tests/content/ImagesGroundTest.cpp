@@ -8,7 +8,10 @@
 #include <cstdlib>
 
 #include "ClassAssets.h"
+#include "app/ResolutionClass.h"
+#include "engine/Director.h"
 #include "engine/ImageIO.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 using namespace zxcontent;
 
@@ -24,11 +27,15 @@ struct Screen {
   double w, h;  // device pixels
 };
 
-// The class the start-up picks for a screen of that size.
-int classFor(const Screen& s) {
-  const double r = s.w / s.h;
-  if (r >= 1.5) return s.w > 960 ? 1 : 2;
-  return r >= 1.33 ? 3 : 1;
+// The class the start-up picks for a screen of that size, and the play field's
+// height there (design units).
+int classFor(const Screen& s, double& fieldHeight) {
+  const ResolutionClass rc = pickResolutionClass(int(s.w), int(s.h));
+  auto& d = zx::Director::getInstance();
+  d.setFrameSize(float(s.w), float(s.h));
+  d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
+  fieldHeight = PlayFieldGeometry::current().size.height;
+  return rc.id;
 }
 
 }  // namespace
@@ -36,15 +43,17 @@ int classFor(const Screen& s) {
 // The play field stands a ground piece's centre at 0.15 of its height, so its top (the
 // physics top) is at 0.65 h; the lowest boulders of a cluster rest their bottoms at 0.5 h
 // and the cluster's top is 1.55 boulder heights above that. The copter spawns at half
-// the view's height and the lowest obstacle lane starts at one view height, its lowest
-// rocks (normal or volcano) centred 0.14 view heights into it.
+// the field's height and the lowest obstacle lane starts at one field height, its lowest
+// rocks (normal or volcano) centred 0.14 field heights into it. The field is its class's
+// 16:9 view high on every shape.
 TEST(GroundLayout, GroundStandsUnderTheSpawnAndLeavesAFlyableCorridor) {
   const Screen screens[] = {{"16:9", 1920, 1080}, {"16:9 small", 854, 480}, {"16:10", 1920, 1200},
                             {"3:2", 2160, 1440},  {"4:3", 1024, 768},       {"5:4", 1280, 1024},
                             {"18:9", 2160, 1080}, {"21:9", 2520, 1080},     {"2560x1080", 2560, 1080}};
   for (const auto& s : screens) {
     SCOPED_TRACE(s.name);
-    const auto& l = layoutOf(classFor(s));
+    double H = 0;
+    const auto& l = layoutOf(classFor(s, H));
     ClassFrames frames = loadClassFrames(l);
     auto ground = pngSize(resolve(l, "grnd.png"));
     ASSERT_TRUE(ground);
@@ -56,8 +65,6 @@ TEST(GroundLayout, GroundStandsUnderTheSpawnAndLeavesAFlyableCorridor) {
       ch = std::max(ch, frameHeight(frames, "copter" + std::to_string(m) + "1.png"));
     ASSERT_GT(rh, 0);
     ASSERT_GT(ch, 0);
-    const double scale = std::max(s.w / l.designW, s.h / l.designH);
-    const double H = s.h / scale;
     const double top = 0.65 * gh, clusterTop = 0.5 * gh + 1.55 * rh;
 
     // the boulders sit on the grass: the lowest ones partly sunk in, the main one of a
@@ -70,11 +77,8 @@ TEST(GroundLayout, GroundStandsUnderTheSpawnAndLeavesAFlyableCorridor) {
     // over a cluster, under the lowest rocks of the first lane, a copter still fits
     EXPECT_GT(1.14 * H - rockHalf - clusterTop, 1.25 * ch) << "corridor over the ground rocks closed";
 
-    // Where the whole design height shows, the spawned copter clears the ground by less
-    // than its own height: no tall safe corridor under the first lane. Wider screens
-    // show less height and spawn the copter lower, behind the ground it then rises from
-    // (the ground bodies are off during the fly-in).
-    if (H < l.designH - 0.5) continue;
+    // The spawned copter clears the ground by less than its own height: no tall safe
+    // corridor under the first lane.
     const double spawnBottom = 0.5 * H - 0.5 * ch;
     EXPECT_GT(spawnBottom, top) << "copter spawns inside the ground";
     EXPECT_LT(spawnBottom - top, ch) << "ground far below the spawn";

@@ -11,7 +11,10 @@
 #include <sstream>
 
 #include "ClassAssets.h"
+#include "app/ResolutionClass.h"
+#include "engine/Director.h"
 #include "engine/ImageIO.h"
+#include "obstacles/PlayFieldGeometry.h"
 
 using namespace zxcontent;
 
@@ -259,25 +262,31 @@ TEST(BodyShapes, OutlinesSitOnTheirPictures) {
   }
 }
 
-// With no control held the hover force 85 x H / W pushes only while the copter falls, so
-// a copter holds its height only while its weight (density 0.8, g = 10) stays below that
-// force, and not far below it: a body weighing under about a third of the force gains a
-// little height on every bob and climbs away. The outlines are sized to 3.1-4.4 m^2
-// (2.5-3.5 kg) at the design width; a narrower view makes the same outline more metres.
+// With no control held the hover force 85 x H / (20 ptm) (H the field's height)
+// pushes only while the copter falls, so a copter holds its height only while its
+// weight (density 0.8, g = 10) stays below that force, and not far below it: a body
+// weighing under about a third of the force gains a little height on every bob and
+// climbs away. The outlines are sized to 3.1-4.4 m^2 (2.5-3.5 kg) at the design width;
+// the play field keeps a metre the same size on every shape.
 TEST(BodyShapes, EveryCopterHoversOnEveryScreenShape) {
   struct Screen {
     const char* name;
-    double ratio;
+    int w, h;  // device pixels
   };
-  const Screen screens[] = {{"21:9", 21.0 / 9}, {"18:9", 2.0},    {"16:9", 16.0 / 9}, {"16:10", 1.6},
-                            {"3:2", 1.5},       {"4:3", 4.0 / 3}, {"5:4", 1.25}};
+  const Screen screens[] = {{"21:9", 2520, 1080},  {"18:9", 2160, 1080}, {"16:9", 1920, 1080},
+                            {"16:10", 1920, 1200}, {"3:2", 2160, 1440},  {"4:3", 1024, 768},
+                            {"5:4", 1280, 1024}};
   rapidjson::Document cop = loadJson("Cop.json");
   for (const auto& s : screens) {
-    // the class the start-up picks for a large screen of that shape
-    const auto& l = layoutOf(s.ratio >= 1.5 ? 1 : s.ratio >= 1.33 ? 3 : 1);
+    // the class the start-up picks for that screen, and the field it plays on
+    const ResolutionClass rc = pickResolutionClass(s.w, s.h);
+    auto& d = zx::Director::getInstance();
+    d.setFrameSize(float(s.w), float(s.h));
+    d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
+    const PlayFieldGeometry field = PlayFieldGeometry::current();
+    const auto& l = layoutOf(rc.id);
     ClassFrames frames = loadClassFrames(l);
-    const double visibleW = std::min(l.designW, l.designH * s.ratio);
-    const double ptm = visibleW / 20;
+    const double ptm = field.ptm;
     for (int m = 0; m < 5; ++m) {
       const BodyCase& c = kBodies[m];
       SCOPED_TRACE(std::string(c.body) + " on " + s.name);
@@ -289,7 +298,7 @@ TEST(BodyShapes, EveryCopterHoversOnEveryScreenShape) {
       EXPECT_GE(designArea, 3.1) << "outline of " << designArea << " m^2";
       EXPECT_LE(designArea, 4.4) << "outline of " << designArea << " m^2";
       const double weight = 8.0 * bodyArea(body, w, ptm);
-      const double hover = 85.0 / s.ratio;
+      const double hover = 85.0 * field.size.height / (20 * ptm);
       EXPECT_LT(weight, hover / 1.05) << "too heavy to hover";
       EXPECT_GT(weight, hover / 2.9) << "so light that it climbs away";
     }

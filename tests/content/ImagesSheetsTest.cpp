@@ -134,11 +134,10 @@ TEST_P(ClassImages, InterfaceLayoutsFitTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(AllClasses, ClassImages, ::testing::Values(1, 2, 3), describe);
 
-// Every object of the world keeps its size in metres (W / 20 pixels per metre) whatever
-// the class. Interface art is laid out against text and rows sized by the screen height,
+// Every object of the world, the ground strip too, keeps its size in metres (W / 20
+// pixels per metre) whatever the class: the play field is the same in metres in every
+// class. Interface art is laid out against text and rows sized by the screen height,
 // so it keeps its size in screen heights instead (larger in class 3's taller canvas).
-// The ground strip keeps its width in metres but its height in screen heights: its top
-// has to stay just under the copter's spawn at half the view's height.
 TEST(ImageScale, WorldKeepsMetresAndInterfaceKeepsScreenHeights) {
   const std::set<std::string> interface = {
       "buttonbg.png", "pause.png", "play.png",  "store.png", "settings.png",  "ach.png",      "credits.png",
@@ -157,7 +156,7 @@ TEST(ImageScale, WorldKeepsMetresAndInterfaceKeepsScreenHeights) {
     for (const auto& name : names) {
       const double metres = l.designW / ref.designW, heights = l.designH / ref.designH;
       const double kw = interface.count(name) ? heights : metres;
-      const double kh = interface.count(name) || name == "grnd.png" ? heights : metres;
+      const double kh = interface.count(name) ? heights : metres;
       auto [w1, h1] = sizeOf(ref, refFrames, name);
       auto [w, h] = sizeOf(l, frames, name);
       ASSERT_GT(w1, 0) << name;

@@ -7,7 +7,33 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ResolutionClass.h"
+#include "engine/Director.h"
+#include "obstacles/PlayFieldGeometry.h"
+
 namespace zxcontent {
+
+Screen gameScreen(const std::string& name, int pixelsW, int pixelsH) {
+  const ResolutionClass rc = pickResolutionClass(pixelsW, pixelsH);
+  auto& d = zx::Director::getInstance();
+  d.setFrameSize(float(pixelsW), float(pixelsH));
+  d.setDesignResolutionSize(rc.designWidth, rc.designHeight, zx::ResolutionPolicy::NO_BORDER);
+  const PlayFieldGeometry field = PlayFieldGeometry::current();
+  const double toClass1 = 2560.0 / field.reference.width;
+  Screen s;
+  s.name = name;
+  s.w = field.reference.width * toClass1;
+  s.h = field.size.height * toClass1;
+  s.view = field.size.width * toClass1;
+  return s;
+}
+
+const std::vector<Screen>& gameScreens() {
+  static const std::vector<Screen> screens = {gameScreen("21:9", 2520, 1080), gameScreen("16:9", 1920, 1080),
+                                              gameScreen("16:10", 1920, 1200), gameScreen("5:4", 1280, 1024),
+                                              gameScreen("4:3", 1024, 768)};
+  return screens;
+}
 
 std::optional<PatternBook> readPatterns(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -279,7 +305,11 @@ std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSiz
     auto last = *std::max_element(rocks.begin(), rocks.end(), [](const auto& a, const auto& b) {
       return a.x < b.x || (a.x == b.x && a.y < b.y);
     });
-    if (last.x * screen.w < largestEnd)
+    // The next pattern comes when this one's last rock is half a width short
+    // of the view's right edge, half a width before its own first: by the
+    // time that one's last rock gets there, this one must be out of view.
+    const double view = screen.view > 0 ? screen.view : screen.w;
+    if (last.x * screen.w < largestEnd + (view - screen.w))
       problems.push_back(name + ": last rock too near the launch point" + on);
     for (const auto& r : rocks) {
       Obstacle o = obstacleFor(r, sizes, screen);

@@ -36,14 +36,24 @@ struct RockSizes {
   double getEnd(int type) const;        // as the rock classes compute it
 };
 
-// A visible area in design units of the sizes above.
+// A play field in design units of the sizes above: patterns are laid out in
+// widths `w` (20 m) and lanes `h` high; `view` is how wide the field shows.
 struct Screen {
   std::string name;
   double w = 0, h = 0;
   // Vertical room demanded beyond the copter's own height, in design units: how
   // closely a player holds a height, which does not grow with the copter.
   double spare = 352;
+  double view = 0;  // 0: w
 };
+
+// The play field the game makes for a device surface of `pixelsW` x
+// `pixelsH`, in class-1 design units (class 3's art is drawn at 0.8 of class
+// 1, so its field is scaled by 1.25 here).
+Screen gameScreen(const std::string& name, int pixelsW, int pixelsH);
+// The five shapes patterns must suit: 21:9 (the widest view), 16:9, 16:10,
+// 5:4 (the narrowest) and 4:3 (class 3).
+const std::vector<Screen>& gameScreens();
 
 struct Copter {
   double w = 0, h = 0;
@@ -71,8 +81,9 @@ std::vector<std::string> structureProblems(const PatternBook& book);
 
 // The rules that keep patterns fair on a screen, for every pattern the game
 // asks for: rocks start beyond the view's right edge, the last rock is at least
-// the largest getEnd() / W in (so a lane's older pattern leaves the view
-// first), nothing reaches below its lane, the power-up is clear of the rocks,
+// the largest getEnd() beyond where the next pattern is launched (half a width
+// short of the view's right edge) less half a width, so a lane's older pattern
+// leaves the view first, nothing reaches below its lane, the power-up is clear of the rocks,
 // the coin rows on a rock are clear of the other rocks (buriedCoins), a
 // volcano's fireballs are born clear of the other rocks, and the
 // copter can fly through (blockedAt).

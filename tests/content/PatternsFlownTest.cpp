@@ -23,15 +23,6 @@ using namespace zxcontent;
 
 namespace {
 
-// The screens, in class-1 design units: the widest phones, the design shape,
-// 16:10, class 1 on a 5:4 screen (the narrowest view) and class 3's 4:3 (its
-// art at 0.8 of class 1, so its 1536-unit height is 1920 here).
-const Screen kShapes[] = {{"21:9", 2560, 2560.0 * 9 / 21},
-                          {"16:9", 2560, 1440},
-                          {"16:10", 2560, 1600},
-                          {"5:4", 1800, 1440},
-                          {"4:3", 2560, 1920}};
-
 // The flown path must stay this far (metres) from every rock and field; the
 // planner is shown them grown by twice that, as its search lets a gap it
 // foresees later be a little short (there is time to mend it).
@@ -179,7 +170,7 @@ std::string joined(const std::vector<std::string>& lines) {
 TEST(PatternFlight, JudgesTellFlyableFromClosedAndFreeFromCovered) {
   const BuiltArt& art = builtArt();
   ASSERT_TRUE(art.problems.empty()) << joined(art.problems);
-  const Screen& wide = kShapes[1];
+  const Screen& wide = gameScreens()[1];  // 16:9
   const auto copter = copterOf(0, art.models[0], wide);
   struct Case {
     const char* what;
@@ -214,7 +205,7 @@ TEST(PatternFlight, EveryPatternIsFlownThroughByEveryCopterOnEveryShape) {
   for (const auto& [name, rocks] : requiredPatterns()) {
     if (rocks.empty()) continue;  // the file checks report a missing pattern
     for (size_t model = 0; model < art.models.size(); ++model)
-      for (const auto& screen : kShapes) {
+      for (const auto& screen : gameScreens()) {
         const std::string why =
             flyThrough(rocks, art.sizes, screen, copterOf(int(model), art.models[model], screen));
         if (!why.empty())
@@ -233,7 +224,7 @@ TEST(PatternFlight, NoPatternLeavesAStraightLineFree) {
   for (const auto& [name, rocks] : requiredPatterns()) {
     if (rocks.empty()) continue;
     for (size_t model = 0; model < art.models.size(); ++model)
-      for (const auto& screen : kShapes) {
+      for (const auto& screen : gameScreens()) {
         const auto free = freeLines(rocks, art.sizes, screen, art.models[model].h / 2);
         if (!free.empty())
           problems.push_back(name + ", copter " + std::to_string(model + 1) + ", " + screen.name +

@@ -1,16 +1,15 @@
 // Obstacle patterns are fair: a copter can always fly a lane, rocks do not pop
 // into view, and a lane's older pattern leaves the view before it is reused.
 //
-// The lane model: a lane one visible height tall with walls at its top and
-// bottom (the neighbouring lanes hold patterns drawn independently). Rocks
-// block as boxes of their frame size; the spinner as the circle its outline
-// sweeps; the gravity field as its full circle, since its pull is too strong to
-// fly through. The largest copter must find its own height plus 352 units
-// (2.75 m) of vertical room (176 units on 21:9 screens, whose lanes are a
-// quarter shorter) - how closely a player holds a height, in metres whatever
-// the copter's size - and may climb or dive
-// at 60 % of its top rate: the climb limit a x 10 m/s against the forward cap of
-// 10 m/s makes that rate one lane height per view width on every screen shape.
+// The lane model: a lane one field height tall (11.25 m on every screen shape)
+// with walls at its top and bottom (the neighbouring lanes hold patterns drawn
+// independently). Rocks block as boxes of their frame size; the spinner as the
+// circle its outline sweeps; the gravity field as its full circle, since its
+// pull is too strong to fly through. The largest copter must find its own
+// height plus 352 units (2.75 m) of vertical room - how closely a player holds
+// a height, in metres whatever the copter's size - and may climb or dive at
+// 60 % of its top rate: the climb limit a x 10 m/s against the forward cap of
+// 10 m/s makes that rate one lane height per 20 m.
 // Nothing may reach below its lane (gravity fields may reach up into the next),
 // so the lowest lane is never blocked from outside and the sky always has a
 // way through.
@@ -30,9 +29,8 @@ namespace {
 
 constexpr double kSlope = 0.6;
 
-// The screens patterns must suit, in class-1 design units: the widest phones,
-// the design shape, class 1 on a 5:4 screen (the narrowest view) and class 3's
-// 4:3 (its art is drawn at 0.8 of class 1, so its 1536-unit height is 1920 here).
+// Lanes of several shapes for the lane model's own tests, in class-1 design
+// units (the file's patterns are checked on the game's fields, gameScreens()).
 const Screen kScreens[] = {{"21:9", 2560, 2560.0 * 9 / 21, 176},
                            {"16:9", 2560, 1440, 352},
                            {"16:10", 2560, 1600, 352},
@@ -125,7 +123,7 @@ TEST(PatternFile, EveryPatternIsFairOnEveryScreen) {
   std::string error;
   auto book = readPatterns(std::string(ZX_ASSET_DIR) + "/obsPattern.json", error);
   ASSERT_TRUE(book) << error;
-  for (const auto& screen : kScreens) {
+  for (const auto& screen : gameScreens()) {
     auto problems = fairnessProblems(*book, art.sizes, screen, art.copter, kSlope);
     EXPECT_TRUE(problems.empty()) << joined(problems);
   }

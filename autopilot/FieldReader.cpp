@@ -172,7 +172,8 @@ void addComingFireballs(const GameLayer& field, const VolcanoRock& rock, float c
   const int first = rock.launched[0] ? directionOf(rock.slotFireBalls[0]) : -1;
   if (rock.launched[0] && first < 0) return;
   const float ptm = field.ptm > 0 ? field.ptm : 1;
-  const float W = field.playField.size.width;              // the launch window is the view's
+  // The launch window is the view's, at most a reference width (as the volcano's).
+  const float W = std::min(field.playField.size.width, field.playField.reference.width);
   const float every = field.playField.reference.width;     // the spacing is in metres
   const float viewSpeed = std::max(copterVx, 1.0f) * ptm;  // the view keeps to the copter
   const float rockX = rock.sprite->getPositionX();

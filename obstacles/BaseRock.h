@@ -45,7 +45,7 @@ class BaseRock {
   static zx::Ptr<zx::Animation> explosionFrames(int width, int height, float delay);
 
  protected:
-  // Reads the visible size, origin, ptm and the size of "exp1.png".
+  // Reads the play field, origin, ptm and the size of "exp1.png".
   void readScreen();
   void measureExplosion();
   // Creates `body` (kinematic, user data = sprite) in `world`.

@@ -1,5 +1,7 @@
 #include "obstacles/VolcanoRock.h"
 
+#include <algorithm>
+
 #include "engine/Random.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/DrawOrder.h"
@@ -47,7 +49,9 @@ int VolcanoRock::getEnd() {
 }
 
 void VolcanoRock::update(zx::Vec2 o, float) {
-  const float W = field.size.width, H = field.size.height;
+  // It fires once within the view, and no sooner than a 16:9 view would
+  // show it: on a wider screen the fireballs come as far ahead of the copter.
+  const float W = std::min(field.size.width, field.reference.width), H = field.size.height;
   for (int i = 0; i < 3; ++i) {
     bool inWindow =
         rockPosition.x - o.x < 0.95f * W && rockPosition.y - o.y < 0.9f * H && o.y < rockPosition.y;

@@ -42,7 +42,7 @@ MIN_HOLD = 4  # frames between two switches of the flight buttons
 LOOKAHEAD = 240  # frames played past the last decision in one pass
 TAIL = 120  # frames of the story intro after the practice
 
-# The flight path as (course x in visible widths, copter y in visible heights):
+# The flight path as (course x in reference widths of 20 m, copter y in field heights):
 # over the first rock, down under the second, level with the power-up and the
 # rock behind it (which the shot clears), up over the staircase of rocks, into
 # the low-air-pressure zone just past its top and straight back out.

@@ -1,6 +1,6 @@
 // The practice flight's fixed course, its respawn rules and its dialogs, in
-// visible widths (x) and visible heights (y) so that they hold on every
-// screen shape. Pure data and rules: the play field applies them.
+// reference widths of 20 m (x, "W") and field heights (y, "H"), the same in
+// metres on every screen shape. Pure data and rules: the play field applies them.
 #pragma once
 
 #include <array>

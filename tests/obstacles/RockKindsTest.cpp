@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/Director.h"
 #include "obstacles/BodySprite.h"
 #include "obstacles/FireBall.h"
 #include "obstacles/GiganticRock.h"
@@ -216,6 +217,25 @@ TEST_F(Volcano, FiresThreeTimesAFifthOfTheViewApartOnceInView) {
     EXPECT_LT(ball->velocity.x, 0);  // always leftwards
   }
   EXPECT_TRUE(order == "012" || order == "210") << order;
+}
+
+// A fifth of a 480-unit width (4 m) apart on every shape; it fires once in
+// view, and on a screen wider than 16:9 no sooner than a 16:9 view shows it.
+TEST_F(Volcano, FiresAsFarAheadOnEveryShapeAsTheViewAllows) {
+  struct Case {
+    const char* what;
+    float frameW, frameH;  // the screen, in pixels (the canvas is 480 x 270)
+    std::vector<float> launches;
+  } cases[] = {{"21:9, 630 wide", 630, 270, {552, 656, 760}},
+               {"5:4, 337.5 wide: 1000 - x < 0.95 x 337.5", 300, 240, {680, 784, 888}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    zx::Director::getInstance().setFrameSize(c.frameW, c.frameH);
+    rock->field = PlayFieldGeometry::current();
+    rock->setPosition(1000, 480);
+    EXPECT_EQ(fly(0, 3000), c.launches);
+    rock->cleanUp();
+  }
 }
 
 TEST_F(Volcano, HoldsFireOutsideTheViewHeightAndAfterExploding) {

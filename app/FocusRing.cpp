@@ -1,6 +1,7 @@
 #include "app/FocusRing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -43,19 +44,19 @@ zx::Vec2 centreOf(const zx::Node* node) {
 }
 
 // The rounded outline of `box` grown by `grow`, corners of radius `r + grow`.
-std::vector<zx::Vec2> roundedOutline(const zx::Rect& box, float r, float grow) {
+constexpr int kOutlinePoints = 4 * (kCornerSteps + 1);
+using Outline = std::array<zx::Vec2, kOutlinePoints>;
+void roundedOutline(const zx::Rect& box, float r, float grow, Outline& points) {
   const zx::Vec2 corners[4] = {
       zx::Vec2(box.getMaxX() - r, box.getMaxY() - r), zx::Vec2(box.getMinX() + r, box.getMaxY() - r),
       zx::Vec2(box.getMinX() + r, box.getMinY() + r), zx::Vec2(box.getMaxX() - r, box.getMinY() + r)};
-  std::vector<zx::Vec2> points;
-  points.reserve(4 * (kCornerSteps + 1));
+  size_t n = 0;
   for (int c = 0; c < 4; ++c) {
     for (int i = 0; i <= kCornerSteps; ++i) {
       const float a = (static_cast<float>(c) + static_cast<float>(i) / kCornerSteps) * 0.5f * 3.14159265f;
-      points.push_back(corners[c] + zx::Vec2(std::cos(a), std::sin(a)) * (r + grow));
+      points[n++] = corners[c] + zx::Vec2(std::cos(a), std::sin(a)) * (r + grow);
     }
   }
-  return points;
 }
 
 }  // namespace
@@ -73,7 +74,34 @@ FocusRing* FocusRing::attach(zx::Node* owner, std::function<bool(zx::Touch&)> be
 }
 
 void FocusRing::add(zx::Node* node) {
-  if (node && std::find(extra_.begin(), extra_.end(), node) == extra_.end()) extra_.push_back(node);
+  if (!node) return;
+  for (const auto& e : extra_) {
+    if (e.lock().get() == node) return;
+  }
+  extra_.push_back(node->weak_from_this());
+}
+
+void FocusRing::prefer(zx::Node* node) {
+  preferred_ = node ? node->weak_from_this() : std::weak_ptr<zx::Node>();
+}
+
+void FocusRing::restart() {
+  focus_.reset();
+  focusSet_ = false;
+}
+
+void FocusRing::setFocus(zx::Node* node) {
+  focus_ = node ? node->weak_from_this() : std::weak_ptr<zx::Node>();
+  focusSet_ = node != nullptr;
+}
+
+bool FocusRing::isButton(const zx::Node* node) const {
+  if (!node || node == this) return false;
+  if (node->getParent() == owner_ && node->isVisible() && wearsButtonFace(node)) return true;
+  for (const auto& e : extra_) {
+    if (e.lock().get() == node) return visibleUnder(node, owner_);
+  }
+  return false;
 }
 
 std::vector<zx::Node*> FocusRing::buttons() const {
@@ -82,9 +110,11 @@ std::vector<zx::Node*> FocusRing::buttons() const {
     if (child.get() != this && child->isVisible() && wearsButtonFace(child.get()))
       found.push_back(child.get());
   }
-  for (zx::Node* node : extra_) {
-    if (visibleUnder(node, owner_) && std::find(found.begin(), found.end(), node) == found.end())
-      found.push_back(node);
+  for (const auto& weak : extra_) {
+    const zx::Ptr<zx::Node> node = weak.lock();
+    if (node && visibleUnder(node.get(), owner_) &&
+        std::find(found.begin(), found.end(), node.get()) == found.end())
+      found.push_back(node.get());
   }
   // Rows from the top: a button joins the row above when its centre is within
   // half a button height of that row's first one; each row left to right.
@@ -115,11 +145,19 @@ bool FocusRing::ownerActive() const {
 }
 
 zx::Node* FocusRing::current() {
+  // Kept alive while it is looked at; a freed one reads as gone.
+  const zx::Ptr<zx::Node> focus = focus_.lock();
+  if (isButton(focus.get())) return focus.get();
   const std::vector<zx::Node*> all = buttons();
-  if (all.empty()) return focus_ = nullptr;
-  if (std::find(all.begin(), all.end(), focus_) != all.end()) return focus_;
-  if (!focus_ && std::find(all.begin(), all.end(), preferred_) != all.end()) return focus_ = preferred_;
-  if (!focus_) return focus_ = all.front();
+  if (all.empty()) {
+    setFocus(nullptr);
+    return nullptr;
+  }
+  if (!focusSet_) {
+    const zx::Ptr<zx::Node> preferred = preferred_.lock();
+    setFocus(std::find(all.begin(), all.end(), preferred.get()) != all.end() ? preferred.get() : all.front());
+    return focus_.lock().get();
+  }
   // Its button went away (the store's buy button turns into the fly button):
   // the nearest one that stays takes the focus.
   zx::Node* nearest = all.front();
@@ -132,25 +170,28 @@ zx::Node* FocusRing::current() {
       nearest = n;
     }
   }
-  return focus_ = nearest;
+  setFocus(nearest);
+  return nearest;
 }
 
 void FocusRing::move(zx::KeyCode key) {
   const std::vector<zx::Node*> all = buttons();
-  const auto at = std::find(all.begin(), all.end(), focus_);
-  if (at == all.end()) return;
+  const zx::Ptr<zx::Node> keep = focus_.lock();
+  zx::Node* focus = keep.get();
+  const auto at = std::find(all.begin(), all.end(), focus);
+  if (!focus || at == all.end()) return;
   const long i = at - all.begin(), n = static_cast<long>(all.size());
   if (key == zx::KeyCode::LEFT_ARROW || key == zx::KeyCode::RIGHT_ARROW) {
     // Along the screen order, round the end to the start.
     const long step = key == zx::KeyCode::RIGHT_ARROW ? 1 : -1;
-    focus_ = all[static_cast<size_t>((i + step + n) % n)];
+    setFocus(all[static_cast<size_t>((i + step + n) % n)]);
     return;
   }
   // Up and down: the nearest row that way (round to the far end), and in it
   // the button closest across.
   const bool up = key == zx::KeyCode::UP_ARROW;
-  const zx::Vec2 from = centreOf(focus_);
-  const float rowGap = 0.5f * focus_->getBoundingBox().size.height;
+  const zx::Vec2 from = centreOf(focus);
+  const float rowGap = 0.5f * focus->getBoundingBox().size.height;
   auto beyond = [&](const zx::Node* b) {
     const float dy = centreOf(b).y - from.y;
     return up ? dy > rowGap : dy < -rowGap;
@@ -175,13 +216,13 @@ void FocusRing::move(zx::KeyCode key) {
   float across = 1e30f;
   for (zx::Node* b : all) {
     const zx::Vec2 c = centreOf(b);
-    if (std::fabs(c.y - rowY) > rowGap || b == focus_) continue;
+    if (std::fabs(c.y - rowY) > rowGap || b == focus) continue;
     if (std::fabs(c.x - from.x) < across) {
       across = std::fabs(c.x - from.x);
       best = b;
     }
   }
-  if (best) focus_ = best;
+  if (best) setFocus(best);
 }
 
 bool FocusRing::onKey(zx::KeyCode key) {
@@ -191,9 +232,11 @@ bool FocusRing::onKey(zx::KeyCode key) {
   if ((!arrow && !press) || !ownerActive() || !current()) return false;
   if (arrow && shown()) move(key);
   redraw(true);
-  if (press && focus_) {
+  if (press) {
+    const zx::Ptr<zx::Node> focus = focus_.lock();
+    if (!focus) return true;
     zx::Touch touch;
-    touch.location = touch.startLocation = touch.previousLocation = centreOf(focus_);
+    touch.location = touch.startLocation = touch.previousLocation = centreOf(focus.get());
     lastCentre_ = touch.location;
     if (began_ && began_(touch) && ended_) ended_(touch);
     redraw(true);
@@ -209,23 +252,35 @@ void FocusRing::update(float) {
   // A hidden panel (the results panel through a whole flight) costs nothing.
   const bool show = shown() && visibleUnder(owner_, nullptr);
   if (!show && !isVisible()) return;
-  redraw(show);
+  // A frame where the focus stays where it was drawn costs no drawing.
+  redraw(show, false);
 }
 
-void FocusRing::redraw(bool show) {
-  clear();
+void FocusRing::redraw(bool show, bool force) {
   zx::Node* node = show ? current() : nullptr;
-  setVisible(node != nullptr);
-  if (!node) return;
+  const zx::Ptr<zx::Node> drawnFor = drawnFor_.lock();
+  if (!node) {
+    clear();
+    setVisible(false);
+    drawnFor_.reset();
+    return;
+  }
   const zx::Rect box = node->getBoundingBox();
   lastCentre_ = zx::Vec2(box.getMidX(), box.getMidY());
+  if (!force && isVisible() && drawnFor.get() == node && drawnBox_ == box) return;
+  clear();
+  setVisible(true);
+  drawnFor_ = node->weak_from_this();
+  drawnBox_ = box;
   const float side = std::min(box.size.width, box.size.height);
   const float r = 0.5f * side;
-  const std::vector<zx::Vec2> inner = roundedOutline(box, r, kRingGap * side);
-  const std::vector<zx::Vec2> outer = roundedOutline(box, r, (kRingGap + kRingWidth) * side);
+  Outline inner, outer;
+  roundedOutline(box, r, kRingGap * side, inner);
+  roundedOutline(box, r, (kRingGap + kRingWidth) * side, outer);
   for (size_t i = 0; i < inner.size(); ++i) {
     const size_t j = (i + 1) % inner.size();
-    drawPolygon({inner[i], outer[i], outer[j], inner[j]}, kRingColour, 0, kRingColour);
+    const zx::Vec2 quad[4] = {inner[i], outer[i], outer[j], inner[j]};
+    drawPolygon(quad, 4, kRingColour, 0, kRingColour);
   }
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/DrawNode.h"
@@ -34,18 +35,18 @@ class FocusRing : public zx::DrawNode {
   // one, a label would not).
   void add(zx::Node* node);
   // Where the focus goes first (else the first button in screen order).
-  void prefer(zx::Node* node) { preferred_ = node; }
+  void prefer(zx::Node* node);
 
   // An arrow moves the focus (the first after a touch only shows it), Enter
   // and Space press the focused button; true when the key was taken. Keys
   // are taken only while the owner is shown in the running scene.
   bool onKey(zx::KeyCode key);
   // The next focus goes back to the preferred button (a panel shown again).
-  void restart() { focus_ = nullptr; }
+  void restart();
 
   static bool shown();
   // The focused button, null while the focus is hidden.
-  zx::Node* focused() const { return shown() ? focus_ : nullptr; }
+  zx::Node* focused() const { return shown() ? focus_.lock().get() : nullptr; }
   // The buttons in screen order: rows from the top, each left to right.
   std::vector<zx::Node*> buttons() const;
 
@@ -53,18 +54,29 @@ class FocusRing : public zx::DrawNode {
 
  private:
   bool ownerActive() const;
+  // Whether `node` is one of `buttons()`, found without listing them.
+  bool isButton(const zx::Node* node) const;
   // The focus as it stands, moved to the nearest button if its own went away.
   zx::Node* current();
+  void setFocus(zx::Node* node);
   void move(zx::KeyCode key);
-  void redraw(bool show);
+  // Draws the outline round the focused button when shown; `force` draws it
+  // again even where it already stands.
+  void redraw(bool show, bool force = true);
 
   zx::Node* owner_ = nullptr;
   std::function<bool(zx::Touch&)> began_;
   std::function<void(zx::Touch&)> ended_;
-  std::vector<zx::Node*> extra_;
-  zx::Node* preferred_ = nullptr;
-  zx::Node* focus_ = nullptr;
-  zx::Vec2 lastCentre_;  // where the focus stood at its last drawing
+  // Held weakly: a button the screen removes and frees is never reached.
+  std::vector<std::weak_ptr<zx::Node>> extra_;
+  std::weak_ptr<zx::Node> preferred_;
+  std::weak_ptr<zx::Node> focus_;
+  bool focusSet_ = false;  // a focus was given (it may have gone away since)
+  zx::Vec2 lastCentre_;    // where the focus stood at its last drawing
+  // What the outline stands round now (none while hidden): unchanged, it is
+  // not drawn again.
+  std::weak_ptr<zx::Node> drawnFor_;
+  zx::Rect drawnBox_;
 };
 
 }  // namespace ui

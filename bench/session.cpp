@@ -11,6 +11,10 @@
 //
 //   bench_session [--size WxH] [--seed S] [--no-fill] [--unpaced]
 //
+// ZX_ALLOC_TRACE=N prints the call stacks of the first N allocations made on
+// the main thread in frames that built no scene and no pattern (to stderr;
+// resolve the addresses with addr2line).
+//
 // Off the two long flights (the practice and the run to the goal) frames
 // follow the real clock, 1/60 s apart, as in a window: what loads in the
 // background while a screen stands gets the time it gets in a game
@@ -40,6 +44,7 @@
 #include "app/ProfileKeys.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/FindLayer.h"
+#include "bench/AllocationStacks.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessPlatform.h"
@@ -53,7 +58,6 @@
 #include "obstacles/ObstacleController.h"
 #include "obstacles/ObstaclePattern.h"
 #include "overlays/GameOverLayer.h"
-#include "tests/support/HeapCounter.h"
 
 namespace {
 
@@ -350,6 +354,8 @@ struct Options {
   std::string fillOut;  // set in the second pass: where its fill times go
 };
 
+std::string describe(const Frame& f);
+
 // Plays the session once; the device draws nothing, or with the software
 // renderer.
 std::vector<Frame> play(const Options& opt, bool software, int& retries) {
@@ -385,6 +391,9 @@ std::vector<Frame> play(const Options& opt, bool software, int& retries) {
   frames.reserve(40000);
   std::vector<const void*> sig, now;
 
+  long traced = 0, traceLimit = 0;
+  if (const char* n = std::getenv("ZX_ALLOC_TRACE"); n && !software) traceLimit = std::atol(n);
+  if (traceLimit > 0) bench::AllocationStacks::prepare();
   long mainBefore = heapAllocationsOnThisThread(), allBefore = heapAllocations();
   const auto t0 = Clock::now();
   AppDelegate app("");
@@ -414,8 +423,10 @@ std::vector<Frame> play(const Options& opt, bool software, int& retries) {
     mainBefore = heapAllocationsOnThisThread();
     allBefore = heapAllocations();
     const auto a = Clock::now();
+    if (traced < traceLimit) bench::AllocationStacks::watch();
     d.drawFrame(1.0f / 60, true);
     const auto b = Clock::now();
+    bench::AllocationStacks::stop();
     f.mainAllocs = heapAllocationsOnThisThread() - mainBefore;
     f.otherAllocs = heapAllocations() - allBefore - f.mainAllocs;
     f.totalUs = us(a, b);
@@ -431,6 +442,11 @@ std::vector<Frame> play(const Options& opt, bool software, int& retries) {
     patternSignature(scene, now);
     f.patternBuilt = now.size() == sig.size() && now != sig;
     std::swap(sig, now);
+    if (traced < traceLimit && !f.sceneChanged && !f.patternBuilt && f.mainAllocs > 0) {
+      std::fprintf(stderr, "-- frame %ld: %s\n", index, describe(f).c_str());
+      bench::AllocationStacks::print(index);
+      traced += f.mainAllocs;
+    }
     frames.push_back(f);
     // Off the long flights the session keeps the real clock, so what loads
     // in the background while a screen stands has the time it has in a game.

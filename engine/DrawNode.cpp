@@ -28,15 +28,19 @@ void DrawNode::drawLine(Vec2 from, Vec2 to, Color4B color, float width) {
 }
 
 void DrawNode::drawPolygon(const std::vector<Vec2>& points, Color4B fill, float borderWidth, Color4B border) {
-  if (points.size() < 3) return;
+  drawPolygon(points.data(), points.size(), fill, borderWidth, border);
+}
+
+void DrawNode::drawPolygon(const Vec2* points, size_t count, Color4B fill, float borderWidth,
+                           Color4B border) {
+  if (count < 3) return;
   if (fill.a > 0) {
     // A fan from the first point; the shapes we draw are convex.
-    for (size_t i = 1; i + 1 < points.size(); ++i)
+    for (size_t i = 1; i + 1 < count; ++i)
       tris_.insert(tris_.end(), {{points[0], fill}, {points[i], fill}, {points[i + 1], fill}});
   }
   if (borderWidth > 0 && border.a > 0) {
-    for (size_t i = 0; i < points.size(); ++i)
-      drawLine(points[i], points[(i + 1) % points.size()], border, borderWidth);
+    for (size_t i = 0; i < count; ++i) drawLine(points[i], points[(i + 1) % count], border, borderWidth);
   }
 }
 
@@ -77,7 +81,8 @@ void DrawNode::clear() {
 void DrawNode::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
   if (tris_.empty()) return;
   const float a = std::clamp(opacity, 0.0f, 1.0f);
-  std::vector<zx::Vertex> out;
+  std::vector<zx::Vertex>& out = drawn_;
+  out.clear();
   out.reserve(tris_.size());
   for (const auto& v : tris_) {
     zx::Vertex o;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 
 namespace zx {
 
@@ -13,6 +14,7 @@ class DrawNode : public Node {
   static Ptr<DrawNode> create();
   void drawLine(Vec2 from, Vec2 to, Color4B color, float width = 2.0f);
   void drawPolygon(const std::vector<Vec2>& points, Color4B fill, float borderWidth, Color4B border);
+  void drawPolygon(const Vec2* points, size_t count, Color4B fill, float borderWidth, Color4B border);
   void drawSolidRect(Vec2 lowerLeft, Vec2 upperRight, Color4B color);
   void drawCircle(Vec2 centre, float radius, Color4B color, int segments = 24);
   void drawDot(Vec2 centre, float radius, Color4B color);
@@ -26,7 +28,8 @@ class DrawNode : public Node {
   const std::vector<Vertex>& triangles() const { return tris_; }
 
  private:
-  std::vector<Vertex> tris_;  // three per triangle
+  std::vector<Vertex> tris_;       // three per triangle
+  std::vector<zx::Vertex> drawn_;  // tris_ in world space, room kept from draw to draw
 };
 
 // A node whose drawing is a callback, run at its place in the draw order with

@@ -3,8 +3,11 @@
 // screen order (rows from the top, each left to right; up and down go to the
 // nearest row), Enter and Space press as a touch does, and a touch hides it
 // (on every screen: the next one opens with the focus shown while on keys).
+// The ring itself: drawn round the focused button's box, following it, never
+// reaching a button the screen freed, and costing nothing while it stays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,11 +15,13 @@
 #include "MenuFixture.h"
 #include "app/FocusRing.h"
 #include "app/ProfileKeys.h"
+#include "engine/Sprite.h"
 #include "menus/Credits.h"
 #include "menus/MainMenuScene.h"
 #include "menus/Settings.h"
 #include "menus/Stats.h"
 #include "menus/Store.h"
+#include "tests/support/HeapCounter.h"
 
 namespace {
 
@@ -187,3 +192,139 @@ TEST_F(FocusTest, StoreBuysAndFliesByKeys) {
 }
 
 }  // namespace
+
+// The ring on a bare screen of button faces: where its outline stands, and
+// what becomes of it when the screen takes its focused button away.
+class FocusRingDrawingTest : public MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    scene = zx::Scene::create();
+    owner = zx::Node::create();
+    scene->addChild(owner);
+    ring = ui::FocusRing::attach(owner.get(), nullptr, nullptr);
+    zx::Director::getInstance().runWithScene(scene);
+    frames(1);
+  }
+  // A button face at `x` on one row (faces are 220 x 220 here).
+  zx::Ptr<zx::Sprite> face(float x) {
+    auto b = zx::Sprite::createWithSpriteFrameName("buttonbg.png");
+    b->setPosition(x, 700);
+    owner->addChild(b);
+    return b;
+  }
+  // A focusable node that wears no face, joined with `add`.
+  zx::Ptr<zx::Node> plain(float x) {
+    auto n = zx::Node::create();
+    n->setContentSize(zx::Size(220, 220));
+    n->setAnchorPoint(zx::Vec2(0.5f, 0.5f));
+    n->setPosition(x, 700);
+    owner->addChild(n);
+    ring->add(n.get());
+    return n;
+  }
+  // A key as the owner's listener hands it on: to the ring, then the
+  // dispatcher notes the player is on keys (the first arrow only shows).
+  void press(K k) {
+    ring->onKey(k);
+    key(k);
+  }
+  // The outline's extent in the owner's space, empty while none is drawn.
+  zx::Rect outline() const {
+    const auto& t = ring->triangles();
+    if (t.empty()) return zx::Rect();
+    float x0 = t[0].pos.x, x1 = x0, y0 = t[0].pos.y, y1 = y0;
+    for (const auto& v : t) {
+      x0 = std::min(x0, v.pos.x), x1 = std::max(x1, v.pos.x);
+      y0 = std::min(y0, v.pos.y), y1 = std::max(y1, v.pos.y);
+    }
+    return zx::Rect(x0, y0, x1 - x0, y1 - y0);
+  }
+  // Drawn round `node`: centred on its box, outside it, and close to it.
+  void expectRoundOf(const zx::Node* node, const char* what) const {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(ring->isVisible());
+    const zx::Rect box = node->getBoundingBox(), o = outline();
+    EXPECT_NEAR(o.getMidX(), box.getMidX(), 0.5f);
+    EXPECT_NEAR(o.getMidY(), box.getMidY(), 0.5f);
+    EXPECT_GT(o.size.width, box.size.width);
+    EXPECT_LT(o.size.width, 1.5f * box.size.width);
+    EXPECT_GT(o.size.height, box.size.height);
+    EXPECT_LT(o.size.height, 1.5f * box.size.height);
+  }
+  zx::Ptr<zx::Scene> scene;
+  zx::Ptr<zx::Node> owner;
+  ui::FocusRing* ring = nullptr;
+};
+
+TEST_F(FocusRingDrawingTest, MovingTheFocusOrItsButtonDrawsTheRingAtTheNewBox) {
+  auto left = face(600), right = face(1200);
+  press(K::DOWN_ARROW);  // on keys: the focus shows on the first button
+  frames(1);
+  ASSERT_EQ(ring->focused(), left.get());
+  expectRoundOf(left.get(), "first shown");
+
+  press(K::RIGHT_ARROW);
+  frames(1);
+  ASSERT_EQ(ring->focused(), right.get());
+  expectRoundOf(right.get(), "moved by a key");
+
+  // The screen moves or grows the focused button (a panel sliding in, a
+  // press scaling it): the ring follows without a key.
+  right->setPosition(1500, 400);
+  frames(1);
+  expectRoundOf(right.get(), "its button moved");
+  right->setScale(1.3f);
+  frames(1);
+  expectRoundOf(right.get(), "its button grew");
+
+  // A touch hides it; the next key shows it again where it stood.
+  tap(zx::Vec2(10, 10));
+  frames(1);
+  EXPECT_FALSE(ring->isVisible());
+  EXPECT_TRUE(ring->triangles().empty());
+  press(K::UP_ARROW);
+  frames(1);
+  expectRoundOf(right.get(), "shown again");
+}
+
+TEST_F(FocusRingDrawingTest, AFocusedButtonRemovedAndFreedHandsTheFocusToTheNearest) {
+  // The freed button is never reached again (under AddressSanitizer a read of
+  // it fails the test): the focus goes to the nearest button left.
+  struct Case {
+    const char* what;
+    bool faces;  // button faces, or plain nodes joined with `add`
+  } cases[] = {{"button faces", true}, {"added nodes", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    auto make = [&](float x) -> zx::Ptr<zx::Node> { return c.faces ? face(x) : plain(x); };
+    auto far = make(300), near = make(1500);
+    zx::Ptr<zx::Node> gone = make(1100);
+    press(K::DOWN_ARROW);
+    press(K::RIGHT_ARROW);
+    frames(1);
+    ASSERT_EQ(ring->focused(), gone.get());
+    gone->removeFromParent();
+    gone.reset();  // freed
+    frames(2);
+    EXPECT_EQ(ring->focused(), near.get());
+    expectRoundOf(near.get(), "after the removal");
+    press(K::LEFT_ARROW);
+    EXPECT_EQ(ring->focused(), far.get()) << "the walk goes on among the buttons left";
+  }
+}
+
+TEST_F(FocusRingDrawingTest, FramesWhereTheFocusStaysPutAllocateNothing) {
+  auto shown = face(600), other = face(1200);
+  press(K::DOWN_ARROW);
+  frames(2);
+  ASSERT_TRUE(ring->isVisible());
+  const std::vector<zx::DrawNode::Vertex> before = ring->triangles();
+  const long allocs = heapAllocationsOnThisThread();
+  frames(30);
+  EXPECT_EQ(heapAllocationsOnThisThread() - allocs, 0);
+  EXPECT_EQ(ring->focused(), shown.get());
+  EXPECT_EQ(ring->triangles().size(), before.size()) << "the same outline stands";
+}

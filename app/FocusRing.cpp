@@ -20,6 +20,7 @@ constexpr zx::Color4B kRingColour{255, 226, 120, 255};
 constexpr float kRingWidth = 0.07f;  // of the button's shorter side
 constexpr float kRingGap = 0.06f;    // between the button and the ring, of the same
 constexpr int kCornerSteps = 8;
+constexpr size_t kButtonRoom = 16;  // more than any screen shows
 
 bool wearsButtonFace(const zx::Node* node) {
   const auto* sprite = dynamic_cast<const zx::Sprite*>(node);
@@ -68,6 +69,11 @@ FocusRing* FocusRing::attach(zx::Node* owner, std::function<bool(zx::Touch&)> be
   ring->began_ = std::move(began);
   ring->ended_ = std::move(ended);
   ring->setVisible(false);
+  // Its outline (two triangles a step) and a screen's buttons, made room for
+  // now: showing the focus on a new screen allocates nothing.
+  ring->reserve(kOutlinePoints * 6);
+  ring->found_.reserve(kButtonRoom);
+  ring->ordered_.reserve(kButtonRoom);
   owner->addChild(ring, kZOrder);
   ring->scheduleUpdate();
   return ring.get();
@@ -105,7 +111,12 @@ bool FocusRing::isButton(const zx::Node* node) const {
 }
 
 std::vector<zx::Node*> FocusRing::buttons() const {
-  std::vector<zx::Node*> found;
+  return ordered();
+}
+
+const std::vector<zx::Node*>& FocusRing::ordered() const {
+  std::vector<zx::Node*>& found = found_;
+  found.clear();
   for (const auto& child : owner_->getChildren()) {
     if (child.get() != this && child->isVisible() && wearsButtonFace(child.get()))
       found.push_back(child.get());
@@ -120,17 +131,18 @@ std::vector<zx::Node*> FocusRing::buttons() const {
   // half a button height of that row's first one; each row left to right.
   std::sort(found.begin(), found.end(),
             [](const zx::Node* a, const zx::Node* b) { return centreOf(a).y > centreOf(b).y; });
-  std::vector<zx::Node*> ordered;
+  std::vector<zx::Node*>& ordered = ordered_;
+  ordered.clear();
   size_t rowStart = 0;
   for (size_t i = 0; i <= found.size(); ++i) {
     const bool newRow = i == found.size() || std::fabs(centreOf(found[i]).y - centreOf(found[rowStart]).y) >
                                                  0.5f * found[rowStart]->getBoundingBox().size.height;
     if (!newRow) continue;
-    std::vector<zx::Node*> row(found.begin() + static_cast<long>(rowStart),
-                               found.begin() + static_cast<long>(i));
-    std::sort(row.begin(), row.end(),
+    const size_t first = ordered.size();
+    ordered.insert(ordered.end(), found.begin() + static_cast<long>(rowStart),
+                   found.begin() + static_cast<long>(i));
+    std::sort(ordered.begin() + static_cast<long>(first), ordered.end(),
               [](const zx::Node* a, const zx::Node* b) { return centreOf(a).x < centreOf(b).x; });
-    ordered.insert(ordered.end(), row.begin(), row.end());
     rowStart = i;
   }
   return ordered;
@@ -148,7 +160,7 @@ zx::Node* FocusRing::current() {
   // Kept alive while it is looked at; a freed one reads as gone.
   const zx::Ptr<zx::Node> focus = focus_.lock();
   if (isButton(focus.get())) return focus.get();
-  const std::vector<zx::Node*> all = buttons();
+  const std::vector<zx::Node*>& all = ordered();
   if (all.empty()) {
     setFocus(nullptr);
     return nullptr;

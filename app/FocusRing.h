@@ -54,6 +54,8 @@ class FocusRing : public zx::DrawNode {
 
  private:
   bool ownerActive() const;
+  // buttons(), listed in room the ring keeps.
+  const std::vector<zx::Node*>& ordered() const;
   // Whether `node` is one of `buttons()`, found without listing them.
   bool isButton(const zx::Node* node) const;
   // The focus as it stands, moved to the nearest button if its own went away.
@@ -77,6 +79,7 @@ class FocusRing : public zx::DrawNode {
   // not drawn again.
   std::weak_ptr<zx::Node> drawnFor_;
   zx::Rect drawnBox_;
+  mutable std::vector<zx::Node*> found_, ordered_;  // ordered()'s room
 };
 
 }  // namespace ui

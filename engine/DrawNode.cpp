@@ -78,6 +78,11 @@ void DrawNode::clear() {
   tris_.clear();
 }
 
+void DrawNode::reserve(size_t vertices) {
+  tris_.reserve(vertices);
+  drawn_.reserve(vertices);
+}
+
 void DrawNode::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
   if (tris_.empty()) return;
   const float a = std::clamp(opacity, 0.0f, 1.0f);

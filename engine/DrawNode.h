@@ -19,6 +19,9 @@ class DrawNode : public Node {
   void drawCircle(Vec2 centre, float radius, Color4B color, int segments = 24);
   void drawDot(Vec2 centre, float radius, Color4B color);
   void clear();
+  // Room for this many vertices (three a triangle), made now: a node drawn
+  // anew in a frame then needs no allocation.
+  void reserve(size_t vertices);
   void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) override;
 
   struct Vertex {

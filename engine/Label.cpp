@@ -54,57 +54,90 @@ Ptr<Label> Label::createWithTTF(const std::string& text, const std::string& font
   return l;
 }
 
-void Label::setString(const std::string& text) {
+void Label::setString(std::string_view text) {
   if (text == text_) return;
   text_ = text;
   dirty_ = true;
 }
 
+void Label::prepare(const std::vector<std::string_view>& texts) {
+  const float scale = labelContentScale();
+  if (scale != preparedScale_) prepared_.clear();
+  preparedScale_ = scale;
+  // Each is built as the label would build it, then the label's own text
+  // and texture are put back.
+  const std::string shown = text_;
+  const Ptr<Texture> shownTexture = texture_;
+  const Size shownSize = contentSize_;
+  const bool shownDirty = dirty_;
+  const float shownScale = builtScale_;
+  size_t longest = text_.size();
+  for (std::string_view t : texts) {
+    longest = std::max(longest, t.size());
+    if (std::any_of(prepared_.begin(), prepared_.end(), [&](const Prepared& p) { return p.text == t; }))
+      continue;
+    text_ = t;
+    build();
+    prepared_.push_back({std::string(t), texture_, contentSize_});
+  }
+  text_ = shown;
+  text_.reserve(longest);  // taking any of them later needs no new room
+  texture_ = shownTexture;
+  contentSize_ = shownSize;
+  dirty_ = shownDirty;
+  builtScale_ = shownScale;
+}
+
+void Label::restyled() {
+  dirty_ = true;
+  prepared_.clear();
+}
+
 void Label::setTextColor(Color4B c) {
   if (c == textColor_) return;
   textColor_ = c;
-  dirty_ = true;
+  restyled();
 }
 
 void Label::enableOutline(Color4B color, int width) {
   if (outlineColor_ == color && outlineWidth_ == width) return;
   outlineColor_ = color;
   outlineWidth_ = std::max(0, width);
-  dirty_ = true;
+  restyled();
 }
 
 void Label::enableGlow(Color4B color) {
   if (glow_ && glowColor_ == color) return;
   glow_ = true;
   glowColor_ = color;
-  dirty_ = true;
+  restyled();
 }
 
 void Label::disableEffects() {
   if (!glow_ && outlineWidth_ == 0) return;
   glow_ = false;
   outlineWidth_ = 0;
-  dirty_ = true;
+  restyled();
 }
 
 void Label::setDimensions(float width, float height) {
   Size d(std::max(0.0f, width), std::max(0.0f, height));
   if (d == dimensions_) return;
   dimensions_ = d;
-  dirty_ = true;
+  restyled();
 }
 
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
   if (h == hAlign_ && v == vAlign_) return;
   hAlign_ = h;
   vAlign_ = v;
-  dirty_ = true;
+  restyled();
 }
 
 void Label::setSystemFontSize(float size) {
   if (size == fontSize_) return;
   fontSize_ = size;
-  dirty_ = true;
+  restyled();
 }
 
 Size Label::getContentSize() const {
@@ -115,6 +148,28 @@ Size Label::getContentSize() const {
 void Label::rebuildIfDirty() const {
   const float scale = labelContentScale();
   if (!dirty_ && !labelTextureOutdated(texture_.get(), builtScale_, scale)) return;
+  if (scale == preparedScale_) {
+    for (Prepared& p : prepared_) {
+      if (p.text != text_) continue;
+      if (labelTextureOutdated(p.texture.get(), preparedScale_, scale)) {
+        // Made before there were pixels to make: made again, and kept.
+        build();
+        p.texture = texture_;
+        p.size = contentSize_;
+        return;
+      }
+      dirty_ = false;
+      builtScale_ = scale;
+      texture_ = p.texture;
+      const_cast<Label*>(this)->contentSize_ = p.size;
+      return;
+    }
+  }
+  build();
+}
+
+void Label::build() const {
+  const float scale = labelContentScale();
   dirty_ = false;
   builtScale_ = scale;
   ++rebuilds_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Node.h"
@@ -29,7 +30,13 @@ class Label : public Node {
   // (each size is then made from the bytes read).
   static void readFonts(const std::vector<std::string>& fontFiles);
 
-  void setString(const std::string& text);
+  // Showing a text made ahead with `prepare` builds nothing.
+  void setString(std::string_view text);
+  // Makes now, in the label's present style, the texture of every text it
+  // will show (the practice's dialogs, a panel's captions): switching to one
+  // later takes its texture as made. A change of style or screen scale
+  // forgets them (they are made again as shown).
+  void prepare(const std::vector<std::string_view>& texts);
   const std::string& getString() const { return text_; }
   void setTextColor(Color4B c);
   Color4B getTextColor() const { return textColor_; }
@@ -50,6 +57,8 @@ class Label : public Node {
 
  private:
   void rebuildIfDirty() const;
+  void build() const;
+  void restyled();  // a style setter changed what the texture looks like
 
   std::string text_;
   std::string fontFile_;
@@ -66,6 +75,13 @@ class Label : public Node {
   mutable int rebuilds_ = 0;
   mutable float builtScale_ = 0;  // content scale the texture was made for
   mutable Ptr<Texture> texture_;
+  struct Prepared {
+    std::string text;
+    Ptr<Texture> texture;
+    Size size;
+  };
+  mutable std::vector<Prepared> prepared_;
+  float preparedScale_ = 0;  // content scale the prepared textures were made for
 };
 
 }  // namespace zx

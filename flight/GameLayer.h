@@ -213,6 +213,7 @@ class GameLayer : public zx::Layer {
   // The dialog's backing panel, and where it stands on the play layer.
   zx::Ptr<zx::DrawNode> dialogPanel;
   zx::Rect dialogBox;
+  std::vector<zx::Rect> dialogClearBoxes;  // keepClearBoxes' room, made with the practice
   // The rule the last respawn took ("" before the first crash), for the trace.
   std::string respawnRule;
 
@@ -254,7 +255,7 @@ class GameLayer : public zx::Layer {
   void placeDialog(int step);
   // What a dialog must not cover: the HUD's buttons on screen and the
   // low-air-pressure sign, as boxes on the play layer.
-  std::vector<zx::Rect> keepClearBoxes() const;
+  void keepClearBoxes(std::vector<zx::Rect>& boxes) const;
   zx::Vec2 warningSignPosition() const;
   void drawDialogPanel(const zx::Rect& box, float radius);
   void resumeTutorial();

@@ -3,6 +3,7 @@
 // the visible area and clear of the buttons on screen. Pure geometry.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -13,6 +14,14 @@ namespace practice {
 // screen's edges or a button, in visible heights.
 constexpr float kDialogPadding = 0.015f;
 constexpr float kDialogMargin = 0.015f;
+// The panel's rounded corners, and the room its drawing takes: a fan of
+// triangles and a border of thin quads round the outline.
+constexpr int kDialogCornerSteps = 6;
+constexpr int kDialogOutlinePoints = 4 * (kDialogCornerSteps + 1);
+constexpr size_t kDialogPanelVertices = 3 * (kDialogOutlinePoints - 2) + 6 * kDialogOutlinePoints;
+// The most boxes a dialog keeps clear of: the three flight buttons and the
+// warning sign.
+constexpr size_t kDialogClearBoxes = 4;
 
 struct DialogLayout {
   float scale = 1;      // of both lines: the wider fits the visible width

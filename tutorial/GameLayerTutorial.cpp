@@ -4,6 +4,8 @@
 // point. Past ten widths the course goes, and the story intro follows.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "app/ProfileKeys.h"
 #include "app/SoundManager.h"
@@ -19,6 +21,7 @@
 #include "obstacles/NormalRock.h"
 #include "obstacles/ObjectPool.h"
 #include "obstacles/World.h"
+#include "tutorial/DialogLayout.h"
 #include "tutorial/TutorialCourse.h"
 
 namespace {
@@ -100,8 +103,18 @@ void GameLayer::tutorial() {
   dialogKeysLabel->setTextColor(zx::Color4B(255, 240, 225, 255));
   dialogKeysLabel->enableOutline(zx::Color4B(14, 16, 30, 255), 1);
   addChild(dialogKeysLabel, 10);
+  // Every dialog's lines made now: a dialog showing in flight builds nothing.
+  std::vector<std::string_view> texts, keys;
+  for (int step = 0; step < practice::kDialogCount; ++step) {
+    texts.push_back(practice::dialog(step).text);
+    keys.push_back(practice::dialog(step).keys);
+  }
+  dialogLabel->prepare(texts);
+  dialogKeysLabel->prepare(keys);
   dialogPanel = zx::DrawNode::create();
   dialogPanel->setVisible(false);
+  dialogPanel->reserve(practice::kDialogPanelVertices);
+  dialogClearBoxes.reserve(practice::kDialogClearBoxes);
   addChild(dialogPanel, 9);
 
   dialogStep = 0;

@@ -106,8 +106,9 @@ void GameLayer::placeDialog(int step) {
   zx::Rect powerUp;
   const bool beside = step == 2 && tutorialPowerUp && tutorialPowerUp->isVisible();
   if (beside) powerUp = tutorialPowerUp->getBoundingBox();
+  keepClearBoxes(dialogClearBoxes);
   const practice::DialogLayout layout = practice::layoutDialog(
-      at, label, dialogKeysLabel->getContentSize(), view, keepClearBoxes(), H, beside ? &powerUp : nullptr);
+      at, label, dialogKeysLabel->getContentSize(), view, dialogClearBoxes, H, beside ? &powerUp : nullptr);
   dialogLabel->setScale(layout.scale);
   dialogKeysLabel->setScale(layout.scale);
   dialogLabel->setPosition(layout.text);
@@ -116,8 +117,8 @@ void GameLayer::placeDialog(int step) {
   drawDialogPanel(layout.panel, practice::kDialogPadding * H);
 }
 
-std::vector<zx::Rect> GameLayer::keepClearBoxes() const {
-  std::vector<zx::Rect> boxes;
+void GameLayer::keepClearBoxes(std::vector<zx::Rect>& boxes) const {
+  boxes.clear();
   if (hudLayer) {
     // The HUD's boxes are in the director's visible units, the HUD at the
     // view; on the play layer they are the field's.
@@ -139,27 +140,26 @@ std::vector<zx::Rect> GameLayer::keepClearBoxes() const {
     const zx::Vec2 p = warningSignPosition();
     boxes.push_back(zx::Rect(p.x - 0.5f * s.width, p.y - 0.5f * s.height, s.width, s.height));
   }
-  return boxes;
 }
 
 void GameLayer::drawDialogPanel(const zx::Rect& box, float radius) {
   // A translucent dark panel with rounded corners, like the game's other
   // panels; the red text reads on it over sky, clouds and rocks alike.
-  constexpr int kCornerSteps = 6;
+  constexpr int kCornerSteps = practice::kDialogCornerSteps;
   const float r = std::min(radius, 0.5f * std::min(box.size.width, box.size.height));
   const zx::Vec2 corners[4] = {
       zx::Vec2(box.getMaxX() - r, box.getMaxY() - r), zx::Vec2(box.getMinX() + r, box.getMaxY() - r),
       zx::Vec2(box.getMinX() + r, box.getMinY() + r), zx::Vec2(box.getMaxX() - r, box.getMinY() + r)};
-  std::vector<zx::Vec2> outline;
-  outline.reserve(4 * (kCornerSteps + 1));
+  zx::Vec2 outline[practice::kDialogOutlinePoints];
+  size_t n = 0;
   for (int c = 0; c < 4; ++c) {
     for (int i = 0; i <= kCornerSteps; ++i) {
       const float a = (static_cast<float>(c) + static_cast<float>(i) / kCornerSteps) * 0.5f * 3.14159265f;
-      outline.push_back(corners[c] + zx::Vec2(std::cos(a), std::sin(a)) * r);
+      outline[n++] = corners[c] + zx::Vec2(std::cos(a), std::sin(a)) * r;
     }
   }
   dialogPanel->clear();
-  dialogPanel->drawPolygon(outline, zx::Color4B(14, 16, 30, 220), 2.0f, zx::Color4B(255, 255, 255, 70));
+  dialogPanel->drawPolygon(outline, n, zx::Color4B(14, 16, 30, 220), 2.0f, zx::Color4B(255, 255, 255, 70));
   dialogPanel->setVisible(true);
 }
 

@@ -104,6 +104,54 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"fontSize", [](Label& l) { l.setSystemFontSize(24); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Texts made ahead: showing one later builds nothing and draws exactly what a
+// label building it then would; a style changed since, or a text not made
+// ahead, is built as it is shown.
+TEST_F(LabelTest, PreparedTextsShowWithoutBuildingAndDrawAsBuilt) {
+  openSurface(300, 100);
+  auto style = [](Label& l) {
+    l.setTextColor(Color4B(255, 0, 0, 255));
+    l.enableOutline(Color4B(20, 20, 60, 255), 2);
+  };
+  struct Case {
+    const char* what;
+    const char* text;
+    std::function<void(Label&)> after;  // done once the texts are made
+    bool builds;
+  } cases[] = {
+      {"a prepared text", "Tap here down to Shoot", [](Label&) {}, false},
+      {"a prepared text of two lines", "Low Air \n Go Down", [](Label&) {}, false},
+      {"a text not made ahead", "Press Down", [](Label&) {}, true},
+      {"a prepared text in a new colour", "Press Up",
+       [](Label& l) { l.setTextColor(Color4B(255, 255, 0, 255)); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto label = Label::createWithTTF("", "font.ttf", 20, Size(0, 0), TextHAlignment::CENTER);
+    style(*label);
+    label->setPosition(Vec2(150, 50));
+    scene->addChild(label);
+    label->prepare({"Press Up", "Tap here down to Shoot", "Low Air \n Go Down"});
+    c.after(*label);
+    EXPECT_EQ(label->getString(), "") << "its own text stays";
+    render();
+    const int before = label->textureRebuilds();
+    label->setString(c.text);
+    const Image shown = render();
+    EXPECT_EQ(label->textureRebuilds() - before, c.builds ? 1 : 0);
+    label->removeFromParent();
+
+    auto plain = Label::createWithTTF(c.text, "font.ttf", 20, Size(0, 0), TextHAlignment::CENTER);
+    style(*plain);
+    c.after(*plain);
+    plain->setPosition(Vec2(150, 50));
+    scene->addChild(plain);
+    EXPECT_EQ(render().rgba, shown.rgba) << "drawn as a label built then draws it";
+    EXPECT_EQ(plain->getContentSize(), label->getContentSize());
+    plain->removeFromParent();
+  }
+}
+
 TEST_F(LabelTest, SizeIsInDesignUnitsWhateverThePixelDensity) {
   // Same design canvas (100 x 50) on surfaces of 1x, 2x and 4x its size: the
   // label keeps its design size while its pixels follow the density.

@@ -204,7 +204,8 @@ void Autopilot::tick() {
 
 void Autopilot::narrowView(const GameLayer& field, const CopterModel& model) {
   if (skill_.groundShyness > 0 && field.world && field.world->ground[0] && field.ptm > 0) {
-    // The ground's top is its picture's; the view is 20 m wide, so aspect x 20 m high.
+    // The ground's top is its picture's; a view height is the play field's,
+    // aspect x 20 m (11.25 m on every screen shape).
     const zx::Sprite& ground = *field.world->ground[0];
     const float top = (ground.getPositionY() + 0.5f * ground.getContentSize().height) / field.ptm;
     around_.floorY = std::max(around_.floorY, top + skill_.groundShyness * 20.0f * model.aspect);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "flight/Copter.h"
@@ -208,6 +209,9 @@ void addComingFireballs(const GameLayer& field, const VolcanoRock& rock, float c
 bool readField(GameLayer& field, CopterModel& m, Surroundings& around) {
   around.obstacles.clear();
   around.pickups.clear();
+  // Room for a crowded view at once, not grown frame after frame in flight.
+  around.obstacles.reserve(256);
+  around.pickups.reserve(64);
   Copter* copter = field.copter.get();
   if (!copter || !copter->body || !field.physicsWorld) return false;
   b2Body* body = copter->body;
@@ -246,7 +250,20 @@ bool readField(GameLayer& field, CopterModel& m, Surroundings& around) {
   }
   m.halfWidth = hw;
   m.halfHeight = hh;
-  m.setOutline(points, count);
+  // The outline is the same frame after frame: its boxes at every tilt are
+  // worked out again only when its points change.
+  static struct {
+    int count = -1;
+    float points[2 * 64];
+    CopterModel model;
+  } outline;
+  if (count != outline.count || std::memcmp(points, outline.points, sizeof(float) * 2 * size_t(count)) != 0) {
+    outline.count = count;
+    std::copy(points, points + 2 * count, outline.points);
+    outline.model.setOutline(points, count);
+  }
+  m.tilt = outline.model.tilt;
+  m.tiltKnown = outline.model.tiltKnown;
 
   const float ptm = field.ptm > 0 ? field.ptm : 1;
   around.floorY = -1e9f;  // the ground pieces are bodies like the rocks

@@ -34,6 +34,7 @@ void CopterModel::setOutline(const float* xy, int points) {
     tiltKnown = false;
     return;
   }
+  std::array<Extents, kTiltBins> at{};
   for (int b = 0; b < kTiltBins; ++b) {
     const float deg = -kTiltRange + 2 * kTiltRange * static_cast<float>(b) / (kTiltBins - 1);
     const float c = std::cos(deg / kDegrees), s = std::sin(deg / kDegrees);
@@ -46,20 +47,16 @@ void CopterModel::setOutline(const float* xy, int points) {
       y0 = std::min(y0, ry);
       y1 = std::max(y1, ry);
     }
-    tilt[b] = {-x0, x1, -y0, y1};
+    at[size_t(b)] = {-x0, x1, -y0, y1};
+  }
+  // A tilt between two bins gets the wider of their boxes.
+  for (size_t b = 0; b < at.size(); ++b) {
+    const Extents& lo = at[b];
+    const Extents& hi = at[std::min(b + 1, at.size() - 1)];
+    tilt[b] = {std::max(lo.left, hi.left), std::max(lo.right, hi.right), std::max(lo.below, hi.below),
+               std::max(lo.above, hi.above)};
   }
   tiltKnown = true;
-}
-
-Extents CopterModel::extentsAt(float angleRad) const {
-  if (!tiltKnown) return {halfWidth, halfWidth, halfHeight, halfHeight};
-  const float at = (angleRad * kDegrees + kTiltRange) * (kTiltBins - 1) / (2 * kTiltRange);
-  const int lo = std::clamp(static_cast<int>(std::floor(at)), 0, kTiltBins - 1);
-  const int hi = std::min(lo + 1, kTiltBins - 1);
-  const Extents& a = tilt[lo];
-  const Extents& b = tilt[hi];
-  return {std::max(a.left, b.left), std::max(a.right, b.right), std::max(a.below, b.below),
-          std::max(a.above, b.above)};
 }
 
 FlightPlanner::FlightPlanner() {

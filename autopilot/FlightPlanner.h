@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -70,16 +71,30 @@ struct CopterModel {
   float climbLimit = 10;
   float maxForwardSpeed = 10;
 
-  // The outline's box at each tilt from -kTiltRange to +kTiltRange degrees
-  // (filled by `setOutline`; without it the box is halfWidth x halfHeight).
+  // Bins of tilt from -kTiltRange to +kTiltRange degrees; `tilt[b]` holds
+  // the outline at every tilt from bin b to the next (the wider of their
+  // two boxes; filled by `setOutline`; without it the box is halfWidth x
+  // halfHeight).
   static constexpr int kTiltBins = 33;
   static constexpr float kTiltRange = 40.0f;
   std::array<Extents, kTiltBins> tilt{};
   bool tiltKnown = false;
   // From the outline's points relative to the body's centre at angle 0.
   void setOutline(const float* xy, int points);
-  // The box at the tilt `angleRad` (the wider of the two nearest bins).
-  Extents extentsAt(float angleRad) const;
+  // The box at the tilt `angleRad`: a table look-up, no trigonometry (the
+  // search asks it at every step of every path).
+  Extents extentsAt(float angleRad) const {
+    if (!tiltKnown) return {halfWidth, halfWidth, halfHeight, halfHeight};
+    return tilt[std::size_t(tiltBin(angleRad))];
+  }
+  // The bin at or below `angleRad`, within the table.
+  static int tiltBin(float angleRad) {
+    constexpr float kDegrees = 180.0f / 3.14159265f;
+    const float at = (angleRad * kDegrees + kTiltRange) * (kTiltBins - 1) / (2 * kTiltRange);
+    // Truncation is the floor above 0; below, and for NaN, the first bin.
+    if (!(at > 0)) return 0;
+    return at < kTiltBins - 1 ? static_cast<int>(at) : kTiltBins - 1;
+  }
 };
 
 struct Surroundings {

@@ -2,12 +2,15 @@
 // of rock outlines, fireballs on the way, the ground pieces) with a free
 // corridor, and against a cornered one, where rocks close in at every
 // height and the search must look down most branches before it knows the
-// best. The median of the repetitions is the figure to hold.
+// best. The median of the repetitions is the figure to hold; "steps" is how
+// many steps of copter motion one decision flies (the first path tried
+// included), what the search's cuts save.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "autopilot/FlightPlanner.h"
+#include "autopilot/PathSearch.h"
 
 namespace {
 
@@ -87,6 +90,7 @@ void BM_AutopilotDecisionCornered(benchmark::State& state) {
     benchmark::DoNotOptimize(d);
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["steps"] = autopilot::PathSearch::scratch().stepsFlown();
 }
 BENCHMARK(BM_AutopilotDecisionCornered)
     ->Arg(30)
@@ -109,6 +113,7 @@ void BM_AutopilotDecision(benchmark::State& state) {
     benchmark::DoNotOptimize(d);
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["steps"] = autopilot::PathSearch::scratch().stepsFlown();
 }
 BENCHMARK(BM_AutopilotDecision)
     ->Arg(20)

@@ -372,8 +372,8 @@ int main(int argc, char** argv) {
   std::printf(
       "allocations in the %ld frames that built a pattern: %ld; in the frame that began the ending: %ld\n",
       buildFrames, buildAllocs, endingAllocs);
-  std::printf("autopilot between frames: median %.1f us, max %.1f us, %ld allocations\n",
-              percentile(pilotUs, 0.5), percentile(pilotUs, 1), pilotAllocs);
+  std::printf("autopilot between frames: median %.1f us, p99 %.1f us, max %.1f us, %ld allocations\n",
+              percentile(pilotUs, 0.5), percentile(pilotUs, 0.99), percentile(pilotUs, 1), pilotAllocs);
   std::printf(
       "draw calls per frame: median %.0f, max %.0f; texture switches per frame: median %.0f, max %.0f\n",
       percentile(draws, 0.5), percentile(draws, 1), percentile(switches, 0.5), percentile(switches, 1));

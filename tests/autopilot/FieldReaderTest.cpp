@@ -74,6 +74,25 @@ TEST_F(FieldReading, TheCopterWithItsOutlineAndWeight) {
   EXPECT_LT(around.ceilingY, 1e8f);
 }
 
+TEST_F(FieldReading, AnOutlineThatChangesIsReadAgain) {
+  // The tilt boxes are kept from frame to frame while the outline stays;
+  // once its points move (another copter, or this one grown), the new ones
+  // count.
+  CopterModel before;
+  read(before);
+  for (b2Fixture* fx = field->copter->body->GetFixtureList(); fx; fx = fx->GetNext()) {
+    if (fx->GetShape()->GetType() != b2Shape::e_polygon) continue;
+    auto* poly = static_cast<b2PolygonShape*>(fx->GetShape());
+    b2Vec2 grown[b2_maxPolygonVertices];
+    for (int i = 0; i < poly->m_count; ++i) grown[i] = 2.0f * poly->m_vertices[i];
+    poly->Set(grown, poly->m_count);
+  }
+  CopterModel after;
+  read(after);
+  for (float tilt : {0.0f, 0.3f, -0.5f})
+    EXPECT_NEAR(after.extentsAt(tilt).above, 2 * before.extentsAt(tilt).above, 0.02f) << tilt;
+}
+
 TEST_F(FieldReading, RocksFieldsAndCoinsAsThePlannerSeesThem) {
   BaseRock* rock = rockAhead(rocktype::NORMAL, 6);
   BaseRock* gravity = rockAhead(rocktype::GRAVITY, 14);

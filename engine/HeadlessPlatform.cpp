@@ -30,7 +30,7 @@ bool HeadlessPlatform::init(int widthPx, int heightPx) {
     device_ = std::make_unique<NullRenderDevice>(widthPx, heightPx);
     return true;
   }
-  device_ = std::make_unique<SdlRenderDevice>(renderer_, widthPx, heightPx);
+  device_ = std::make_unique<SdlRenderDevice>(renderer_, widthPx, heightPx, surface_);
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <numbers>
 
 #include "engine/Log.h"
+#include "engine/SoftwareCopyCache.h"
+#include "engine/SoftwareFill.h"
 
 namespace zx {
 
@@ -28,16 +30,18 @@ float unit(float v) {
 
 }  // namespace
 
-SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int widthPx, int heightPx)
-    : renderer_(renderer), width_(widthPx), height_(heightPx) {
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int widthPx, int heightPx, SDL_Surface* target)
+    : renderer_(renderer), target_(target), width_(widthPx), height_(heightPx) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  useFastPaths(true);
   registerRenderDevice(this);
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
   unregisterRenderDevice(this);
+  copies_.reset();
   for (auto& [handle, entry] : textures_) SDL_DestroyTexture(entry.texture);
 }
 
@@ -55,18 +59,34 @@ uint32_t SdlRenderDevice::createTexture(const Image& image) {
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   uint32_t handle = nextHandle();
-  textures_[handle] = TextureEntry{tex, image.width, image.height};
+  textures_[handle] = TextureEntry{tex, image.width, image.height, handle};
   return handle;
+}
+
+void SdlRenderDevice::useFastPaths(bool on) {
+  if (on && software_ && !copies_) copies_ = std::make_unique<SoftwareCopyCache>(renderer_);
+  if (!on) copies_.reset();
 }
 
 void SdlRenderDevice::destroyTexture(uint32_t handle) {
   auto it = textures_.find(handle);
   if (it == textures_.end()) return;
+  if (copies_) copies_->forget(handle);
   SDL_DestroyTexture(it->second.texture);
   textures_.erase(it);
 }
 
 void SdlRenderDevice::clear(Color4B c) {
+  if (copies_) {
+    // Kept copies are made for one screen pixel per pixel (a window scaled
+    // to fullscreen draws through the renderer's own scaling).
+    float sx = 1, sy = 1;
+    SDL_Rect viewport;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_RenderGetViewport(renderer_, &viewport);
+    copiesUsable_ = sx == 1.0f && sy == 1.0f && viewport.x == 0 && viewport.y == 0 &&
+                    SDL_GetRenderTarget(renderer_) == nullptr;
+  }
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
 }
@@ -216,11 +236,46 @@ bool SdlRenderDevice::copyQuad(const TextureEntry& entry, const Vertex* v) {
   flushScratch(entry.texture);  // keep the drawing order
   SDL_SetTextureColorMod(entry.texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(entry.texture, tint.a);
-  if (angle == 0.0 && flip == SDL_FLIP_NONE)
-    SDL_RenderCopyF(renderer_, entry.texture, &src, &dst);
-  else
+  if (angle == 0.0 && flip == SDL_FLIP_NONE) {
+    const SDL_Rect box{int(std::lround(dst.x)), int(std::lround(dst.y)), int(std::lround(dst.w)),
+                       int(std::lround(dst.h))};
+    const bool whole =
+        float(box.x) == dst.x && float(box.y) == dst.y && float(box.w) == dst.w && float(box.h) == dst.h;
+    if (!(copies_ && copiesUsable_ && whole && copies_->draw(entry.handle, entry.texture, src, box, tint))) {
+      SDL_Rect part = src;
+      SDL_FRect to = dst;
+      if (copies_) cutToView(part, to);
+      SDL_RenderCopyF(renderer_, entry.texture, &part, &to);
+    }
+  } else
     SDL_RenderCopyExF(renderer_, entry.texture, &src, &dst, angle, nullptr, flip);
   return true;
+}
+
+// A scaled copy reaching past the screen is stretched whole by the
+// renderer before the part in view is blended (a title zooming in from
+// several screens wide costs more than a frame). Such a picture is cut to
+// the texels in view and a texel around them, drawn where they fall: the
+// same picture to within the sub-pixel rounding of the cut's edge.
+void SdlRenderDevice::cutToView(SDL_Rect& src, SDL_FRect& dst) const {
+  if (src.w <= 0 || src.h <= 0 || !(dst.w > 0 && dst.h > 0)) return;
+  const float vx0 = std::max(dst.x, 0.0f), vx1 = std::min(dst.x + dst.w, float(width_));
+  const float vy0 = std::max(dst.y, 0.0f), vy1 = std::min(dst.y + dst.h, float(height_));
+  if (vx1 <= vx0 || vy1 <= vy0) return;  // off screen: the renderer drops it
+  // Only a picture larger than the screen and mostly out of view: the rest
+  // keep the renderer's exact pixels.
+  if (dst.w * dst.h <= float(width_) * float(height_) || (vx1 - vx0) * (vy1 - vy0) >= 0.5f * dst.w * dst.h)
+    return;
+  const float kx = dst.w / float(src.w), ky = dst.h / float(src.h);  // pixels per texel
+  if (!(kx > 1e-3f && ky > 1e-3f)) return;
+  const int tx0 = std::max(0, int(std::floor((vx0 - dst.x) / kx)) - 1);
+  const int tx1 = std::min(src.w, int(std::ceil((vx1 - dst.x) / kx)) + 1);
+  const int ty0 = std::max(0, int(std::floor((vy0 - dst.y) / ky)) - 1);
+  const int ty1 = std::min(src.h, int(std::ceil((vy1 - dst.y) / ky)) + 1);
+  if (tx1 <= tx0 || ty1 <= ty0) return;
+  dst = SDL_FRect{dst.x + float(tx0) * kx, dst.y + float(ty0) * ky, float(tx1 - tx0) * kx,
+                  float(ty1 - ty0) * ky};
+  src = SDL_Rect{src.x + tx0, src.y + ty0, tx1 - tx0, ty1 - ty0};
 }
 
 bool SdlRenderDevice::visible(const Vertex& a, const Vertex& b, const Vertex& c) const {
@@ -269,8 +324,9 @@ bool SdlRenderDevice::fillQuad(const Vertex* v) {
   const bool opaque = top.a == 255 && bottom.a == 255;
   if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   if (top == bottom) {
-    SDL_SetRenderDrawColor(renderer_, top.r, top.g, top.b, top.a);
     const SDL_FRect r{vx0, vy0, vx1 - vx0, vy1 - vy0};
+    if (!opaque && top.a > 0 && blendFillDirect(r, top)) return true;
+    SDL_SetRenderDrawColor(renderer_, top.r, top.g, top.b, top.a);
     SDL_RenderFillRectF(renderer_, &r);
   } else {
     // Bands of one colour each, at most one per level a channel can take,
@@ -295,6 +351,23 @@ bool SdlRenderDevice::fillQuad(const Vertex* v) {
     }
   }
   if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+// A see-through box over much of the screen (a fade, a panel's shade) is
+// the software renderer's costliest fill; blended straight into the pixels
+// it costs a third, with the same result.
+bool SdlRenderDevice::blendFillDirect(const SDL_FRect& r, Color4B c) {
+  if (!copies_ || !copiesUsable_ || !target_ || target_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      SDL_MUSTLOCK(target_))
+    return false;
+  // The box in whole pixels as the renderer takes it: each figure cut
+  // towards zero, at least one pixel wide and high.
+  const int x = int(r.x), y = int(r.y), w = std::max(int(r.w), 1), h = std::max(int(r.h), 1);
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + w, target_->w), y1 = std::min(y + h, target_->h);
+  SDL_RenderFlush(renderer_);  // what is queued lands first
+  blendFillArgb(static_cast<uint32_t*>(target_->pixels), target_->pitch / 4, x0, y0, x1, y1, c);
   return true;
 }
 
@@ -357,6 +430,7 @@ void SdlRenderDevice::present() {
   }
   if (beforePresent_) beforePresent_();
   SDL_RenderPresent(renderer_);
+  if (copies_) copies_->endFrame();
 }
 
 bool SdlRenderDevice::readPixels(Image& out) {

@@ -74,6 +74,7 @@ class GlyphStripLabel : public Node {
   GlyphStripLabel();
 
   void setTextColor(Color4B c);
+  Color4B getTextColor() const { return textColor_; }
   void enableOutline(Color4B color, int width);  // width in design units
   // At most kMaxChars characters; longer text is cut.
   void setString(const char* text);

@@ -26,6 +26,7 @@ constexpr const char* kGameOverTimer = "gameOver";
 constexpr zx::Color4B kFigure{255, 255, 0, 255};
 constexpr zx::Color4B kBestFigure{120, 255, 110, 255};  // a new best: fresh green
 constexpr zx::Color4B kNewBest{255, 190, 40, 255};
+constexpr const char* kFigureGlyphs = "0123456789m";
 
 zx::Ptr<zx::Label> makeLabel(const std::string& text, const char* font, float size, zx::Vec2 anchor,
                              zx::Vec2 position, zx::Color4B colour) {
@@ -143,18 +144,23 @@ bool GameOverLayer::init() {
 
   const zx::Color4B yellow(zx::Color3B::YELLOW);
   const zx::Vec2 left(0, 0);
-  distanceValue = makeLabel("", "fonts/SubHeading.ttf", 0.09f * H, left,
-                            zx::Vec2(cx, distanceCaption->getPositionY()), yellow);
-  bestValue = makeLabel("", "fonts/SubHeading.ttf", 0.09f * H, left,
-                        zx::Vec2(cx, bestCaption->getPositionY()), yellow);
-  balanceValue = makeLabel("", "fonts/SubHeading.ttf", 0.09f * H, left,
-                           zx::Vec2(cx, coinsCaption->getPositionY()), yellow);
+  auto figure = [&](float y) {
+    auto label = zx::GlyphStripLabel::create(kFigureGlyphs, "fonts/SubHeading.ttf", 0.09f * H);
+    label->setAnchorPoint(left);
+    label->setPosition(zx::Vec2(cx, y));
+    label->setTextColor(yellow);
+    return label;
+  };
+  distanceValue = figure(distanceCaption->getPositionY());
+  bestValue = figure(bestCaption->getPositionY());
+  balanceValue = figure(coinsCaption->getPositionY());
   addChild(distanceValue);
   addChild(bestValue);
   addChild(balanceValue);
   newBestLabel =
       makeLabel("New best!", "fonts/SubHeading.ttf", 0.06f * H, zx::Vec2(0, 0.5f), zx::Vec2(cx, 0), kNewBest);
   newBestLabel->enableOutline(zx::Color4B(90, 30, 0, 255), 2);
+  newBestLabel->prepare({"New best!", "New copter best!"});
   newBestLabel->setVisible(false);
   addChild(newBestLabel);
 
@@ -168,9 +174,13 @@ bool GameOverLayer::init() {
   // faces their glyphs: the frame the panel first shows only redraws the
   // figures that changed.
   showResults();
-  for (zx::Label* l :
-       {title.get(), priceLabel.get(), distanceValue.get(), bestValue.get(), balanceValue.get()})
-    l->getContentSize();
+  for (zx::Node* n :
+       {static_cast<zx::Node*>(title.get()), static_cast<zx::Node*>(priceLabel.get()),
+        static_cast<zx::Node*>(distanceCaption.get()), static_cast<zx::Node*>(bestCaption.get()),
+        static_cast<zx::Node*>(coinsCaption.get()), static_cast<zx::Node*>(continueCaption.get()),
+        static_cast<zx::Node*>(distanceValue.get()), static_cast<zx::Node*>(bestValue.get()),
+        static_cast<zx::Node*>(balanceValue.get())})
+    n->getContentSize();
 
   Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
   return true;
@@ -263,9 +273,9 @@ void GameOverLayer::showResults() {
     bg->setPosition(at);
     icon->setPosition(at);
   }
-  distanceValue->setString(zx::formatString("%im", records.runDistance));
-  bestValue->setString(zx::formatString("%im", records.bestDistance));
-  balanceValue->setString(zx::formatString("%i", records.coinBalance));
+  distanceValue->setNumber(records.runDistance, "m");
+  bestValue->setNumber(records.bestDistance, "m");
+  balanceValue->setNumber(records.coinBalance);
 
   // A new best, overall or for the copter flown (equal counts).
   bestValue->setTextColor(records.newBest ? kBestFigure : kFigure);

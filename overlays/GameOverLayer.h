@@ -6,6 +6,7 @@
 
 #include "app/FocusRing.h"
 #include "app/Trace.h"
+#include "engine/GlyphStrip.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -65,9 +66,10 @@ class GameOverLayer : public RunEndPanel {
   zx::Ptr<zx::Label> distanceCaption;
   zx::Ptr<zx::Label> bestCaption;
   zx::Ptr<zx::Label> coinsCaption;
-  zx::Ptr<zx::Label> distanceValue;
-  zx::Ptr<zx::Label> bestValue;
-  zx::Ptr<zx::Label> balanceValue;
+  // The run's figures, on glyph strips: a run end moves quads, builds nothing.
+  zx::Ptr<zx::GlyphStripLabel> distanceValue;
+  zx::Ptr<zx::GlyphStripLabel> bestValue;
+  zx::Ptr<zx::GlyphStripLabel> balanceValue;
   zx::Ptr<zx::Label> continueCaption;
   zx::Ptr<zx::Sprite> continueButton;
   zx::Ptr<zx::Sprite> priceCoin;

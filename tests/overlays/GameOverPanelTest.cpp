@@ -48,7 +48,8 @@ TEST_F(GameOverPanelTest, ShowsTheRunTheBestAndTheBalance) {
 }
 
 // The panel's labels are drawn when it is made, with the play scene: the
-// frame it first shows in redraws only the figures the run changed.
+// frame it first shows in redraws only the captions the run changed, and
+// the figures (glyph strips) build nothing at all.
 TEST_F(GameOverPanelTest, FirstShownFrameRedrawsOnlyTheChangedFigures) {
   profile::set(profile::TOTALCOINS, 500);
   profile::set(profile::BESTSCORE, 900);
@@ -60,8 +61,16 @@ TEST_F(GameOverPanelTest, FirstShownFrameRedrawsOnlyTheChangedFigures) {
   };
   std::vector<Made> made;
   for (zx::Label* l : {layer->title.get(), layer->priceLabel.get(), layer->continueCaption.get(),
-                       layer->bestValue.get(), layer->balanceValue.get(), layer->distanceValue.get()})
+                       layer->distanceCaption.get(), layer->bestCaption.get(), layer->coinsCaption.get()})
     made.push_back({l, l->textureRebuilds(), l->getString()});
+  struct Figure {
+    zx::GlyphStripLabel* label;
+    int rebuilds;
+  };
+  std::vector<Figure> figures;
+  for (zx::GlyphStripLabel* l :
+       {layer->bestValue.get(), layer->balanceValue.get(), layer->distanceValue.get()})
+    figures.push_back({l, l->stripRebuilds()});
   layer->records.endRun({700, 0, 30.0f});  // the best and the balance stay
   layer->showResults();
   layer->setVisible(true);
@@ -73,7 +82,12 @@ TEST_F(GameOverPanelTest, FirstShownFrameRedrawsOnlyTheChangedFigures) {
     EXPECT_GE(m.rebuilds, 1) << "drawn with the scene";
     EXPECT_EQ(m.label->textureRebuilds(), m.rebuilds + (m.label->getString() != m.text ? 1 : 0));
   }
-  EXPECT_EQ(layer->bestValue->textureRebuilds(), made[3].rebuilds) << "the best stayed";
+  for (const Figure& f : figures) {
+    SCOPED_TRACE(f.label->getString());
+    EXPECT_GE(f.rebuilds, 1) << "its strip made with the scene";
+    EXPECT_EQ(f.label->stripRebuilds(), f.rebuilds) << "a new figure only moves quads";
+  }
+  EXPECT_EQ(layer->distanceValue->getString(), "700m");
 }
 
 TEST_F(GameOverPanelTest, ContinueButtonTakesAPressOnlyAtTheFullPrice) {

@@ -7,6 +7,7 @@
 
 class ScreenLayer : public zx::Layer {
  public:
+  ScreenLayer();
   // Must be a direct child of the scene.
   void visit(zx::Renderer& renderer, const zx::Affine& parentToWorld, float parentOpacity) override;
 };

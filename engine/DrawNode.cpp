@@ -25,6 +25,7 @@ void DrawNode::drawLine(Vec2 from, Vec2 to, Color4B color, float width) {
   Vec2 n = Vec2(-d.y, d.x) * (0.5f * width / len);
   Vec2 a = from + n, b = to + n, c = to - n, e = from - n;
   tris_.insert(tris_.end(), {{a, color}, {b, color}, {c, color}, {a, color}, {c, color}, {e, color}});
+  added();
 }
 
 void DrawNode::drawPolygon(const std::vector<Vec2>& points, Color4B fill, float borderWidth, Color4B border) {
@@ -38,6 +39,7 @@ void DrawNode::drawPolygon(const Vec2* points, size_t count, Color4B fill, float
     // A fan from the first point; the shapes we draw are convex.
     for (size_t i = 1; i + 1 < count; ++i)
       tris_.insert(tris_.end(), {{points[0], fill}, {points[i], fill}, {points[i + 1], fill}});
+    added();
   }
   if (borderWidth > 0 && border.a > 0) {
     for (size_t i = 0; i < count; ++i) drawLine(points[i], points[(i + 1) % count], border, borderWidth);
@@ -60,6 +62,7 @@ void DrawNode::drawCircle(Vec2 centre, float radius, Color4B color, int segments
     Vec2 i0 = centre + d0 * rin, o0 = centre + d0 * rout, i1 = centre + d1 * rin, o1 = centre + d1 * rout;
     tris_.insert(tris_.end(), {{i0, color}, {o0, color}, {o1, color}, {i0, color}, {o1, color}, {i1, color}});
   }
+  added();
 }
 
 void DrawNode::drawDot(Vec2 centre, float radius, Color4B color) {
@@ -74,8 +77,27 @@ void DrawNode::drawDot(Vec2 centre, float radius, Color4B color) {
   drawPolygon(pts, color, 0, color);
 }
 
+void DrawNode::added() {
+  boundsChanged();
+}
+
 void DrawNode::clear() {
+  if (tris_.empty()) return;
   tris_.clear();
+  boundsChanged();
+}
+
+bool DrawNode::contentBounds(Rect& out) const {
+  if (tris_.empty()) return false;
+  float minX = tris_[0].pos.x, maxX = minX, minY = tris_[0].pos.y, maxY = minY;
+  for (const Vertex& v : tris_) {
+    minX = std::min(minX, v.pos.x);
+    maxX = std::max(maxX, v.pos.x);
+    minY = std::min(minY, v.pos.y);
+    maxY = std::max(maxY, v.pos.y);
+  }
+  out = Rect(minX, minY, maxX - minX, maxY - minY);
+  return true;
 }
 
 void DrawNode::reserve(size_t vertices) {
@@ -98,6 +120,11 @@ void DrawNode::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity
     out.push_back(o);
   }
   renderer.drawTriangles(nullptr, out.data(), int(out.size() - out.size() % 3));
+}
+
+// The callback draws wherever it likes.
+CustomDrawNode::CustomDrawNode() {
+  setDrawnAnywhere();
 }
 
 Ptr<CustomDrawNode> CustomDrawNode::create(DrawFn fn) {

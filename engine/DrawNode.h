@@ -23,6 +23,7 @@ class DrawNode : public Node {
   // anew in a frame then needs no allocation.
   void reserve(size_t vertices);
   void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) override;
+  bool contentBounds(Rect& out) const override;
 
   struct Vertex {
     Vec2 pos;
@@ -31,6 +32,8 @@ class DrawNode : public Node {
   const std::vector<Vertex>& triangles() const { return tris_; }
 
  private:
+  void added();  // geometry was added: the bounds grow
+
   std::vector<Vertex> tris_;       // three per triangle
   std::vector<zx::Vertex> drawn_;  // tris_ in world space, room kept from draw to draw
 };
@@ -41,6 +44,7 @@ class CustomDrawNode : public Node {
  public:
   using DrawFn = std::function<void(Renderer&, const Affine& nodeToWorld)>;
   static Ptr<CustomDrawNode> create(DrawFn fn);
+  CustomDrawNode();
   void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) override;
 
  private:

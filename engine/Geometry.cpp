@@ -45,10 +45,6 @@ Affine Affine::scaling(float sx, float sy) {
   return t;
 }
 
-Vec2 Affine::apply(Vec2 p) const {
-  return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
-}
-
 Rect Affine::apply(const Rect& r) const {
   const Vec2 corners[4] = {apply(Vec2(r.getMinX(), r.getMinY())), apply(Vec2(r.getMaxX(), r.getMinY())),
                            apply(Vec2(r.getMaxX(), r.getMaxY())), apply(Vec2(r.getMinX(), r.getMaxY()))};
@@ -73,17 +69,6 @@ Affine Affine::inverse() const {
   r.d = a * inv;
   r.tx = (c * ty - d * tx) * inv;
   r.ty = (b * tx - a * ty) * inv;
-  return r;
-}
-
-Affine Affine::operator*(const Affine& o) const {
-  Affine r;
-  r.a = a * o.a + c * o.b;
-  r.b = b * o.a + d * o.b;
-  r.c = a * o.c + c * o.d;
-  r.d = b * o.c + d * o.d;
-  r.tx = a * o.tx + c * o.ty + tx;
-  r.ty = b * o.tx + d * o.ty + ty;
   return r;
 }
 

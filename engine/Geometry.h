@@ -78,11 +78,21 @@ struct Affine {
   static Affine identity() { return {}; }
   static Affine translation(float x, float y);
   static Affine scaling(float sx, float sy);
-  Vec2 apply(Vec2 p) const;
+  // Inline: every node drawn uses both, every frame.
+  Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Rect apply(const Rect& r) const;  // bounding box of the transformed rectangle
   Affine inverse() const;
   // (this * o) applies o first, then this.
-  Affine operator*(const Affine& o) const;
+  Affine operator*(const Affine& o) const {
+    Affine r;
+    r.a = a * o.a + c * o.b;
+    r.b = b * o.a + d * o.b;
+    r.c = a * o.c + c * o.d;
+    r.d = b * o.c + d * o.d;
+    r.tx = a * o.tx + c * o.ty + tx;
+    r.ty = b * o.tx + d * o.ty + ty;
+    return r;
+  }
 };
 
 constexpr float kDegToRad = 0.017453292519943295f;

@@ -88,6 +88,7 @@ class GlyphStripLabel : public Node {
   Size getContentSize() const override;
   void visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) override;
   void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) override;
+  bool contentBounds(Rect& out) const override;
 
  private:
   void rebuildIfNeeded() const;

@@ -36,6 +36,7 @@ void GlyphStripLabel::setTextColor(Color4B c) {
   if (c == textColor_) return;
   textColor_ = c;
   dirty_ = true;
+  contentChanged();
 }
 
 void GlyphStripLabel::enableOutline(Color4B color, int width) {
@@ -43,6 +44,7 @@ void GlyphStripLabel::enableOutline(Color4B color, int width) {
   outlineColor_ = color;
   outlineWidth_ = std::max(0, width);
   dirty_ = true;
+  contentChanged();
 }
 
 void GlyphStripLabel::setString(const char* text) {
@@ -69,6 +71,7 @@ void GlyphStripLabel::rebuildIfNeeded() const {
   dirty_ = false;
   builtScale_ = scale;
   ++rebuilds_;
+  contentChanged();
   texture_.reset();
   shared_.reset();
   strip_ = nullptr;
@@ -121,6 +124,7 @@ void GlyphStripLabel::rebuildIfNeeded() const {
 // The size a Label with this text would have: the pen's travel plus the
 // outline on both sides, one line high.
 void GlyphStripLabel::layout() const {
+  contentChanged();
   Size& size = const_cast<GlyphStripLabel*>(this)->contentSize_;
   if (!texture_ || !strip_ || text_.empty() || builtScale_ <= 0) {
     size = Size(0, 0);
@@ -138,6 +142,13 @@ void GlyphStripLabel::layout() const {
 void GlyphStripLabel::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {
   rebuildIfNeeded();  // before the transform uses the content size
   Node::visit(renderer, parentToWorld, parentOpacity);
+}
+
+bool GlyphStripLabel::contentBounds(Rect& out) const {
+  rebuildIfNeeded();
+  if (!texture_ || !strip_ || contentSize_.width <= 0) return false;
+  out = Rect(0, 0, contentSize_.width, contentSize_.height);
+  return true;
 }
 
 void GlyphStripLabel::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {

@@ -58,6 +58,7 @@ void Label::setString(std::string_view text) {
   if (text == text_) return;
   text_ = text;
   dirty_ = true;
+  contentChanged();
 }
 
 void Label::prepare(const std::vector<std::string_view>& texts) {
@@ -90,6 +91,7 @@ void Label::prepare(const std::vector<std::string_view>& texts) {
 
 void Label::restyled() {
   dirty_ = true;
+  contentChanged();
   prepared_.clear();
 }
 
@@ -162,6 +164,7 @@ void Label::rebuildIfDirty() const {
       builtScale_ = scale;
       texture_ = p.texture;
       const_cast<Label*>(this)->contentSize_ = p.size;
+      contentChanged();
       return;
     }
   }
@@ -174,6 +177,7 @@ void Label::build() const {
   builtScale_ = scale;
   ++rebuilds_;
   texture_.reset();
+  contentChanged();
   Size& size = const_cast<Label*>(this)->contentSize_;
   size = Size(0, 0);
 
@@ -258,6 +262,13 @@ void Label::build() const {
 void Label::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {
   rebuildIfDirty();  // before the transform uses the content size
   Node::visit(renderer, parentToWorld, parentOpacity);
+}
+
+bool Label::contentBounds(Rect& out) const {
+  rebuildIfDirty();
+  if (!texture_) return false;
+  out = Rect(0, 0, contentSize_.width, contentSize_.height);
+  return true;
 }
 
 void Label::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {

@@ -54,6 +54,7 @@ class Label : public Node {
 
   void visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) override;
   void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) override;
+  bool contentBounds(Rect& out) const override;
 
  private:
   void rebuildIfDirty() const;

@@ -21,6 +21,11 @@ void drawBox(Renderer& renderer, const Affine& nodeToWorld, Size size, Color4B t
                        {ll, bottom, {0, 1}}, {ur, top, {1, 0}},    {ul, top, {0, 0}}};
   renderer.drawTriangles(nullptr, v, 6);
 }
+
+bool contentBox(Size size, Rect& out) {
+  out = Rect(0, 0, size.width, size.height);
+  return true;
+}
 }  // namespace
 
 Ptr<Layer> Layer::create() {
@@ -55,6 +60,10 @@ void LayerColor::setColor4B(Color4B c) {
   setOpacity(c.a);
 }
 
+bool LayerColor::contentBounds(Rect& out) const {
+  return contentBox(getContentSize(), out);
+}
+
 void LayerColor::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
   const Color4B c(color_, scaled(255, opacity));
   if (c.a == 0) return;
@@ -69,6 +78,10 @@ Ptr<LayerGradient> LayerGradient::create(Color4B start, Color4B end) {
 }
 
 LayerGradient::LayerGradient() = default;
+
+bool LayerGradient::contentBounds(Rect& out) const {
+  return contentBox(getContentSize(), out);
+}
 
 void LayerGradient::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
   Color4B top = start_, bottom = end_;

@@ -21,6 +21,7 @@ class LayerColor : public Layer {
   void initWithColor(Color4B color, float width, float height);
   void setColor4B(Color4B c);
   void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) override;
+  bool contentBounds(Rect& out) const override;
 };
 
 class LayerGradient : public Layer {
@@ -33,6 +34,7 @@ class LayerGradient : public Layer {
   Color4B getStartColor() const { return start_; }
   Color4B getEndColor() const { return end_; }
   void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) override;
+  bool contentBounds(Rect& out) const override;
 
  private:
   Color4B start_, end_;

@@ -73,6 +73,7 @@ void Node::addChild(const Ptr<Node>& child, int localZOrder) {
   child->arrival_ = ++g_arrivalCounter;
   children_.push_back(child);
   childrenDirty_ = true;
+  boundsChanged();
   if (running_) child->onEnter();
 }
 
@@ -88,6 +89,7 @@ void Node::removeChild(Node* child, bool cleanupChild) {
   it = std::find(children_.begin(), children_.end(), keep);
   if (it != children_.end()) children_.erase(it);
   keep->parent_ = nullptr;
+  boundsChanged();
 }
 
 void Node::removeFromParent() {
@@ -101,6 +103,7 @@ void Node::removeFromParentAndCleanup(bool cleanupSelf) {
 void Node::removeAllChildren() {
   std::vector<Ptr<Node>> old;
   old.swap(children_);
+  boundsChanged();
   for (const Ptr<Node>& c : old) {
     if (c->running_) c->onExit();
     c->cleanup();
@@ -147,33 +150,51 @@ void Node::sortChildren() {
 
 // --- transform -------------------------------------------------------------
 
+// A moved, turned or scaled node keeps its own bounds (they are in its own
+// space); its parent's no longer hold.
+void Node::transformChanged() {
+  transformDirty_ = true;
+  if (parent_) parent_->boundsChanged();
+}
+
 void Node::setPosition(Vec2 p) {
+  if (p == position_) return;
   position_ = p;
+  transformChanged();
 }
 void Node::setAnchorPoint(Vec2 a) {
+  if (a == anchor_) return;
   anchor_ = a;
+  transformChanged();
 }
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+  if (ignore == ignoreAnchor_) return;
   ignoreAnchor_ = ignore;
+  transformChanged();
 }
 void Node::setRotation(float degrees) {
+  if (degrees == rotation_) return;
   rotation_ = degrees;
+  transformChanged();
 }
 void Node::setScale(float s) {
-  scaleX_ = scaleY_ = s;
+  setScale(s, s);
 }
 void Node::setScale(float sx, float sy) {
+  if (sx == scaleX_ && sy == scaleY_) return;
   scaleX_ = sx;
   scaleY_ = sy;
+  transformChanged();
 }
 void Node::setScaleX(float sx) {
-  scaleX_ = sx;
+  setScale(sx, scaleY_);
 }
 void Node::setScaleY(float sy) {
-  scaleY_ = sy;
+  setScale(scaleX_, sy);
 }
 void Node::setContentSize(Size s) {
   contentSize_ = s;
+  contentChanged();
 }
 
 Rect Node::getBoundingBox() const {
@@ -182,6 +203,9 @@ Rect Node::getBoundingBox() const {
 }
 
 Affine Node::getNodeToParentTransform() const {
+  if (!transformDirty_) return localTransform_;
+  // Asking a label for its size may rebuild it, which marks the transform
+  // stale again: the flag is cleared only after.
   const Size s = getContentSize();
   const Vec2 anchorPts(anchor_.x * s.width, anchor_.y * s.height);
   // With the anchor ignored the position names the lower-left corner; turning
@@ -197,6 +221,8 @@ Affine Node::getNodeToParentTransform() const {
   t.d = cs * scaleY_;
   t.tx = pivot.x - (t.a * anchorPts.x + t.c * anchorPts.y);
   t.ty = pivot.y - (t.b * anchorPts.x + t.d * anchorPts.y);
+  localTransform_ = t;
+  transformDirty_ = false;
   return t;
 }
 
@@ -316,19 +342,26 @@ void Node::onExit() {
 
 void Node::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {
   if (!visible_) return;
-  sortChildren();
   const Affine world = parentToWorld * getNodeToParentTransform();
+  if (outsideView(renderer, world)) return;
+  sortChildren();
   const float opacity = parentOpacity * (float(opacity_) / 255.0f);
   const float childOpacity = cascadeOpacity_ ? opacity : 1.0f;
   // Index loop: drawing runs no game code, but a custom draw step could still
   // add to the list, and indices stay valid where iterators would not. Nothing
   // drawn removes a child, so no reference is taken (it would cost two atomic
-  // counts a node, every frame).
+  // counts a node, every frame). Hidden children (idle pooled objects) are
+  // passed over here, without a call.
   size_t i = 0;
-  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i)
-    children_[i]->visit(renderer, world, childOpacity);
+  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {
+    Node* child = children_[i].get();
+    if (child->visible_) child->visit(renderer, world, childOpacity);
+  }
   draw(renderer, world, opacity);
-  for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, childOpacity);
+  for (; i < children_.size(); ++i) {
+    Node* child = children_[i].get();
+    if (child->visible_) child->visit(renderer, world, childOpacity);
+  }
 }
 
 void Node::draw(Renderer&, const Affine&, float) {}

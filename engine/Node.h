@@ -90,10 +90,10 @@ class Node : public std::enable_shared_from_this<Node> {
   bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
   virtual void setColor(Color3B c) { color_ = c; }
   Color3B getColor() const { return color_; }
-  void setVisible(bool v) { visible_ = v; }
+  void setVisible(bool v);
   bool isVisible() const { return visible_; }
-  void setFlippedX(bool f) { flipX_ = f; }
-  void setFlippedY(bool f) { flipY_ = f; }
+  void setFlippedX(bool f);
+  void setFlippedY(bool f);
   bool isFlippedX() const { return flipX_; }
   bool isFlippedY() const { return flipY_; }
   virtual void setContentSize(Size s);
@@ -150,8 +150,18 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // --- drawing -----------------------------------------------------------
   // visit walks the tree in z-order; draw submits this node's own geometry.
+  // A node whose bounds (its content and its visible children's) lie wholly
+  // outside the renderer's view is skipped with its whole subtree.
   virtual void visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity);
   virtual void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity);
+  // What draw() covers, in the node's own space; false when it draws
+  // nothing itself. A class that overrides draw() overrides this too, or
+  // calls setDrawnAnywhere().
+  virtual bool contentBounds(Rect& out) const;
+  // The box around this node's content and its visible children's, in its
+  // own space; false when the subtree draws nothing, or when it has no box
+  // (drawn anywhere, or too many children to be worth one).
+  bool getSubtreeBounds(Rect& out) const;
 
   // Order in which the node was last drawn (larger = on top); input uses it.
   uint64_t getDrawOrder() const { return drawOrder_; }
@@ -164,6 +174,18 @@ class Node : public std::enable_shared_from_this<Node> {
 
  protected:
   void sortChildren();
+  // The content this node draws changed (size, picture, text, geometry):
+  // its transform (the anchor is a fraction of the size) and the bounds of
+  // its subtree and of every ancestor's are stale.
+  void contentChanged() const;
+  // The bounds of this node's subtree (and so its ancestors') are stale.
+  void boundsChanged() const;
+  // Never culled, nor its ancestors: it draws where no bounds say (a
+  // callback, a layer drawn against the bare canvas, a scene's root).
+  void setDrawnAnywhere() {
+    drawnAnywhere_ = true;
+    boundsChanged();
+  }
 
   Node* parent_ = nullptr;
   std::vector<Ptr<Node>> children_;
@@ -186,6 +208,27 @@ class Node : public std::enable_shared_from_this<Node> {
   Size contentSize_;
   bool running_ = false;
   bool paused_ = false;
+  // Set with contentChanged(); a class that keeps what it draws worked out
+  // (a sprite's quad) clears it once it has caught up.
+  mutable bool contentDirty_ = true;
+
+ private:
+  // How much of the subtree a box holds.
+  enum class Extent : uint8_t { NOTHING, BOX, ANYWHERE };
+  void transformChanged();
+  void updateBounds() const;
+  bool outsideView(const Renderer& renderer, const Affine& nodeToWorld) const;
+
+  // The node-to-parent transform, rebuilt only after the node moved, turned,
+  // scaled or changed its content size.
+  mutable Affine localTransform_;
+  mutable bool transformDirty_ = true;
+  // The subtree's bounds in the node's own space. A node is dirty whenever
+  // any descendant is, so marking stops at the first dirty ancestor.
+  mutable Rect bounds_;
+  mutable Extent extent_ = Extent::NOTHING;
+  mutable bool boundsDirty_ = true;
+  bool drawnAnywhere_ = false;
 };
 
 }  // namespace zx

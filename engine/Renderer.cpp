@@ -9,19 +9,38 @@ namespace {
 // rocks of one sheet together), with room to spare: a batch bigger than any
 // before must not grow inside a frame.
 constexpr size_t kBatchRoom = 6 * 4096;
+// How far outside the device (in pixels) a box must lie to be called
+// outside the view: far more than the rounding of a transform applied in
+// two steps instead of one, far less than anything a player could see.
+constexpr float kViewMarginPixels = 2.0f;
 }  // namespace
 
 Renderer::Renderer(RenderDevice* device) : device_(device) {
   batch_.reserve(kBatchRoom);
+  readDeviceSize();
 }
 
 void Renderer::setDesignToPixel(float scale, float offsetX, float offsetY) {
   scale_ = scale;
   offX_ = offsetX;
   offY_ = offsetY;
+  readDeviceSize();
+}
+
+void Renderer::readDeviceSize() {
+  pixelW_ = device_ ? float(device_->pixelWidth()) : 0.0f;
+  pixelH_ = device_ ? float(device_->pixelHeight()) : 0.0f;
+  viewKnown_ = device_ && scale_ > 0;
+  if (!viewKnown_) return;
+  // pixel x = x * scale + offX; pixel y = pixelH - (y * scale + offY).
+  const float m = kViewMarginPixels;
+  const float x0 = (-m - offX_) / scale_, x1 = (pixelW_ + m - offX_) / scale_;
+  const float y0 = (-m - offY_) / scale_, y1 = (pixelH_ + m - offY_) / scale_;
+  view_ = Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 void Renderer::beginFrame(Color4B clearColor) {
+  readDeviceSize();
   batch_.clear();
   batchTexture_ = 0;
   drawCalls_ = 0;
@@ -37,8 +56,7 @@ void Renderer::PixelBox::add(Vec2 p) {
 }
 
 bool Renderer::outside(const PixelBox& b) const {
-  return b.maxX < 0 || b.minX > float(device_->pixelWidth()) || b.maxY < 0 ||
-         b.minY > float(device_->pixelHeight());
+  return b.maxX < 0 || b.minX > pixelW_ || b.maxY < 0 || b.minY > pixelH_;
 }
 
 bool Renderer::offScreen(const Vec2 corners[4]) const {
@@ -79,10 +97,28 @@ void Renderer::drawTriangles(const Texture* texture, const Vertex* vertices, int
   triangles_ += n / 3;  // two per quad, halved at the end of the frame
 }
 
+// Two triangles (0 1 2, 0 2 3), as drawTriangles would take them, with each
+// corner's pixel worked out once.
 void Renderer::drawQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color4B color) {
-  const Vertex v[6] = {{corners[0], color, uvs[0]}, {corners[1], color, uvs[1]}, {corners[2], color, uvs[2]},
-                       {corners[0], color, uvs[0]}, {corners[2], color, uvs[2]}, {corners[3], color, uvs[3]}};
-  drawTriangles(texture, v, 6);
+  if (!device_) return;
+  if (texture && (texture->handle() == 0 || texture->isClear())) return;
+  Vec2 px[4];
+  PixelBox box;
+  for (int i = 0; i < 4; ++i) {
+    px[i] = toPixel(corners[i]);
+    box.add(px[i]);
+  }
+  if (outside(box)) return;
+  const uint32_t handle = texture ? texture->handle() : 0;
+  if (!batch_.empty() && handle != batchTexture_) flush();
+  Vec2 uv[4];
+  for (int i = 0; i < 4; ++i)
+    uv[i] = Vec2(std::clamp(uvs[i].x, 0.0f, 1.0f), std::clamp(uvs[i].y, 0.0f, 1.0f));
+  const Vertex v[6] = {{px[0], color, uv[0]}, {px[1], color, uv[1]}, {px[2], color, uv[2]},
+                       {px[0], color, uv[0]}, {px[2], color, uv[2]}, {px[3], color, uv[3]}};
+  batch_.insert(batch_.end(), v, v + 6);
+  batchTexture_ = handle;
+  triangles_ += 2;
 }
 
 void Renderer::flush() {

@@ -50,8 +50,8 @@ class Renderer {
   // The view of the scene being drawn (its camera). Scene::visit sets it and
   // has already folded it into the transforms handed to draw(), so vertices
   // arrive on the design canvas; drawTriangles does not apply it again.
-  void setViewTransform(const Affine& view) { view_ = view; }
-  const Affine& viewTransform() const { return view_; }
+  void setViewTransform(const Affine& view) { viewTransform_ = view; }
+  const Affine& viewTransform() const { return viewTransform_; }
 
   void beginFrame(Color4B clearColor);
   // n is a multiple of 3; texture may be null for flat colour.
@@ -63,15 +63,25 @@ class Renderer {
   // Whether a quad (corners in design units, as drawQuad takes them) lies
   // wholly outside the device: such a quad is dropped by drawTriangles.
   bool offScreen(const Vec2 corners[4]) const;
+  // Whether a box in design units lies wholly outside the device, by more
+  // than a rounding error: whatever is drawn inside it would be dropped, so
+  // a node whose bounds are such a box need not be drawn at all. Without a
+  // device everything is outside.
+  bool outsideView(const Rect& box) const {
+    if (!viewKnown_) return !device_;
+    return box.getMaxX() < view_.getMinX() || box.getMinX() > view_.getMaxX() ||
+           box.getMaxY() < view_.getMinY() || box.getMinY() > view_.getMaxY();
+  }
 
   int drawCallsLastFrame() const { return lastDrawCalls_; }
   int quadsLastFrame() const { return lastQuads_; }
 
  private:
   // Device pixels, y down, of a point in design units.
-  Vec2 toPixel(Vec2 p) const {
-    return Vec2(p.x * scale_ + offX_, float(device_->pixelHeight()) - (p.y * scale_ + offY_));
-  }
+  Vec2 toPixel(Vec2 p) const { return Vec2(p.x * scale_ + offX_, pixelH_ - (p.y * scale_ + offY_)); }
+  // The device's size and the view in design units, read again whenever the
+  // mapping is set or a frame begins (not a device call per vertex).
+  void readDeviceSize();
   struct PixelBox {
     float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
     void add(Vec2 p);
@@ -80,7 +90,10 @@ class Renderer {
 
   RenderDevice* device_;
   float scale_ = 1, offX_ = 0, offY_ = 0;
-  Affine view_;
+  float pixelW_ = 0, pixelH_ = 0;  // device pixels
+  Rect view_ = Rect(0, 0, 0, 0);   // the device in design units, with the margin
+  bool viewKnown_ = false;         // false: no device or no scale
+  Affine viewTransform_;
   uint32_t batchTexture_ = 0;
   std::vector<Vertex> batch_;
   int drawCalls_ = 0, triangles_ = 0, lastDrawCalls_ = 0, lastQuads_ = 0;

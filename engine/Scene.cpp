@@ -12,6 +12,8 @@ Ptr<Scene> Scene::create() {
 
 Scene::Scene() {
   setContentSize(Director::getInstance().getWinSize());
+  // Drawn through its camera (and a transition's offsets), never culled.
+  setDrawnAnywhere();
 }
 
 void Scene::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {

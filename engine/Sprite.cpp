@@ -137,20 +137,32 @@ void Sprite::quadUvs(Vec2 uvs[4]) const {
   for (int i = 0; i < 4; ++i) uvs[i] = Vec2(t[i].x / tw, t[i].y / th);
 }
 
+void Sprite::refreshQuad() const {
+  hasQuad_ = quadCorners(quad_);
+  if (hasQuad_) quadUvs(uvs_);
+  contentDirty_ = false;
+}
+
+bool Sprite::contentBounds(Rect& out) const {
+  if (contentDirty_) refreshQuad();
+  if (!hasQuad_) return false;
+  const float x0 = std::min(quad_[0].x, quad_[2].x), x1 = std::max(quad_[0].x, quad_[2].x);
+  const float y0 = std::min(quad_[0].y, quad_[2].y), y1 = std::max(quad_[0].y, quad_[2].y);
+  out = Rect(x0, y0, x1 - x0, y1 - y0);
+  return true;
+}
+
 void Sprite::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
-  Vec2 local[4];
-  if (!quadCorners(local)) return;
+  if (contentDirty_) refreshQuad();
+  if (!hasQuad_) return;
   const float a = std::clamp(opacity, 0.0f, 1.0f);
   if (a <= 0.0f) return;
+  // Whatever lies wholly off screen was culled before it got here (or is
+  // dropped by the renderer, with a child that reaches into view).
   Vec2 world[4];
-  for (int i = 0; i < 4; ++i) world[i] = nodeToWorld.apply(local[i]);
-  // Parked pool objects and scrolled-away scenery: no texture coordinates,
-  // no vertices.
-  if (renderer.offScreen(world)) return;
-  Vec2 uvs[4];
-  quadUvs(uvs);
+  for (int i = 0; i < 4; ++i) world[i] = nodeToWorld.apply(quad_[i]);
   Color4B tint(color_.r, color_.g, color_.b, uint8_t(std::lround(a * 255.0f)));
-  renderer.drawQuad(frame_->texture.get(), world, uvs, tint);
+  renderer.drawQuad(frame_->texture.get(), world, uvs_, tint);
 }
 
 }  // namespace zx

@@ -33,14 +33,20 @@ class Sprite : public Node {
   bool computeQuad(Vec2 corners[4], Vec2 uvs[4]) const;
 
   void draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) override;
+  bool contentBounds(Rect& out) const override;
 
  private:
   // The two halves of computeQuad: corners (false: nothing to draw), then
   // texture coordinates (only once the corners were had).
   bool quadCorners(Vec2 corners[4]) const;
   void quadUvs(Vec2 uvs[4]) const;
+  // Works the quad out again after the frame, the size or a flip changed.
+  void refreshQuad() const;
 
   Ptr<SpriteFrame> frame_;
+  mutable Vec2 quad_[4];  // computeQuad's corners, kept between changes
+  mutable Vec2 uvs_[4];
+  mutable bool hasQuad_ = false;
 };
 
 }  // namespace zx

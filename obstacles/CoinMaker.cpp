@@ -53,12 +53,29 @@ void CoinMaker::placeCoins(ObstaclePattern* pattern) {
   placeOnRocks(pattern);
 }
 
+namespace {
+// A rock this near its lane's top or bottom (a fraction of the lane's height)
+// stands at the edge of a wall, beside the way through, which passes the
+// wall's inner rock: the coins lie on the way, by the inner rocks.
+constexpr float kEdgeBand = 0.25f;
+
+bool atLaneEdge(const BaseRock& rock) {
+  const float H = PlayFieldGeometry::current().size.height;
+  if (H <= 0) return false;
+  const float y = rock.sprite->getPositionY() / H;
+  const float inLane = y - std::floor(y);
+  return inLane < kEdgeBand || inLane > 1 - kEdgeBand;
+}
+}  // namespace
+
 void CoinMaker::placeOnRocks(ObstaclePattern* pattern) {
   int rows = zx::random01() <= 0.4f ? 2 : 1;
   for (int i = 0; i < pattern->rockCount && i < ObstaclePattern::kMaxRocks; ++i) {
     BaseRock* rock = pattern->rocks[i];
     if (!rock) continue;
-    switch (pattern->rockTypes[i]) {
+    const int type = pattern->rockTypes[i];
+    if (type != rocktype::GRAVITY && atLaneEdge(*rock)) continue;
+    switch (type) {
       case rocktype::NORMAL:
       case rocktype::VOLCANO:
         onRock(rock, rows, 3);

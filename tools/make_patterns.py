@@ -11,17 +11,19 @@ x in view widths from the lane's launch point, y in view heights within the
 lane (0 bottom, 1 top). Kinds: N normal, G gravity, V volcano, S spinner,
 X gigantic.
 
-How the patterns are made: the way through a lane weaves. Every pattern holds
-rocks at four heights (0.14, 0.40, 0.60, 0.86 of the lane, a little different
-for the larger kinds), so that no straight line across the lane is free;
-passing a rock in the lower half of the lane means flying over it, one in the
-upper half under it, so the order of the heights is the corridor's path. The
-first patterns ("easiestnr") leave the middle of the lane, where a copter left
-alone hovers, clear for more than a view width and then move the corridor
-gently; later groups move it further and sooner (the spacing noted on each
-pattern, in view widths per move), stack rocks into walls the corridor must
-cross from top to bottom, and bring in spinners, gravity fields, volcanoes and
-the gigantic rock.
+How the patterns are made: the way through a lane weaves from wall to wall.
+A wall is two rocks at two of four heights (0.14, 0.40, 0.60, 0.86 of the
+lane), a little apart: the low wall is passed over, the high wall under, so
+every change of wall is a crossing of the lane, and with both walls in a
+pattern no straight line across it is free. Every pattern starts with a high
+wall and ends with a low one, so the crossings go on across the seam into the
+next pattern (launched half a view beyond the last rock) and no height stays
+free for long (tests/content/PatternsWeaveTest.cpp). Each wall stands as close
+behind the last as the shapes allow for a climb or dive at 60 % of the top rate
+with the room to spare, plus a slack: the difficulty. The first groups leave
+much slack and stand the first wall 4 s into the flight; the hard ones leave
+little, build walls of gigantic rocks and spinners, and bring gravity fields
+(alone a high wall), volcanoes and their fireballs into the crossings.
 
 Rules the table keeps (sizes in class-1 design units, from assets/art/SIZES.md),
 on the screen shapes 21:9, 16:9, 16:10, 5:4 and 4:3:
@@ -83,77 +85,6 @@ LINE_SAMPLES = 99
 BITE = 10
 CLIMB_SLOPE = 0.6  # lane heights per view width: 60 % of the copter's top rate
 
-# fmt: off
-PATTERNS = {
-    "easiestnr": [
-        ([("N", 0.4, 0.86), ("N", 1.6, 0.6), ("N", 2.8, 0.14), ("N", 3.76, 0.4)], (0.6, 0.5)),  # upE, spacing 1.20
-        ([("N", 0.5, 0.86), ("N", 1.65, 0.6), ("N", 2.8, 0.14), ("N", 3.72, 0.4)], (0.6, 0.5)),  # upE, spacing 1.15
-        ([("N", 0.45, 0.86), ("N", 1.7, 0.6), ("N", 2.95, 0.14), ("N", 3.95, 0.4)], (0.6, 0.5)),  # upE, spacing 1.25
-        ([("N", 0.55, 0.86), ("N", 1.65, 0.6), ("N", 2.75, 0.14), ("N", 3.63, 0.4)], (0.6, 0.5)),  # upE, spacing 1.10
-    ],
-    "easynr": [
-        ([("N", 0.35, 0.86), ("N", 1.45, 0.65), ("N", 2.55, 0.14), ("N", 3.43, 0.4)], (0.6, 0.5)),  # up, spacing 1.10
-        ([("N", 0.35, 0.14), ("N", 1.45, 0.4), ("N", 2.55, 0.86), ("N", 3.43, 0.65)], (0.6, 0.5)),  # down, spacing 1.10
-        ([("N", 0.4, 0.86), ("N", 1.5, 0.4), ("N", 1.83, 0.14), ("N", 3.37, 0.65)], (0.6, 0.5)),  # upsw, spacing 1.10
-        ([("N", 0.4, 0.14), ("N", 1.5, 0.65), ("N", 1.83, 0.86), ("N", 3.37, 0.4)], (0.6, 0.5)),  # downsw, spacing 1.10
-    ],
-    "easysr": [
-        ([("N", 0.35, 0.86), ("S", 1.4, 0.64), ("N", 2.45, 0.14), ("S", 3.29, 0.4)], (0.6, 0.5)),  # up, spacing 1.05
-        ([("N", 0.35, 0.14), ("S", 1.4, 0.4), ("N", 2.45, 0.86), ("S", 3.29, 0.64)], (0.6, 0.5)),  # down, spacing 1.05
-        ([("N", 0.4, 0.14), ("N", 0.4, 0.86), ("S", 1.35, 0.4), ("S", 2.76, 0.64)], (0.6, 0.5)),  # gate, spacing 1.05
-        ([("N", 0.35, 0.86), ("S", 1.4, 0.64), ("N", 2.45, 0.14), ("S", 3.08, 0.4), ("N", 4.03, 0.86)], (0.6, 0.5)),  # zig5, spacing 1.05
-    ],
-    "easygr": [
-        ([("G", 0.4, 0.88), ("N", 1.6, 0.65), ("N", 2.8, 0.14), ("N", 3.76, 0.4)], (0.6, 0.5)),  # up, spacing 1.20
-        ([("N", 0.35, 0.14), ("N", 1.55, 0.4), ("G", 2.75, 0.88), ("N", 3.71, 0.65)], (0.6, 0.5)),  # down, spacing 1.20
-        ([("G", 0.4, 0.88), ("N", 1.6, 0.4), ("N", 1.96, 0.14), ("N", 3.64, 0.65)], (0.6, 0.5)),  # upsw, spacing 1.20
-        ([("N", 0.4, 0.14), ("N", 1.6, 0.65), ("G", 1.96, 0.88), ("N", 3.64, 0.4)], (0.6, 0.5)),  # downsw, spacing 1.20
-    ],
-    "hardnr": [
-        ([("N", 0.35, 0.14), ("N", 0.53, 0.4), ("N", 1.61, 0.65), ("N", 1.78, 0.86)], (0.6, 0.7)),  # walls, spacing 0.80
-        ([("N", 0.35, 0.65), ("N", 0.52, 0.86), ("N", 1.53, 0.4), ("N", 1.69, 0.14)], (0.6, 0.5)),  # walls2, spacing 0.75
-        ([("N", 0.35, 0.86), ("X", 1.3, 0.66), ("N", 2.25, 0.14), ("X", 2.82, 0.37), ("N", 3.67, 0.86)], (0.6, 0.5)),  # zig5, spacing 0.95
-        ([("N", 0.4, 0.14), ("N", 0.4, 0.86), ("X", 1.25, 0.37), ("N", 2.54, 0.65)], (0.6, 0.5)),  # gate, spacing 0.95
-    ],
-    "hardsr": [
-        ([("N", 0.35, 0.86), ("S", 1.1, 0.64), ("N", 1.85, 0.14), ("S", 2.3, 0.4), ("N", 2.97, 0.86)], (0.6, 0.5)),  # zig5, spacing 0.75
-        ([("N", 0.35, 0.14), ("S", 1.1, 0.4), ("N", 1.85, 0.86), ("S", 2.3, 0.64), ("N", 2.97, 0.14)], (0.6, 0.5)),  # zag5, spacing 0.75
-        ([("N", 0.35, 0.14), ("S", 0.52, 0.4), ("S", 1.53, 0.64), ("N", 1.69, 0.86)], (0.6, 0.7)),  # walls, spacing 0.75
-        ([("N", 0.4, 0.14), ("N", 0.4, 0.86), ("S", 1.08, 0.64), ("S", 2.09, 0.4)], (0.6, 0.5)),  # gate2, spacing 0.75
-    ],
-    "hardgr": [
-        ([("G", 0.35, 0.88), ("S", 1.3, 0.64), ("N", 2.25, 0.14), ("S", 3.01, 0.4)], (0.6, 0.5)),  # up, spacing 0.95
-        ([("N", 0.35, 0.65), ("G", 0.56, 0.88), ("S", 1.84, 0.4), ("N", 2.05, 0.14)], (0.6, 0.3)),  # walls2, spacing 0.95
-        ([("G", 0.35, 0.88), ("S", 1.5, 0.64), ("N", 2.65, 0.14), ("S", 3.34, 0.4), ("G", 4.38, 0.88)], (0.6, 0.5)),  # zig5, spacing 1.15
-        ([("N", 0.4, 0.14), ("S", 1.45, 0.64), ("G", 1.77, 0.88), ("N", 3.24, 0.4)], (0.6, 0.5)),  # downsw, spacing 1.05
-    ],
-    "easyvr": [
-        ([("V", 0.4, 0.86), ("N", 1.5, 0.65), ("N", 2.6, 0.14), ("N", 3.48, 0.4)], (0.6, 0.5)),  # up, spacing 1.10
-        ([("V", 0.4, 0.14), ("N", 1.5, 0.4), ("N", 2.6, 0.86), ("N", 3.48, 0.65)], (0.6, 0.5)),  # down, spacing 1.10
-        ([("N", 0.4, 0.86), ("V", 1.5, 0.4), ("N", 1.83, 0.14), ("N", 3.37, 0.65)], (0.6, 0.5)),  # upsw, spacing 1.10
-        ([("N", 0.4, 0.14), ("V", 0.4, 0.86), ("N", 1.48, 0.4), ("N", 3.1, 0.65)], (0.6, 0.5)),  # gate, spacing 1.20
-    ],
-    "hardgr2": [
-        ([("N", 0.35, 0.14), ("X", 1.6, 0.37), ("G", 2.85, 0.88), ("S", 3.85, 0.64)], (0.6, 0.5)),  # down, spacing 1.25
-        ([("G", 0.35, 0.88), ("X", 1.6, 0.37), ("N", 1.98, 0.14), ("S", 3.73, 0.64)], (0.6, 0.5)),  # upsw, spacing 1.25
-        ([("N", 0.35, 0.86), ("S", 1.7, 0.64), ("N", 3.05, 0.14), ("X", 3.86, 0.37), ("G", 5.08, 0.88)], (0.6, 0.5)),  # zig5, spacing 1.35
-        ([("G", 0.4, 0.88), ("S", 1.25, 0.64), ("N", 2.1, 0.14), ("X", 2.78, 0.37)], (0.6, 0.5)),  # up, spacing 0.85
-    ],
-    "hardnr2": [
-        ([("N", 0.35, 0.86), ("X", 1.3, 0.66), ("N", 2.25, 0.14), ("X", 2.82, 0.37), ("N", 3.67, 0.86)], (0.6, 0.5)),  # zig5, spacing 0.95
-        ([("N", 0.35, 0.14), ("X", 1.25, 0.37), ("N", 2.15, 0.86), ("X", 2.69, 0.66), ("N", 3.5, 0.14)], (0.6, 0.5)),  # zag5, spacing 0.90
-        ([("N", 0.5, 0.14), ("X", 0.74, 0.37), ("X", 2.23, 0.66), ("N", 2.47, 0.86)], (0.6, 0.7)),  # walls, spacing 1.10
-        ([("X", 0.35, 0.66), ("N", 0.59, 0.86), ("X", 2.08, 0.37), ("N", 2.32, 0.14)], (0.6, 0.5)),  # walls2, spacing 1.10
-        ([("N", 0.4, 0.14), ("N", 0.4, 0.86), ("X", 1.3, 0.37), ("X", 2.65, 0.66)], (0.6, 0.5)),  # gate, spacing 1.00
-    ],
-    "hardvr": [
-        ([("V", 0.35, 0.86), ("S", 1.15, 0.64), ("N", 1.95, 0.14), ("S", 2.43, 0.4), ("V", 3.15, 0.86)], (0.6, 0.5)),  # zig5, spacing 0.80
-        ([("V", 0.35, 0.14), ("S", 1.15, 0.4), ("V", 1.95, 0.86), ("S", 2.43, 0.64), ("N", 3.15, 0.14)], (0.6, 0.5)),  # zag5, spacing 0.80
-        ([("V", 0.35, 0.14), ("S", 1.15, 0.4), ("V", 1.95, 0.86), ("S", 2.59, 0.64)], (0.6, 0.5)),  # down, spacing 0.80
-        ([("V", 0.55, 0.14), ("V", 0.55, 0.86), ("N", 1.27, 0.65), ("S", 2.35, 0.4)], (0.6, 0.5)),  # gate2, spacing 0.80
-    ],
-}
-# fmt: on
 
 
 class Obstacle:
@@ -328,6 +259,152 @@ def check(patterns):
                 if stuck is not True:
                     problems.append(f"{where}: no way through on {name} at x {stuck / w:.2f}")
     return problems
+
+
+# Heights of the four bands (lane heights): with a rock at each, no straight
+# line across the lane is free. A wall is two bands' rocks a little apart in x
+# (so the coins of the first do not sit in the second): the low wall is passed
+# over, the high wall under, so each change of wall is a crossing of the lane.
+LO, ML, MH, HI = 0.14, 0.40, 0.60, 0.86
+FH = 0.84  # a gravity field high in its lane: a high wall in one rock
+STEP = 0.18  # x between the two rocks of a wall, view widths
+XSTEP = 0.26  # the same with a gigantic rock
+
+
+def low(k1="N", k2="N"):
+    return [(k1, 0.0, LO), (k2, STEP, ML)]
+
+
+def high(k1="N", k2="N"):
+    return [(k1, 0.0, MH), (k2, STEP, HI)]
+
+
+def xlow():
+    """A low wall with the gigantic rock over a normal one, further apart: the
+    gigantic rock is wide."""
+    return [("N", 0.0, LO), ("X", XSTEP, 0.38)]
+
+
+def xhigh():
+    return [("X", 0.0, 0.64), ("N", XSTEP, HI)]
+
+
+def ghigh():
+    """A high wall of a rock with a gravity field right over it: the way
+    passes under the rock, out of the field's reach."""
+    return [("N", 0.0, MH), ("G", 0.0, 0.9)]
+
+
+def one(kind, y):
+    return [(kind, 0.0, y)]
+
+
+def tightest(rocks, part, x):
+    """The least x (view widths, to a hundredth) from x on at which `part` can
+    follow `rocks` and the lane stays flyable on every shape."""
+    for _ in range(400):
+        placed = rocks + [(k, round(x + dx, 3), y) for k, dx, y in part]
+        if all(flyable(placed, w, h, spare) is True for _, w, h, spare in SHAPES):
+            return x
+        x = round(x + 0.01, 3)
+    raise SystemExit(f"make_patterns: no x makes {part} flyable after {rocks}")
+
+
+def pat(first, parts, slack):
+    """A pattern: its first part at x `first`, each later one `slack` view
+    widths further than the tightest the shapes allow (the climb or dive at 60 %
+    of the top rate with the room to spare). The power-up waits on the way
+    between the first two parts, at the middle of the lane."""
+    rocks = [(k, round(first + dx, 3), y) for k, dx, y in parts[0]]
+    gaps = []
+    for part in parts[1:]:
+        start = max(x for _, x, _ in rocks)
+        x = round(tightest(rocks, part, start) + slack, 3)
+        gaps.append((start, x))
+        rocks += [(k, round(x + dx, 3), y) for k, dx, y in part]
+    power = (round((gaps[0][0] + gaps[0][1]) / 2, 3), 0.5) if gaps else (0, 0)
+    return (rocks, power)
+
+
+# Every pattern starts with a high wall and ends with a low one (or a high
+# one after a low), so the crossings go on from one pattern into the next: the
+# first wall is far enough in for the crossing from the last pattern's low
+# wall. Spinners stand in the middle bands only: a spinner is a little lower
+# than a normal rock, so at an edge band it would leave the lane's edge free
+# on 4:3.
+# fmt: off
+PATTERNS = {
+    # The first: the middle of the lane, where a copter left alone hovers, is
+    # clear until the first wall, 4 s into the flight; a crossing a pattern.
+    "easiestnr": [
+        pat(1.2, [high(), low()], 0.9),
+        pat(1.25, [high(), low()], 0.95),
+        pat(1.2, [high(), low()], 1.0),
+        pat(1.25, [high(), low()], 0.9),
+    ],
+    "easynr": [
+        pat(0.95, [high(), low()], 0.7),
+        pat(0.9, [high(), low()], 0.75),
+        pat(0.95, [high(), low()], 0.65),
+        pat(0.9, [high(), low()], 0.7),
+    ],
+    "easysr": [
+        pat(0.9, [high("S"), low()], 0.7),
+        pat(0.9, [high(), low()], 0.6),
+        pat(0.95, [high(), low("N", "S")], 0.7),
+        pat(0.9, [high(), low()], 0.55),
+    ],
+    "easygr": [
+        pat(0.9, [high(), low()], 0.45),
+        pat(0.9, [high(), low()], 0.5),
+        pat(0.9, [one("G", FH), low()], 0.25),
+        pat(0.9, [high(), low()], 0.45),
+    ],
+    "hardnr": [
+        pat(0.55, [high(), low()], 0.0),
+        pat(0.55, [xhigh(), xlow()], 0.0),
+        pat(0.55, [high(), xlow()], 0.0),
+        pat(0.55, [xhigh(), low()], 0.0),
+    ],
+    "hardsr": [
+        pat(0.55, [high("S"), xlow()], 0.0),
+        pat(0.55, [xhigh(), low("N", "S")], 0.0),
+        pat(0.55, [high("S"), low("N", "S")], 0.0),
+        pat(0.55, [xhigh(), xlow()], 0.0),
+    ],
+    "hardgr": [
+        pat(0.9, [ghigh(), low()], 0.5),
+        pat(0.5, [one("G", FH), low()], 0.0),
+        pat(0.5, [high("S"), low()], 0.0),
+        pat(0.5, [one("G", FH), low()], 0.0),
+    ],
+    "easyvr": [
+        pat(0.9, [high("N", "V"), low()], 0.6),
+        pat(0.85, [high(), low()], 0.5),
+        pat(0.9, [high(), low()], 0.55),
+        pat(0.85, [high(), low()], 0.5),
+    ],
+    "hardgr2": [
+        pat(0.5, [one("G", FH), xlow()], 0.0),
+        pat(0.5, [xhigh(), xlow()], 0.0),
+        pat(0.5, [one("G", FH), low()], 0.0),
+        pat(0.5, [high("S"), xlow()], 0.0),
+    ],
+    "hardnr2": [
+        pat(0.5, [high(), low()], 0.0),
+        pat(0.5, [xhigh(), xlow()], 0.0),
+        pat(0.5, [high(), low()], 0.0),
+        pat(0.5, [high(), xlow()], 0.0),
+        pat(0.5, [xhigh(), low()], 0.0),
+    ],
+    "hardvr": [
+        pat(0.5, [high("S", "V"), low()], 0.2),
+        pat(0.5, [high("S"), low("N", "S")], 0.0),
+        pat(0.5, [high(), low("N", "S")], 0.05),
+        pat(0.5, [high("N", "V"), low()], 0.2),
+    ],
+}
+# fmt: on
 
 
 def document(patterns):

@@ -76,10 +76,10 @@ TEST(AttractModeTest, DemoAtHalfAMinuteFliesCrashesAndRetriesSavingNothing) {
   const std::string before = fileBytes(path);
   ASSERT_FALSE(before.empty());
 
-  // On an upright screen this narrow the view shows little of what comes:
-  // the demo's first run crashes after it took coins; it then taps retry and
-  // flies on.
-  const auto frames = playFromMenu(dir, "demo", "--seed 3 --size 720x2160 --frames 6000");
+  // With the session flown by a casual player the demo's first run crashes
+  // early (the expert flies the first minute of the course without a fault),
+  // after it took coins; it then taps retry and flies on.
+  const auto frames = playFromMenu(dir, "demo", "--autopilot=casual --seed 3 --size 720x2160 --frames 6000");
   ASSERT_EQ(frames.size(), 6000u);
   EXPECT_EQ(frames.at(1799).scene, "MainMenuScene") << "29.98 s: still the menu";
   EXPECT_EQ(frames.at(1800).scene, "DemoRun") << "30 s: the demo";

@@ -343,4 +343,65 @@ std::vector<std::string> fairnessProblems(const PatternBook& book, const RockSiz
   return problems;
 }
 
+namespace {
+
+// Where (pattern x, view widths) a copter held level with its centre at lane
+// height y overlaps the rocks of one pattern laid from `origin`.
+void levelHits(const std::vector<PatternRecord>& rocks, double origin, double y, const RockSizes& sizes,
+               const Screen& screen, const Copter& copter, double bite, double fireReach,
+               std::vector<std::pair<double, double>>& hits) {
+  const double hx = copter.w / 2, hy = copter.h / 2;
+  for (const auto& r : rocks) {
+    if (r.type < 0) continue;
+    const Obstacle o = obstacleFor(r, sizes, screen);
+    const double dy = std::abs(y - o.cy);
+    double half = -1;
+    if (o.radius > 0) {
+      const double reach = o.radius - bite, side = std::max(0.0, dy - hy);
+      if (side < reach) half = hx + std::sqrt(reach * reach - side * side);
+    } else if (dy < o.halfH + hy - bite) {
+      half = o.halfW + hx;
+    }
+    if (half >= 0) hits.push_back({origin + (o.cx - half) / screen.w, origin + (o.cx + half) / screen.w});
+    if (r.type == kVolcanoType && dy < sizes.fireballH / 2 + hy - bite) {
+      const double mouth = origin + (o.cx - o.halfW) / screen.w;
+      hits.push_back({mouth - fireReach, mouth});
+    }
+  }
+}
+
+}  // namespace
+
+FreeLine longestFreeLine(const std::vector<PatternRecord>& first, const std::vector<PatternRecord>& second,
+                         const RockSizes& sizes, const Screen& screen, const Copter& copter, double bite,
+                         double fireReach) {
+  // The game's last rock: largest x, then largest y; the next pattern is
+  // launched when it passes the middle of the view, one view from its right edge.
+  double lastX = 0;
+  for (const auto& r : first)
+    if (r.type >= 0) lastX = std::max(lastX, r.x);
+  const double secondOrigin = lastX + 0.5;
+  double secondEnd = secondOrigin;
+  for (const auto& r : second)
+    if (r.type >= 0) secondEnd = std::max(secondEnd, secondOrigin + r.x);
+  FreeLine longest;
+  std::vector<std::pair<double, double>> hits;
+  double reached = 0;  // the furthest x closed so far at the height walked
+  for (int i = 1; i <= 99; ++i) {
+    const double y = i / 100.0;
+    hits.clear();
+    levelHits(first, 0, y * screen.h, sizes, screen, copter, bite, fireReach, hits);
+    levelHits(second, secondOrigin, y * screen.h, sizes, screen, copter, bite, fireReach, hits);
+    std::sort(hits.begin(), hits.end());
+    // A height the two never close is free from the first's start to the second's end.
+    double gap = hits.empty() ? secondEnd : 0;
+    for (size_t k = 0; k < hits.size(); ++k) {
+      if (k > 0) gap = std::max(gap, hits[k].first - reached);
+      reached = k == 0 ? hits[k].second : std::max(reached, hits[k].second);
+    }
+    if (gap > longest.length) longest = {gap, y};
+  }
+  return longest;
+}
+
 }  // namespace zxcontent

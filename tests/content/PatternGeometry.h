@@ -107,4 +107,20 @@ std::vector<size_t> buriedCoins(const std::vector<PatternRecord>& rocks, const R
 std::optional<double> blockedAt(const std::vector<PatternRecord>& rocks, const RockSizes& sizes,
                                 const Screen& screen, const Copter& copter, double slope);
 
+// The longest stretch (view widths, copter centre to copter centre) over which
+// a copter held level at one height of its lane meets nothing, walking two
+// patterns of a lane as the game lays them one after the other: the second's
+// launch point half a view beyond the first's last rock. Rocks and fields
+// count with the shapes above; a volcano's level fireball also closes the
+// volcano's own height over the last `fireReach` view widths before it (where
+// it meets a copter flying at it). A copter meets a rock only when it overlaps
+// it `bite` design units deep. Heights are sampled at every hundredth.
+struct FreeLine {
+  double length = 0;  // view widths
+  double height = 0;  // lane heights
+};
+FreeLine longestFreeLine(const std::vector<PatternRecord>& first, const std::vector<PatternRecord>& second,
+                         const RockSizes& sizes, const Screen& screen, const Copter& copter, double bite,
+                         double fireReach);
+
 }  // namespace zxcontent

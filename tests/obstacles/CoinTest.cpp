@@ -1,6 +1,8 @@
 // Where coins go, what collecting them is worth, and when they are recycled.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Label.h"
 #include "obstacles/BaseRock.h"
 #include "obstacles/BodySprite.h"
@@ -72,6 +74,33 @@ TEST_F(Coins, PatternCoinsFollowTheRockKinds) {
   EXPECT_EQ(bonus->sprite->getColor(), zx::Color3B(255, 200, 200));
   EXPECT_EQ(bonus->sprite->getNumberOfRunningActions(), 1);  // bobbing
   EXPECT_FLOAT_EQ(maker.bobDistance, 90);                    // half the 180-high field
+  maker.cleanUp();
+  p.destroyPattern();
+}
+
+// The way through a wall passes its inner rock: the coins lie by the rocks
+// further into the lane, none by the rocks at its edges.
+TEST_F(Coins, WallsCarryCoinsOnTheirInnerRocksOnly) {
+  ObstaclePattern p;
+  p.lane = 1;
+  p.selected = 0;
+  p.MakePattern(zx::Vec2(0, 0), "walls");  // rocks at 0.14, 0.4, 0.6 (a volcano), 0.86 of the lane
+  ASSERT_EQ(p.rockCount, 4);
+  CoinMaker maker;
+  maker.placeCoins(&p);
+  const size_t onRocks = maker.rockCoins.size();
+  EXPECT_TRUE(onRocks == 6 || onRocks == 12) << onRocks;
+  for (const Coin* coin : maker.rockCoins) {
+    const float x = coin->sprite->getPositionX();
+    bool byInner = false;
+    for (int i = 0; i < p.rockCount; ++i) {
+      const zx::Sprite& rock = *p.rocks[i]->sprite;
+      const float inLane = rock.getPositionY() / H - 1;
+      if (inLane > 0.25f && inLane < 0.75f)
+        byInner = byInner || std::abs(x - rock.getPositionX()) <= 0.5f * rock.getContentSize().width;
+    }
+    EXPECT_TRUE(byInner) << "a coin at x " << x << " lies by a rock at the lane's edge";
+  }
   maker.cleanUp();
   p.destroyPattern();
 }

@@ -99,7 +99,7 @@ class ReplayRunTest : public testing::Test {
     setUpScreen();
     auto& d = zx::Director::getInstance();
     ASSERT_TRUE(Trace::getInstance().open(trace));
-    zx::seedRandom(20261223);
+    zx::seedRandom(20261224);
     d.runWithScene(ParentScene::createRunScene());
     frame();
     GameLayer* game = ParentScene::findField(d.getRunningScene());

@@ -73,7 +73,7 @@ inline std::string shapeFile() {
 }
 
 // Level "easiestnr": four identical patterns, two normal rocks, no power-up.
-// Level "mixed": one of each kind. Level "gravity": a lone gravity rock.
+// Level "mixed": one of each kind (see below for "walls"). Level "gravity": a lone gravity rock.
 // Level "overfull": six rocks and no power-up record; "crowded": six rocks
 // and then a power-up record.
 inline std::string patternFile() {
@@ -93,6 +93,10 @@ inline std::string patternFile() {
   for (int i = 0; i < 6; ++i)
     s += std::string(i ? "," : "") + "{\"x\":0." + std::to_string(i + 1) + ",\"y\":0.5,\"type\":0}";
   s += ",{\"x\":0.9,\"y\":0.8,\"type\":-1}]}";
+  // Level "walls": a low wall and a high one, each a rock at the lane's edge
+  // and one further in.
+  s += ",{\"level\":\"walls\",\"0\":[{\"x\":0.2,\"y\":0.14,\"type\":0},{\"x\":0.4,\"y\":0.4,\"type\":0},"
+       "{\"x\":1.2,\"y\":0.6,\"type\":2},{\"x\":1.4,\"y\":0.86,\"type\":0},{\"x\":0,\"y\":0,\"type\":-1}]}";
   s += ",{\"level\":\"gravity\",\"0\":[{\"x\":0.5,\"y\":0.5,\"type\":1},{\"x\":0,\"y\":0,\"type\":-1}]}";
   return s + "]}";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Node.h"
+#include "engine/Stage.h"
 
 namespace zx {
 
@@ -10,7 +11,7 @@ void ActionManager::addAction(const Ptr<Action>& action, Node* target) {
   if (!action || !target) return;
   for (const Entry& e : entries_)
     if (e.action == action && !e.removed) return;  // already running
-  entries_.push_back({action, target, false});
+  entries_.push_back({action, target, nextStartNumber(), false});
   action->startWithTarget(target);
 }
 
@@ -67,6 +68,35 @@ void ActionManager::forgetTarget(const Node* target) {
   }
 }
 
+void ActionManager::adoptFrom(ActionManager& from, const Node* target) {
+  if (&from == this) return;
+  for (size_t i = 0; i < from.entries_.size();) {
+    Entry& e = from.entries_[i];
+    if (e.target != target || e.removed) {
+      ++i;
+      continue;
+    }
+    const size_t at = find(e.order, entries_.size());
+    entries_.insert(entries_.begin() + long(at), std::move(e));
+    // Erased even mid-step: the step finds its place by start number.
+    from.entries_.erase(from.entries_.begin() + long(i));
+  }
+}
+
+bool ActionManager::holds(const Node* target) const {
+  for (const Entry& e : entries_)
+    if (!e.removed && e.target == target) return true;
+  return false;
+}
+
+size_t ActionManager::find(uint64_t order, size_t hint) const {
+  if (hint < entries_.size() && entries_[hint].order == order) return hint;
+  if (entries_.empty() || entries_.back().order < order) return entries_.size();
+  return size_t(std::lower_bound(entries_.begin(), entries_.end(), order,
+                                 [](const Entry& e, uint64_t o) { return e.order < o; }) -
+                entries_.begin());
+}
+
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
   for (const Entry& e : entries_)
     if (!e.removed && e.target == target && e.action->getTag() == tag) return e.action.get();
@@ -83,20 +113,29 @@ int ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
 void ActionManager::update(float dt) {
   const bool outer = !stepping_;
   stepping_ = true;
-  const size_t count = entries_.size();  // actions started during the step begin next frame
-  for (size_t i = 0; i < count; ++i) {
-    if (entries_[i].removed) continue;
+  // Actions started during the step begin next frame. The list may change
+  // under each step (actions started, stopped, handed over), so each entry is
+  // found again by its start number.
+  const uint64_t begun = lastStartNumber();
+  size_t i = 0;
+  while (i < entries_.size() && entries_[i].order <= begun) {
     Node* target = entries_[i].target;
-    if (!target->isRunning() || target->isPaused()) continue;
+    if (entries_[i].removed || !target->isRunning() || target->isPaused()) {
+      ++i;
+      continue;
+    }
     // Hold both: the step may remove the node (RemoveSelf) or stop the action.
     Ptr<Node> keepNode = target->weak_from_this().lock();
     Ptr<Action> action = entries_[i].action;
+    const uint64_t order = entries_[i].order;
     action->step(dt);
-    if (entries_[i].removed) continue;
-    if (action->isDone()) {
+    i = find(order, i);
+    if (i == entries_.size() || entries_[i].order != order) continue;  // handed over
+    if (!entries_[i].removed && action->isDone()) {
       entries_[i].removed = true;
       action->stop();
     }
+    ++i;
   }
   if (outer) {
     stepping_ = false;

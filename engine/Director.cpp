@@ -88,6 +88,7 @@ void Director::runWithScene(const Ptr<Scene>& scene) {
     return;
   }
   running_ = scene;
+  running_->setStage(&stage_);
   running_->onEnter();
 }
 
@@ -106,6 +107,7 @@ void Director::applyPendingScene() {
   if (!pending_) return;
   Ptr<Scene> next = std::move(pending_);
   pending_.reset();
+  next->setStage(&stage_);
 
   // A new change cuts a running transition short.
   if (auto* t = dynamic_cast<TransitionScene*>(running_.get())) {
@@ -185,8 +187,8 @@ void Director::drawFrame(float dt, bool renderThisFrame) {
   for (const InputEvent& e : inputScratch_) dispatchInput(e);
   inputScratch_.clear();
 
-  actions_.update(dt);
-  scheduler_.update(dt);
+  stage_.actions.update(dt);
+  stage_.scheduler.update(dt);
 
   if (auto* t = dynamic_cast<TransitionScene*>(running_.get())) {
     t->advance(dt);
@@ -239,8 +241,8 @@ void Director::reset() {
   }
   retire(running_.get());
   running_.reset();
-  scheduler_.clear();
-  actions_.clear();
+  stage_.scheduler.clear();
+  stage_.actions.clear();
   events_.clear();
   hooks_.clear();
   clearInputObserver(inputObserverOwner_);

@@ -1,6 +1,6 @@
 // The director runs the frame loop's game side: it owns the running scene,
-// the action manager, the scheduler and the input dispatcher, and knows the
-// design resolution.
+// the stage its nodes keep their actions and timers on (handed to each scene
+// it runs), the input dispatcher, and knows the design resolution.
 //
 // One frame (Director::drawFrame):
 //   1. queued input events are dispatched (touch, keys);
@@ -16,11 +16,10 @@
 #include <functional>
 #include <vector>
 
-#include "engine/ActionManager.h"
 #include "engine/Input.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "engine/Scheduler.h"
+#include "engine/Stage.h"
 
 namespace zx {
 
@@ -39,8 +38,8 @@ struct InputEvent {
 class Director {
  public:
   static Director& getInstance();
-  // False once the director has been torn down at process exit (nodes that
-  // outlive it must not reach for it).
+  // False once the director has been torn down at process exit (what
+  // outlives it must not reach for it).
   static bool isAlive();
   ~Director();
 
@@ -75,8 +74,9 @@ class Director {
   Scene* getCurrentOrPendingScene() const;
 
   // --- subsystems ---
-  Scheduler& getScheduler() { return scheduler_; }
-  ActionManager& getActionManager() { return actions_; }
+  Stage& getStage() { return stage_; }
+  Scheduler& getScheduler() { return stage_.scheduler; }
+  ActionManager& getActionManager() { return stage_.actions; }
   EventDispatcher& getEventDispatcher() { return events_; }
   void setRenderer(Renderer* r) { renderer_ = r; }
   Renderer* getRenderer() const { return renderer_; }
@@ -122,8 +122,7 @@ class Director {
   uint64_t frames_ = 0;
   Ptr<Scene> running_;
   Ptr<Scene> pending_;
-  Scheduler scheduler_;
-  ActionManager actions_;
+  Stage stage_;
   EventDispatcher events_;
   Renderer* renderer_ = nullptr;
   std::vector<std::function<void(uint64_t)>> hooks_;

@@ -52,19 +52,38 @@ void EventDispatcher::reserveScratch(Scratch<T>& s, size_t count) {
   s.levels.front()->reserve(count);
 }
 
+EventDispatcher::~EventDispatcher() {
+  forgetNodes();
+}
+
+void EventDispatcher::bind(Node* node) {
+  if (node->listenedBy_ && node->listenedBy_ != this) node->listenedBy_->removeListenersForNode(node);
+  node->listenedBy_ = this;
+}
+
+void EventDispatcher::forgetNodes() {
+  for (const TouchEntry& e : touch_)
+    if (e.node->listenedBy_ == this) e.node->listenedBy_ = nullptr;
+  for (const KeyEntry& e : keys_)
+    if (e.node->listenedBy_ == this) e.node->listenedBy_ = nullptr;
+}
+
 void EventDispatcher::addTouchListener(const Ptr<TouchListener>& l, Node* node) {
   if (!l || !node) return;
+  bind(node);
   touch_.push_back({l, node});
   reserveScratch(touchScratch_, touch_.size());
 }
 
 void EventDispatcher::addKeyboardListener(const Ptr<KeyboardListener>& l, Node* node) {
   if (!l || !node) return;
+  bind(node);
   keys_.push_back({l, node});
   reserveScratch(keyScratch_, keys_.size());
 }
 
 void EventDispatcher::removeListenersForNode(Node* node) {
+  if (node && node->listenedBy_ == this) node->listenedBy_ = nullptr;
   std::vector<Ptr<TouchListener>> gone;
   for (const TouchEntry& e : touch_)
     if (e.node == node) gone.push_back(e.listener);
@@ -97,6 +116,7 @@ void EventDispatcher::removeKeyboardListener(KeyboardListener* l) {
 }
 
 void EventDispatcher::clear() {
+  forgetNodes();
   touch_.clear();
   keys_.clear();
   claims_.clear();

@@ -72,9 +72,15 @@ class KeyboardListener {
 // Holds listeners bound to nodes. A listener is active only while its node is
 // running and visible-in-tree is not required (hidden layers still listen,
 // as on phones); a paused node's listeners are skipped. Listeners are
-// removed automatically when their node is destroyed or cleaned up.
+// removed automatically when their node is destroyed or cleaned up; the node
+// knows its dispatcher for that, so its listeners are in one dispatcher at a
+// time (binding it to another drops those of the first).
 class EventDispatcher {
  public:
+  EventDispatcher() = default;
+  ~EventDispatcher();
+  EventDispatcher(const EventDispatcher&) = delete;
+  EventDispatcher& operator=(const EventDispatcher&) = delete;
   void addTouchListener(const Ptr<TouchListener>& l, Node* node);
   void addKeyboardListener(const Ptr<KeyboardListener>& l, Node* node);
   void removeListenersForNode(Node* node);
@@ -120,6 +126,8 @@ class EventDispatcher {
   class ScratchList;
   template <class T>
   static void reserveScratch(Scratch<T>& s, size_t count);
+  void bind(Node* node);
+  void forgetNodes();  // its nodes stop pointing here
 
   std::vector<TouchEntry> touch_;
   std::vector<KeyEntry> keys_;

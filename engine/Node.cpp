@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Stage.h"
 
 namespace zx {
 
@@ -27,14 +28,14 @@ Node::Node() {
 }
 
 Node::~Node() {
-  // Children may outlive us (a pool can hold them): they must not point back.
-  for (const Ptr<Node>& c : children_) c->parent_ = nullptr;
-  if (Director::isAlive()) {
-    Director& d = Director::getInstance();
-    d.getActionManager().forgetTarget(this);
-    d.getScheduler().unscheduleAllForTarget(this);
-    d.getEventDispatcher().removeListenersForNode(this);
+  // Children may outlive us (a pool can hold them): they must not point back,
+  // nor keep their work on a stage they no longer reach.
+  for (const Ptr<Node>& c : children_) {
+    c->parent_ = nullptr;
+    c->leaveStage();
   }
+  if (stage_ && onStage_) stage_->forget(this);
+  if (listenedBy_) listenedBy_->removeListenersForNode(this);
 }
 
 // --- hierarchy -------------------------------------------------------------
@@ -74,6 +75,7 @@ void Node::addChild(const Ptr<Node>& child, int localZOrder) {
   children_.push_back(child);
   childrenDirty_ = true;
   boundsChanged();
+  if (stage_) child->joinStage(stage_);
   if (running_) child->onEnter();
 }
 
@@ -90,6 +92,7 @@ void Node::removeChild(Node* child, bool cleanupChild) {
   if (it != children_.end()) children_.erase(it);
   keep->parent_ = nullptr;
   boundsChanged();
+  keep->leaveStage();
 }
 
 void Node::removeFromParent() {
@@ -108,6 +111,7 @@ void Node::removeAllChildren() {
     if (c->running_) c->onExit();
     c->cleanup();
     c->parent_ = nullptr;
+    c->leaveStage();
   }
 }
 
@@ -244,9 +248,40 @@ Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
 
 // --- actions ---------------------------------------------------------------
 
+Stage& Node::work() {
+  if (stage_) {
+    onStage_ = true;
+    return *stage_;
+  }
+  // Room for a few actions: most nodes that start work off stage start one.
+  if (!own_) own_ = std::make_unique<Stage>(4);
+  return *own_;
+}
+
+void Node::joinStage(Stage* stage) {
+  if (stage_ == stage) return;
+  leaveStage();
+  stage_ = stage;
+  if (!stage) return;
+  if (own_ && own_->holds(this)) {
+    stage->adoptFrom(*own_, this);
+    onStage_ = true;
+  }
+  for (const Ptr<Node>& c : children_) c->joinStage(stage);
+}
+
+void Node::leaveStage() {
+  if (!stage_) return;
+  Stage* from = stage_;
+  stage_ = nullptr;
+  if (onStage_ && from->holds(this)) work().adoptFrom(*from, this);
+  onStage_ = false;
+  for (const Ptr<Node>& c : children_) c->leaveStage();
+}
+
 Action* Node::runAction(const Ptr<Action>& action) {
   if (!action) return nullptr;
-  Director::getInstance().getActionManager().addAction(action, this);
+  work().actions.addAction(action, this);
   return action.get();
 }
 
@@ -257,51 +292,55 @@ Action* Node::restartAction(const Ptr<Action>& action) {
 }
 
 void Node::stopAction(Action* action) {
-  Director::getInstance().getActionManager().removeAction(action);
+  if (Stage* s = findWork()) s->actions.removeAction(action);
 }
 void Node::stopActionByTag(int tag) {
-  Director::getInstance().getActionManager().removeActionByTag(tag, this);
+  if (Stage* s = findWork()) s->actions.removeActionByTag(tag, this);
 }
 void Node::stopAllActions() {
-  Director::getInstance().getActionManager().removeAllActionsFromTarget(this);
+  if (Stage* s = findWork()) s->actions.removeAllActionsFromTarget(this);
 }
 Action* Node::getActionByTag(int tag) const {
-  return Director::getInstance().getActionManager().getActionByTag(tag, this);
+  const Stage* s = findWork();
+  return s ? s->actions.getActionByTag(tag, this) : nullptr;
 }
 int Node::getNumberOfRunningActions() const {
-  return Director::getInstance().getActionManager().numberOfRunningActionsInTarget(this);
+  const Stage* s = findWork();
+  return s ? s->actions.numberOfRunningActionsInTarget(this) : 0;
 }
 
 // --- timers ----------------------------------------------------------------
 
 void Node::scheduleUpdate() {
-  Director::getInstance().getScheduler().scheduleUpdate(this);
+  work().scheduler.scheduleUpdate(this);
 }
 void Node::unscheduleUpdate() {
-  Director::getInstance().getScheduler().unscheduleUpdate(this);
+  if (Stage* s = findWork()) s->scheduler.unscheduleUpdate(this);
 }
 bool Node::isUpdateScheduled() const {
-  return Director::getInstance().getScheduler().isUpdateScheduled(this);
+  const Stage* s = findWork();
+  return s && s->scheduler.isUpdateScheduled(this);
 }
 void Node::update(float) {}
 
 void Node::schedule(std::function<void(float)> callback, const std::string& key) {
-  Director::getInstance().getScheduler().schedule(std::move(callback), this, key, 0, true);
+  work().scheduler.schedule(std::move(callback), this, key, 0, true);
 }
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
-  Director::getInstance().getScheduler().schedule(std::move(callback), this, key, interval, true);
+  work().scheduler.schedule(std::move(callback), this, key, interval, true);
 }
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
-  Director::getInstance().getScheduler().schedule(std::move(callback), this, key, delay, false);
+  work().scheduler.schedule(std::move(callback), this, key, delay, false);
 }
 void Node::unschedule(const std::string& key) {
-  Director::getInstance().getScheduler().unschedule(key, this);
+  if (Stage* s = findWork()) s->scheduler.unschedule(key, this);
 }
 bool Node::isScheduled(const std::string& key) const {
-  return Director::getInstance().getScheduler().isScheduled(key, this);
+  const Stage* s = findWork();
+  return s && s->scheduler.isScheduled(key, this);
 }
 void Node::unscheduleAllCallbacks() {
-  Director::getInstance().getScheduler().unscheduleAllForTarget(this);
+  if (Stage* s = findWork()) s->scheduler.unscheduleAllForTarget(this);
 }
 
 // Actions and timers only step for running, unpaused targets, so pausing is
@@ -314,10 +353,13 @@ void Node::resume() {
 }
 
 void Node::cleanup() {
-  Director& d = Director::getInstance();
-  d.getActionManager().removeAllActionsFromTarget(this);
-  d.getScheduler().unscheduleAllForTarget(this);
-  d.getEventDispatcher().removeListenersForNode(this);
+  // Cleared first: a stop hook that starts something again sets it again.
+  onStage_ = false;
+  if (Stage* s = findWork()) {
+    s->actions.removeAllActionsFromTarget(this);
+    s->scheduler.unscheduleAllForTarget(this);
+  }
+  if (listenedBy_) listenedBy_->removeListenersForNode(this);
   const std::vector<Ptr<Node>> kids = children_;  // game code may edit the list
   for (const Ptr<Node>& c : kids) c->cleanup();
 }

@@ -8,10 +8,13 @@
 //
 // Actions and timers of a node step only while the node is running (part of
 // the running scene) and not paused. pause()/resume() affect this node's own
-// actions and timers, not its children's.
+// actions and timers, not its children's. They live on the stage of the
+// node's scene (engine/Stage.h); a node in no staged scene keeps them until
+// it joins one, in the order they were started.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,10 @@
 namespace zx {
 
 class Action;
+class EventDispatcher;
 class Renderer;
 class Scene;
+class Stage;
 
 class Node : public std::enable_shared_from_this<Node> {
  public:
@@ -52,6 +57,9 @@ class Node : public std::enable_shared_from_this<Node> {
   int getLocalZOrder() const { return localZ_; }
   // The scene this node belongs to, or null when detached.
   Scene* getScene() const;
+  // The stage its actions and timers step on: its scene's, or null while it
+  // is in no staged scene.
+  Stage* getStage() const { return stage_; }
   Ptr<Node> self() { return shared_from_this(); }
 
   // --- identity ----------------------------------------------------------
@@ -186,6 +194,11 @@ class Node : public std::enable_shared_from_this<Node> {
     drawnAnywhere_ = true;
     boundsChanged();
   }
+  // This node and its subtree move onto `stage` with everything they started
+  // (a scene's stage is set by whoever runs it), or off it, taking along what
+  // still runs without stopping it.
+  void joinStage(Stage* stage);
+  void leaveStage();
 
   Node* parent_ = nullptr;
   std::vector<Ptr<Node>> children_;
@@ -229,6 +242,16 @@ class Node : public std::enable_shared_from_this<Node> {
   mutable Extent extent_ = Extent::NOTHING;
   mutable bool boundsDirty_ = true;
   bool drawnAnywhere_ = false;
+
+  friend class EventDispatcher;
+  // Where its actions and timers go: the stage while on one, else its own.
+  Stage& work();
+  Stage* findWork() const { return stage_ ? stage_ : own_.get(); }
+
+  Stage* stage_ = nullptr;
+  std::unique_ptr<Stage> own_;             // made when first needed, kept for the next time
+  bool onStage_ = false;                   // may hold actions or timers on stage_
+  EventDispatcher* listenedBy_ = nullptr;  // the dispatcher holding its listeners
 };
 
 }  // namespace zx

@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
+#include "engine/Stage.h"
 
 namespace zx {
 
@@ -14,6 +15,22 @@ Scene::Scene() {
   setContentSize(Director::getInstance().getWinSize());
   // Drawn through its camera (and a transition's offsets), never culled.
   setDrawnAnywhere();
+}
+
+Scene::~Scene() {
+  if (Stage* s = getStage()) std::erase(s->scenes_, this);
+}
+
+void Scene::setStage(Stage* stage) {
+  Stage* old = getStage();
+  if (old == stage) return;
+  if (old) std::erase(old->scenes_, this);
+  if (stage) {
+    joinStage(stage);
+    stage->scenes_.push_back(this);
+  } else {
+    leaveStage();
+  }
 }
 
 void Scene::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {

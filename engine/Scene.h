@@ -12,6 +12,7 @@ class Scene : public Node {
  public:
   static Ptr<Scene> create();
   Scene();
+  ~Scene() override;
 
   // The camera whose view transforms the whole scene (null: identity view).
   Camera* getActiveCamera() const { return camera_; }
@@ -21,6 +22,11 @@ class Scene : public Node {
   // "GameLayer", ...). Set by the scene factories.
   void setMainLayerName(const std::string& n) { mainLayerName_ = n; }
   const std::string& getMainLayerName() const { return mainLayerName_; }
+
+  // The stage the scene's nodes keep their actions and timers on; what they
+  // started before moves onto it (the director sets its own when it runs the
+  // scene). Null takes the scene off its stage.
+  virtual void setStage(Stage* stage);
 
   void visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) override;
 

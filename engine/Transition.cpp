@@ -27,6 +27,11 @@ void TransitionScene::onEnter() {
   if (incoming_ && !incoming_->isRunning()) incoming_->onEnter();
 }
 
+void TransitionScene::setStage(Stage* stage) {
+  Scene::setStage(stage);
+  if (incoming_) incoming_->setStage(stage);
+}
+
 void TransitionScene::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {
   const float t = duration_ > 0 ? std::clamp(elapsed_ / duration_, 0.0f, 1.0f) : 1.0f;
   const Size win = Director::getInstance().getWinSize();

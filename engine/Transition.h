@@ -21,6 +21,8 @@ class TransitionScene : public Scene {
   // Entering the transition enters the incoming scene, so its timers and
   // actions run while it slides in.
   void onEnter() override;
+  // The incoming scene goes on the same stage.
+  void setStage(Stage* stage) override;
   void visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) override;
 
  private:

@@ -9,6 +9,7 @@
 #include "engine/Label.h"
 #include "engine/NullRenderDevice.h"
 #include "engine/Scene.h"
+#include "engine/SdlRenderDevice.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 
@@ -70,6 +71,8 @@ void BM_SoftwareFrame(benchmark::State& state) {
     state.SkipWithError("no offscreen renderer");
     return;
   }
+  if (auto* device = dynamic_cast<zx::SdlRenderDevice*>(&platform.renderDevice()))
+    device->useFastPaths(state.range(2) != 0);
   zx::Renderer renderer(&platform.renderDevice());
   zx::Ptr<zx::Scene> scene;
   setUp(renderer, scene, int(state.range(0)), state.range(1) != 0);
@@ -78,8 +81,13 @@ void BM_SoftwareFrame(benchmark::State& state) {
   scene.reset();
   tearDown();
 }
-// Args: sprites, turned (1) or upright (0).
-BENCHMARK(BM_SoftwareFrame)->Args({100, 1})->Args({100, 0})->Unit(benchmark::kMillisecond);
+// Args: sprites, turned (1) or upright (0), the device's fast paths on (1)
+// or the renderer's general path only (0).
+BENCHMARK(BM_SoftwareFrame)
+    ->Args({100, 1, 1})
+    ->Args({100, 0, 1})
+    ->Args({100, 0, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LabelRebuild(benchmark::State& state) {
   zx::NullRenderDevice device(1920, 1080);

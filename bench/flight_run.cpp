@@ -19,10 +19,17 @@
 // without a GPU) instead of a device that draws nothing: its frames per
 // second are the figure there.
 //
+// The physics floor: every 60th frame the world's live (enabled) bodies are
+// copied into a bare Box2D world of the same gravity, with no listener and
+// nothing else, which is stepped as the game steps its own; the game's
+// update is printed against that bare step, as a ratio.
+//
 // Goals (the figures a run must meet): no frame above 4 ms, no allocation in
 // a frame of flight that builds no pattern (the frame that reaches the goal
 // starts the ending and is counted apart), draw calls at most 8 median and
-// 10 at most.
+// 10 at most, submission at most 4 us median, the update at most 1.2 times
+// the bare step of the same live bodies (medians).
+#include <box2d/box2d.h>
 #include <execinfo.h>
 #include <time.h>
 #include <unistd.h>
@@ -138,6 +145,59 @@ class CountingDevice : public zx::RenderDevice {
  private:
   zx::RenderDevice& inner_;
 };
+
+// Box2D's step of a world holding copies of `live`'s enabled bodies (their
+// fixtures, transforms, velocities and mass), median of a few steps after
+// one that finds the contacts (microseconds); `bodies` gets how many.
+double bareStepUs(const b2World& live, int& bodies) {
+  b2World bare(live.GetGravity());
+  bare.SetAllowSleeping(live.GetAllowSleeping());
+  bare.SetContinuousPhysics(live.GetContinuousPhysics());
+  bodies = 0;
+  for (const b2Body* b = live.GetBodyList(); b; b = b->GetNext()) {
+    if (!b->IsEnabled()) continue;
+    b2BodyDef def;
+    def.type = b->GetType();
+    def.position = b->GetPosition();
+    def.angle = b->GetAngle();
+    def.linearVelocity = b->GetLinearVelocity();
+    def.angularVelocity = b->GetAngularVelocity();
+    def.linearDamping = b->GetLinearDamping();
+    def.angularDamping = b->GetAngularDamping();
+    def.allowSleep = b->IsSleepingAllowed();
+    def.awake = b->IsAwake();
+    def.fixedRotation = b->IsFixedRotation();
+    def.bullet = b->IsBullet();
+    def.gravityScale = b->GetGravityScale();
+    b2Body* copy = bare.CreateBody(&def);
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();  // copied by Box2D
+      fd.density = f->GetDensity();
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.isSensor = f->IsSensor();
+      fd.filter = f->GetFilterData();
+      copy->CreateFixture(&fd);
+    }
+    if (def.type == b2_dynamicBody) {
+      b2MassData mass;
+      b->GetMassData(&mass);
+      copy->SetMassData(&mass);
+    }
+    ++bodies;
+  }
+  const float dt = 1.0f / 60;
+  bare.Step(dt, 8, 3);
+  std::vector<double> t;
+  for (int i = 0; i < 9; ++i) {
+    const auto t0 = Clock::now();
+    bare.Step(dt, 8, 3);
+    t.push_back(us(t0, Clock::now()));
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
 
 struct Frame {
   long index = 0;
@@ -261,6 +321,11 @@ int main(int argc, char** argv) {
   std::vector<Frame> frames;
   frames.reserve(40000);
   pilotUs.reserve(40000);
+  std::vector<double> worldStepUs, bareUs, liveBodies, worldBodies;
+  worldStepUs.reserve(40000);
+  bareUs.reserve(1000);
+  liveBodies.reserve(1000);
+  worldBodies.reserve(1000);
   long index = 0, traceFirst = 0, traceLast = -1;
   bool traceIdle = false;
   if (const char* range = std::getenv("ZX_TRACE_ALLOCS")) {
@@ -310,6 +375,13 @@ int main(int argc, char** argv) {
     if (it == levels.end()) levels.push_back(level);
     f.ending = rules.goalReached;
     frames.push_back(f);
+    worldStepUs.push_back(double(game->physicsWorld->GetProfile().step) * 1000.0);
+    if (f.index % 60 == 0 && !f.ending) {
+      int live = 0;
+      bareUs.push_back(bareStepUs(*game->physicsWorld, live));
+      liveBodies.push_back(live);
+      worldBodies.push_back(game->physicsWorld->GetBodyCount());
+    }
     if (inRange || (traceIdle && !f.built && !f.ending)) printAllocationStacks(f.index);
     if (game->currentPhase() == "runend") {
       crashed = true;
@@ -391,14 +463,32 @@ int main(int argc, char** argv) {
   const double maxTotal = worstBy("wall-clock time (update + submission)", &Frame::totalUs);
   const double maxCpu = worstBy("processor time (leaves out waiting for a core)", &Frame::cpuUs);
 
+  std::vector<double> updates, submissions;
+  for (const Frame& f : frames) {
+    updates.push_back(f.updateUs);
+    submissions.push_back(f.totalUs - f.updateUs);
+  }
+  const double update50 = percentile(updates, 0.5), submission50 = percentile(submissions, 0.5);
+  const double bare50 = percentile(bareUs, 0.5);
+  const double ratio = bare50 > 0 ? update50 / bare50 : 0;
+  std::printf(
+      "\nphysics: the world's own step p50 %.1f us (its profile, 1 us resolution) with %.0f bodies in it "
+      "(median); a bare Box2D step of its %.0f live bodies p50 %.1f us (%zu samples, every 60th frame)\n",
+      percentile(worldStepUs, 0.5), percentile(worldBodies, 0.5), percentile(liveBodies, 0.5), bare50,
+      bareUs.size());
+  std::printf("update p50 %.1f us = %.2fx the bare step; submission p50 %.1f us\n", update50, ratio,
+              submission50);
+
   std::printf(
       "\ngoals: worst frame %.2f ms wall, %.2f ms processor (<= 4: %s), allocations in idle frames %ld (0: "
       "%s), "
-      "draw calls median %.0f (<= 8: %s) max %.0f (<= 10: %s)\n",
+      "draw calls median %.0f (<= 8: %s) max %.0f (<= 10: %s), submission p50 %.1f us (<= 4: %s), "
+      "update %.2fx a bare step (<= 1.2: %s)\n",
       maxTotal / 1000, maxCpu / 1000, maxCpu <= 4000 ? "met" : "MISSED", idleAllocs,
       idleAllocs == 0 ? "met" : "MISSED", percentile(draws, 0.5),
       percentile(draws, 0.5) <= 8 ? "met" : "MISSED", percentile(draws, 1),
-      percentile(draws, 1) <= 10 ? "met" : "MISSED");
+      percentile(draws, 1) <= 10 ? "met" : "MISSED", submission50, submission50 <= 4 ? "met" : "MISSED",
+      ratio, ratio > 0 && ratio <= 1.2 ? "met" : "MISSED");
   std::fflush(stdout);
   // The scene and its pools go with the process.
   std::_Exit(0);

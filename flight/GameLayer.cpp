@@ -3,6 +3,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/ProfileKeys.h"
@@ -116,7 +117,18 @@ bool GameLayer::init() {
   travelLabel->setTextColor(zx::Color4B(255, 0, 0, 255));
   travelLabel->setScale(5);
   travelLabel->setVisible(false);
+  travelLabel->getContentSize();  // its texture, red, made now
   addChild(travelLabel);
+
+  // The ending's caption, drawn now and added when the glide starts. It ends
+  // clear of the right edge (0.02 W to spare) and of the copter, which the
+  // view keeps at 0.15 W (0.05 W to spare, for its tilt).
+  const float copterRight = 0.15f * W + 0.5f * copter->sprite->getContentSize().width;
+  survivedLabel =
+      fittedCaption("YOU SURVIVED !!", 0.1f * H, 2 * std::min(0.38f * W, 0.55f * W - copterRight));
+  survivedLabel->setTextColor(zx::Color4B(255, 0, 0, 255));
+  survivedLabel->enableOutline(zx::Color4B(0, 0, 0, 255), 2);
+  survivedLabel->getContentSize();
 
   fadeLayer = zx::LayerColor::create(zx::Color4B(0, 0, 0, 0), 1.5f * W, 1.5f * H);
   fadeLayer->setPosition(origin);

@@ -218,7 +218,7 @@ class GameLayer : public zx::Layer {
   std::string respawnRule;
 
   zx::Ptr<zx::LayerColor> flashLayer;
-  // "YOU SURVIVED !!", made when the glide begins.
+  // "YOU SURVIVED !!", made with the play field, shown when the glide begins.
   zx::Ptr<zx::Label> survivedLabel;
   // "Reduce flashing", read when the play field is built; it also calms
   // the untouchable copter's blink and the shield going out.

@@ -2,8 +2,6 @@
 // rock in view blows up, then the copter glides down to the ground and lands
 // level under "YOU SURVIVED !!", the run and the completion go into the
 // profile, and the credits fade in. The main loop has stopped for good.
-#include <algorithm>
-
 #include "app/BlankScreen.h"
 #include "app/ProfileKeys.h"
 #include "app/SceneRegistry.h"
@@ -60,13 +58,6 @@ void GameLayer::startGlide() {
 
   // It slides in from the view's right edge to 0.6 W at half height, and
   // then keeps its place in the view: gameComplete moves it with the camera.
-  // It ends clear of the right edge (0.02 W to spare) and of the copter,
-  // which the view keeps at 0.15 W (0.05 W to spare, for its tilt).
-  const float copterRight = 0.15f * W + 0.5f * sprite.getContentSize().width;
-  survivedLabel =
-      fittedCaption("YOU SURVIVED !!", 0.1f * H, 2 * std::min(0.38f * W, 0.55f * W - copterRight));
-  survivedLabel->setTextColor(zx::Color4B(255, 0, 0, 255));
-  survivedLabel->enableOutline(zx::Color4B(0, 0, 0, 255), 2);
   addChild(survivedLabel);
   survivedLabel->setPosition(cameraOffset + origin + zx::Vec2(W, 0.5f * H));
   survivedLabel->runAction(zx::MoveBy::create(1.9f, zx::Vec2(-0.4f * W, 0)));

@@ -18,7 +18,9 @@
 #include "app/Toast.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/NullRenderDevice.h"
 #include "engine/Random.h"
+#include "engine/Renderer.h"
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
@@ -454,6 +456,10 @@ TEST_P(EndingTest, GoalToCreditsWithTheRunCreditedOnce) {
   EXPECT_FALSE(game->isUpdateScheduled());
   EXPECT_EQ(game->storyPhase(), "strobe");
   ASSERT_NE(game->flashLayer, nullptr);
+  // The caption of the glide is drawn with the play field, as it will show.
+  ASSERT_NE(game->survivedLabel, nullptr);
+  const int captionBuilds = game->survivedLabel->textureRebuilds();
+  EXPECT_GE(captionBuilds, 1);
 
   // The strobe: every frame until the first whose time passes 3.9 s.
   std::vector<int> strobe;
@@ -506,6 +512,10 @@ TEST_P(EndingTest, GoalToCreditsWithTheRunCreditedOnce) {
     }
     if (glideFrames == 120) {
       EXPECT_NEAR(game->survivedLabel->getPositionX(), labelStart.x - 0.4f * W, 1.0f);
+      zx::NullRenderDevice device;
+      zx::Renderer renderer(&device);
+      game->survivedLabel->visit(renderer, zx::Affine::identity(), 1.0f);
+      EXPECT_EQ(game->survivedLabel->textureRebuilds(), captionBuilds) << "shown, it builds nothing";
     }
     if (game->storyPhase() == "glide") {
       EXPECT_EQ(runningScene(), "GameLayer");

@@ -113,10 +113,11 @@ int main(int argc, char** argv) {
   const std::vector<double> intervals = intervalsMs(clock ? clock->shown : ticks, 60);
   const std::vector<double> steps = intervalsMs(ticks, 60);
   const double step = 1000.0 / 60;
-  long outside = 0, over = 0;
+  long outside = 0, over = 0, overGoal = 0;
   for (double v : intervals) {
     outside += std::abs(v - step) > 0.5;
     over += v > step;
+    overGoal += v > 17.2;
   }
   const double p99 = percentile(intervals, 0.99);
   std::printf("frame_pacing: %zu intervals between shown frames at %dx%d (a step every %.2f ms)\n",
@@ -125,9 +126,9 @@ int main(int argc, char** argv) {
               percentile(intervals, 0.01), percentile(intervals, 0.5), p99, percentile(intervals, 1));
   std::printf("between the starts of the steps, ms: p1 %.3f, p50 %.3f, p99 %.3f\n", percentile(steps, 0.01),
               percentile(steps, 0.5), percentile(steps, 0.99));
-  std::printf("over %.2f ms: %.1f %%; more than 0.5 ms off: %.1f %%\n", step,
-              100.0 * double(over) / double(std::max<size_t>(1, intervals.size())),
-              100.0 * double(outside) / double(std::max<size_t>(1, intervals.size())));
+  const double n = double(std::max<size_t>(1, intervals.size()));
+  std::printf("over %.2f ms: %.1f %%; over 17.2 ms: %.1f %%; more than 0.5 ms off: %.1f %%\n", step,
+              100.0 * double(over) / n, 100.0 * double(overGoal) / n, 100.0 * double(outside) / n);
   std::printf("goals: interval p99 %.2f ms (<= 17.2: %s)\n", p99, p99 <= 17.2 ? "met" : "MISSED");
   return 0;
 }

@@ -45,11 +45,9 @@ Decision seek(const FlightPlanner& planner, const CopterModel& start, const Surr
               Control current, float tx, float ty) {
   const std::vector<Plan>& plans = planner.plans();
   std::vector<float> clearance(plans.size());
+  planner.clearancesOf(start, around, plans.data(), plans.size(), clearance.data());
   float widest = -1e9f;
-  for (size_t i = 0; i < plans.size(); ++i) {
-    clearance[i] = planner.clearanceOf(start, around, plans[i]);
-    widest = std::max(widest, clearance[i]);
-  }
+  for (float c : clearance) widest = std::max(widest, c);
   const float enough = std::min(kSafeForTarget, widest - kNearlyWidest);
   if (enough < kLeastForTarget) return planner.decide(start, around, current);
   Decision best{current, -1};

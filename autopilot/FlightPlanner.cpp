@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "autopilot/PathSearch.h"
 
@@ -83,20 +84,100 @@ void FlightPlanner::step(CopterModel& m, Control c, float dt) {
 
 float FlightPlanner::clearanceOf(const CopterModel& start, const Surroundings& around,
                                  const Plan& plan) const {
-  CopterModel m = start;
-  float worst = kEnough * 4;
+  float clearance = 0;
+  clearancesOf(start, around, &plan, 1, &clearance);
+  return clearance;
+}
+
+namespace {
+
+// Everything that hurts at one prediction step, where it is then, nearest
+// the copter's steps first: the gaps along any plan are looked up here.
+struct Placed {
+  float near;  // no box of the copter at this step is nearer sideways
+  float x0, x1, y0, y1, cx, cy;
+  const Obstacle* o;
+};
+struct Layout {
+  std::vector<Placed> placed;
+  std::array<int, FlightPlanner::kSteps + 2> begin{};
+};
+
+Layout& layoutScratch() {
+  static Layout layout;
+  return layout;
+}
+
+}  // namespace
+
+void FlightPlanner::clearancesOf(const CopterModel& start, const Surroundings& around, const Plan* plans,
+                                 size_t count, float* out) const {
+  // The forward motion is the same under every control: each step's place
+  // along the screen, and everything's place then, serve every plan.
+  Layout& layout = layoutScratch();
+  layout.placed.clear();
+  Extents wide = start.extentsAt(start.angle);
+  if (start.tiltKnown && start.inertia > 0)
+    for (const Extents& e : start.tilt) {
+      wide.left = std::max(wide.left, e.left);
+      wide.right = std::max(wide.right, e.right);
+    }
+  CopterModel ahead = start;
   for (int i = 1; i <= kSteps; ++i) {
-    step(m, i <= plan.switchStep ? plan.first : plan.then, kStep);
+    step(ahead, Control::LET_GO, kStep);
     const float t = i * kStep;
-    // A gap met later is worth a little more: there is time to mend it.
-    const float slack = 0.15f * t;
-    const Extents e = m.extentsAt(m.angle);
-    float gap = std::min(m.y - e.below - around.floorY, around.ceilingY - m.y);
-    for (const Obstacle& o : around.obstacles) gap = std::min(gap, gapTo(o, t, m.x, m.y, e, gap));
-    worst = std::min(worst, gap + slack);
-    if (worst < -1.0f) break;  // this plan crashes; no need to see how badly
+    layout.begin[size_t(i)] = static_cast<int>(layout.placed.size());
+    for (const Obstacle& o : around.obstacles) {
+      if (t < o.from) continue;
+      Placed p;
+      p.x0 = o.minX + o.vx * t;
+      p.x1 = o.maxX + (o.vx + o.growX) * t;
+      p.y0 = o.minY + o.vy * t;
+      p.y1 = o.maxY + (o.vy + o.growY) * t;
+      p.cx = o.cx + o.vx * t;
+      p.cy = o.cy + o.vy * t;
+      p.near = std::max(p.x0 - (ahead.x + wide.right), (ahead.x - wide.left) - p.x1);
+      if (std::isnan(p.near)) p.near = -std::numeric_limits<float>::infinity();  // never skipped
+      p.o = &o;
+      layout.placed.push_back(p);
+    }
+    std::sort(layout.placed.begin() + layout.begin[size_t(i)], layout.placed.end(),
+              [](const Placed& a, const Placed& b) { return a.near < b.near; });
   }
-  return worst;
+  layout.begin[size_t(kSteps) + 1] = static_cast<int>(layout.placed.size());
+  for (size_t n = 0; n < count; ++n) {
+    const Plan& plan = plans[n];
+    CopterModel m = start;
+    float worst = kEnough * 4;
+    for (int i = 1; i <= kSteps; ++i) {
+      step(m, i <= plan.switchStep ? plan.first : plan.then, kStep);
+      const float t = i * kStep;
+      // A gap met later is worth a little more: there is time to mend it.
+      const float slack = 0.15f * t;
+      const Extents e = m.extentsAt(m.angle);
+      float gap = std::min(m.y - e.below - around.floorY, around.ceilingY - m.y);
+      const float cx0 = m.x - e.left, cx1 = m.x + e.right;
+      const float cy0 = m.y - e.below, cy1 = m.y + e.above;
+      for (int k = layout.begin[size_t(i)]; k < layout.begin[size_t(i) + 1]; ++k) {
+        const Placed& p = layout.placed[size_t(k)];
+        // The rest are farther sideways than the gap found so far.
+        if (p.near >= gap) break;
+        const float sepX = std::max(p.x0 - cx1, cx0 - p.x1);
+        if (sepX >= gap) continue;
+        float sep = std::max(sepX, std::max(p.y0 - cy1, cy0 - p.y1));
+        if (p.o->radius > 0 && sep < gap) {
+          const float dx = std::max({cx0 - p.cx, p.cx - cx1, 0.0f});
+          const float dy = std::max({cy0 - p.cy, p.cy - cy1, 0.0f});
+          sep = std::max(sep, std::sqrt(dx * dx + dy * dy) - p.o->radius);
+        }
+        if (sep < 0) sep += p.o->forgiveness;
+        gap = std::min(gap, sep);
+      }
+      worst = std::min(worst, gap + slack);
+      if (worst < -1.0f) break;  // this plan crashes; no need to see how badly
+    }
+    out[n] = worst;
+  }
 }
 
 Decision FlightPlanner::decide(const CopterModel& copter, const Surroundings& around, Control current) const {

@@ -133,6 +133,10 @@ class FlightPlanner {
   Decision decide(const CopterModel& copter, const Surroundings& around, Control current) const;
   // The smallest gap along one plan's predicted path.
   float clearanceOf(const CopterModel& copter, const Surroundings& around, const Plan& plan) const;
+  // The same for each of `count` plans into `out`: where everything is at
+  // each step is worked out once for all of them.
+  void clearancesOf(const CopterModel& copter, const Surroundings& around, const Plan* plans, size_t count,
+                    float* out) const;
   // One prediction step of the copter's motion and tilt under `c`.
   static void step(CopterModel& m, Control c, float dt);
 

@@ -1,8 +1,9 @@
 // The search's short cuts keep its decisions: flown first from any path of
 // its tree, or from none, it chooses the same path with the same gap and
 // worth; the heights it leaves out as out of reach are out of reach of
-// every sequence of controls; the copter's box at a tilt is read from the
-// bin at or below it.
+// every sequence of controls; the short list of plans, laid out once for
+// all, gets the gaps each meets step by step; the copter's box at a tilt
+// is read from the bin at or below it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -226,6 +227,34 @@ TEST(PathSearchTest, TheStepsLeaveOutNothingThatNarrowsAPath) {
       EXPECT_NEAR(clearanceAlong(v, search->chosen()), d.clearance, 1e-4f)
           << v.what << ", holding " << autopilot::controlName(current);
     }
+}
+
+TEST(PathSearchTest, EachPlansGapIsTheOneMetStepByStep) {
+  // The short list of plans, their steps laid out once for all: each
+  // plan's gap is the smallest met flying it against every obstacle in
+  // turn, nearest sideways or not.
+  const FlightPlanner planner;
+  for (const View& v : views()) {
+    std::vector<float> laidOut(planner.plans().size());
+    planner.clearancesOf(v.copter, v.around, planner.plans().data(), laidOut.size(), laidOut.data());
+    for (size_t n = 0; n < laidOut.size(); ++n) {
+      const autopilot::Plan& plan = planner.plans()[n];
+      CopterModel m = v.copter;
+      float worst = 4 * FlightPlanner::kEnough;
+      for (int i = 1; i <= FlightPlanner::kSteps; ++i) {
+        FlightPlanner::step(m, i <= plan.switchStep ? plan.first : plan.then, FlightPlanner::kStep);
+        const float t = float(i) * FlightPlanner::kStep;
+        const autopilot::Extents e = m.extentsAt(m.angle);
+        float gap = std::min(m.y - e.below - v.around.floorY, v.around.ceilingY - m.y);
+        for (const Obstacle& o : v.around.obstacles)
+          gap = std::min(gap, autopilot::gapTo(o, t, m.x, m.y, e, 1e9f));
+        worst = std::min(worst, gap + 0.15f * t);
+        if (worst < -1) break;
+      }
+      EXPECT_EQ(laidOut[n], worst) << v.what << ", plan " << n;
+      EXPECT_EQ(planner.clearanceOf(v.copter, v.around, plan), worst) << v.what << ", plan " << n;
+    }
+  }
 }
 
 TEST(PathSearchTest, NoSequenceOfControlsLeavesTheHeightsInReach) {

@@ -54,17 +54,18 @@ void CoinMaker::placeCoins(ObstaclePattern* pattern) {
 }
 
 namespace {
-// A rock this near its lane's top or bottom (a fraction of the lane's height)
-// stands at the edge of a wall, beside the way through, which passes the
-// wall's inner rock: the coins lie on the way, by the inner rocks.
+// The way through a wall passes its inner rock, over the low wall and under
+// the high one. Rows lie on the way's crest over each low wall: on a rock in
+// the lower half of its lane and not at its bottom edge (this fraction of the
+// lane's height), where the wall's outer rock stands beside the way.
 constexpr float kEdgeBand = 0.25f;
 
-bool atLaneEdge(const BaseRock& rock) {
+bool carriesRows(const BaseRock& rock) {
   const float H = PlayFieldGeometry::current().size.height;
-  if (H <= 0) return false;
+  if (H <= 0) return true;
   const float y = rock.sprite->getPositionY() / H;
   const float inLane = y - std::floor(y);
-  return inLane < kEdgeBand || inLane > 1 - kEdgeBand;
+  return inLane >= kEdgeBand && inLane <= 0.5f;
 }
 }  // namespace
 
@@ -74,7 +75,7 @@ void CoinMaker::placeOnRocks(ObstaclePattern* pattern) {
     BaseRock* rock = pattern->rocks[i];
     if (!rock) continue;
     const int type = pattern->rockTypes[i];
-    if (type != rocktype::GRAVITY && atLaneEdge(*rock)) continue;
+    if (type != rocktype::GRAVITY && !carriesRows(*rock)) continue;
     switch (type) {
       case rocktype::NORMAL:
       case rocktype::VOLCANO:

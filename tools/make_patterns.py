@@ -26,18 +26,18 @@ little, build walls of gigantic rocks and spinners, and bring gravity fields
 (alone a high wall), volcanoes and their fireballs into the crossings.
 
 Rules the table keeps (sizes in class-1 design units, from assets/art/SIZES.md),
-on the screen shapes 21:9, 16:9, 16:10, 5:4 and 4:3:
+on the play field every screen shape shows (lanes 11.25 m high, 20 m widths):
 - every rock starts beyond the view's right edge (no pop-in) and the last rock
-  is at least the largest getEnd() / W to the right of the launch point;
+  is far enough in for the pattern to leave the widest view (21:9) before its
+  lane takes the next;
 - nothing reaches below its lane's bottom (gravity fields may reach up into the
   lane above), so the lowest lane is never blocked from outside: whatever the
   other lanes draw, the sky always has a way through;
 - in its own lane, walls at both edges, the largest copter can thread the
-  pattern with its own height plus 352 units (2.75 m) of room to spare (176,
-  1.4 m, on the widest, 21:9, screens, whose lanes are a quarter shorter)
+  pattern with its own height plus 352 units (2.75 m) of room to spare,
   climbing or diving at no more than 60 % of its top rate (the top rate,
-  a x 10 m/s against 10 m/s forward, is one lane height per view width on
-  every screen shape); gravity fields count as solid, their pull is too
+  a x 10 m/s against 10 m/s forward, is one lane height per 20 m);
+  gravity fields count as solid, their pull is too
   strong to fly through. The room to spare is how closely a player holds a
   height, so it is in metres, not in copter heights;
 - a copter held level at any height across the lane (the lowest copter frame,
@@ -72,10 +72,13 @@ COIN = 64  # coin.png
 FIREBALL = (144, 96)  # fireball1.png; round, of its height
 COIN_LIFT = 0.2  # the first row's gap from its rock, in view heights: where the way through passes
 
-# Screen shapes in class-1 units (W, H) and the room to spare over the copter's height.
-# 5:4 is class 1 on a squarer screen: the narrowest view, 1800 units wide.
-SHAPES = [("21:9", 2560, 2560 * 9 / 21, 176), ("16:9", 2560, 1440, 352), ("16:10", 2560, 1600, 352),
-          ("5:4", 1800, 1440, 352), ("4:3", 2560, 1920, 352)]
+# The play field in class-1 units: every screen shape shows lanes 1440 units
+# (11.25 m) high and patterns laid out in 2560-unit (20 m) widths, with the
+# room to spare over the copter's height; only how wide the view is differs
+# (21:9 shows 26 m, 5:4 about 18 m), which decides how far in a pattern's last
+# rock must stand for it to leave the view before its lane takes the next.
+SHAPES = [("field", 2560, 1440, 352)]
+VIEWS = {"21:9": 2560 * 1.3, "16:9": 2560, "16:10": 2304, "5:4": 1800, "4:3": 1920}
 SMALLEST_COPTER = (432, 232)  # the narrowest and the lowest frame: the hardest to hit
 FIRST_COPTER = (432, 264)  # the copter a new player flies
 # A line across the lane is sampled this finely, from 1 % to 99 % of its height;
@@ -223,7 +226,7 @@ def check(patterns):
                 problems.append(f"{where}: {len(rocks)} rocks")
             last = max(rocks, key=lambda r: (r[1], r[2]))
             for name, w, h, spare in SHAPES:
-                end = max(GET_END.values()) / w
+                end = (max(GET_END.values()) + max(VIEWS.values()) - w) / w
                 if last[1] < end:
                     problems.append(f"{where}: last rock x {last[1]} < {end:.3f} on {name}")
                 for kind, x, y in rocks:
@@ -265,7 +268,7 @@ def check(patterns):
 # line across the lane is free. A wall is two bands' rocks a little apart in x
 # (so the coins of the first do not sit in the second): the low wall is passed
 # over, the high wall under, so each change of wall is a crossing of the lane.
-LO, ML, MH, HI = 0.14, 0.40, 0.60, 0.86
+LO, ML, MH, HI = 0.10, 0.40, 0.60, 0.90
 FH = 0.84  # a gravity field high in its lane: a high wall in one rock
 STEP = 0.18  # x between the two rocks of a wall, view widths
 XSTEP = 0.26  # the same with a gigantic rock
@@ -329,79 +332,79 @@ def pat(first, parts, slack):
 # Every pattern starts with a high wall and ends with a low one (or a high
 # one after a low), so the crossings go on from one pattern into the next: the
 # first wall is far enough in for the crossing from the last pattern's low
-# wall. Spinners stand in the middle bands only: a spinner is a little lower
-# than a normal rock, so at an edge band it would leave the lane's edge free
-# on 4:3.
+# wall. The edge rocks stand at the lane's very edges, so the seam between
+# two lanes is closed wherever a wall stands. Spinners stand in the middle
+# bands only: a spinner is a little lower than a normal rock.
 # fmt: off
 PATTERNS = {
     # The first: the middle of the lane, where a copter left alone hovers, is
     # clear until the first wall, 4 s into the flight; a crossing a pattern.
     "easiestnr": [
-        pat(1.2, [high(), low()], 0.9),
-        pat(1.25, [high(), low()], 0.95),
-        pat(1.2, [high(), low()], 1.0),
-        pat(1.25, [high(), low()], 0.9),
+        pat(1.2, [high(), low()], 1.25),
+        pat(1.25, [high(), low()], 1.3),
+        pat(1.2, [high(), low()], 1.35),
+        pat(1.25, [high(), low()], 1.25),
     ],
     "easynr": [
-        pat(0.95, [high(), low()], 0.7),
-        pat(0.9, [high(), low()], 0.75),
-        pat(0.95, [high(), low()], 0.65),
-        pat(0.9, [high(), low()], 0.7),
+        pat(0.95, [high(), low()], 1.05),
+        pat(0.9, [high(), low()], 1.1),
+        pat(0.95, [high(), low()], 1.0),
+        pat(0.9, [high(), low()], 1.05),
     ],
     "easysr": [
-        pat(0.9, [high("S"), low()], 0.7),
-        pat(0.9, [high(), low()], 0.6),
-        pat(0.95, [high(), low("N", "S")], 0.7),
-        pat(0.9, [high(), low()], 0.55),
+        pat(0.9, [high("S"), low()], 1.05),
+        pat(0.9, [high(), low()], 0.95),
+        pat(0.95, [high(), low("N", "S")], 1.05),
+        pat(0.9, [high(), low()], 0.9),
     ],
     "easygr": [
-        pat(0.9, [high(), low()], 0.45),
-        pat(0.9, [high(), low()], 0.5),
-        pat(0.9, [one("G", FH), low()], 0.25),
-        pat(0.9, [high(), low()], 0.45),
+        pat(0.9, [high(), low()], 0.8),
+        pat(0.9, [high(), low()], 0.85),
+        pat(0.9, [one("G", FH), low()], 0.6),
+        pat(0.9, [high(), low()], 0.8),
     ],
     "hardnr": [
-        pat(0.55, [high(), low()], 0.0),
-        pat(0.55, [xhigh(), xlow()], 0.0),
-        pat(0.55, [high(), xlow()], 0.0),
-        pat(0.55, [xhigh(), low()], 0.0),
+        pat(0.55, [high(), low()], 0.1),
+        pat(0.55, [xhigh(), xlow()], 0.1),
+        pat(0.55, [high(), xlow()], 0.1),
+        pat(0.55, [xhigh(), low()], 0.1),
     ],
     "hardsr": [
-        pat(0.55, [high("S"), xlow()], 0.0),
-        pat(0.55, [xhigh(), low("N", "S")], 0.0),
-        pat(0.55, [high("S"), low("N", "S")], 0.0),
-        pat(0.55, [xhigh(), xlow()], 0.0),
+        pat(0.55, [high("S"), xlow()], 0.1),
+        pat(0.55, [xhigh(), low("N", "S")], 0.1),
+        pat(0.55, [high("S"), low("N", "S")], 0.1),
+        pat(0.55, [xhigh(), xlow()], 0.1),
     ],
     "hardgr": [
-        pat(0.9, [ghigh(), low()], 0.5),
-        pat(0.5, [one("G", FH), low()], 0.0),
-        pat(0.5, [high("S"), low()], 0.0),
-        pat(0.5, [one("G", FH), low()], 0.0),
+        pat(0.9, [ghigh(), low()], 0.6),
+        pat(0.5, [one("G", FH), low()], 0.1),
+        pat(0.5, [high("S"), low()], 0.1),
+        pat(0.5, [one("G", FH), low()], 0.1),
     ],
     "easyvr": [
-        pat(0.9, [high("N", "V"), low()], 0.6),
-        pat(0.85, [high(), low()], 0.5),
-        pat(0.9, [high(), low()], 0.55),
-        pat(0.85, [high(), low()], 0.5),
+        pat(0.9, [high("N", "V"), low()], 0.95),
+        pat(0.85, [high(), low()], 0.85),
+        pat(0.9, [high(), low()], 0.9),
+        pat(0.85, [high(), low()], 0.85),
     ],
     "hardgr2": [
-        pat(0.5, [one("G", FH), xlow()], 0.0),
-        pat(0.5, [xhigh(), xlow()], 0.0),
-        pat(0.5, [one("G", FH), low()], 0.0),
-        pat(0.5, [high("S"), xlow()], 0.0),
+        pat(0.5, [one("G", FH), xlow()], 0.1),
+        pat(0.5, [xhigh(), xlow()], 0.1),
+        pat(0.5, [one("G", FH), low()], 0.1),
+        pat(0.5, [high("S"), xlow()], 0.1),
     ],
     "hardnr2": [
-        pat(0.5, [high(), low()], 0.0),
-        pat(0.5, [xhigh(), xlow()], 0.0),
-        pat(0.5, [high(), low()], 0.0),
-        pat(0.5, [high(), xlow()], 0.0),
-        pat(0.5, [xhigh(), low()], 0.0),
+        pat(0.5, [high(), low()], 0.1),
+        pat(0.5, [xhigh(), xlow()], 0.1),
+        pat(0.5, [high(), low()], 0.1),
+        pat(0.5, [high(), xlow()], 0.1),
+        pat(0.5, [xhigh(), low()], 0.1),
     ],
     "hardvr": [
-        pat(0.5, [high("S", "V"), low()], 0.2),
-        pat(0.5, [high("S"), low("N", "S")], 0.0),
-        pat(0.5, [high(), low("N", "S")], 0.05),
-        pat(0.5, [high("N", "V"), low()], 0.2),
+        pat(0.5, [high("S", "V"), low()], 0.3),
+        pat(0.5, [high("S"), low("N", "S")], 0.1),
+        pat(0.5, [high(), low("N", "S")], 0.15),
+        pat(0.5, [high("N", "V"), low()], 0.3),
     ],
 }
 # fmt: on

@@ -36,7 +36,7 @@ TEST(LongFlight, LevelsFollowTheTableAndEveryKindTurnsUp) {
   profile::set(profile::SOUND, false);
   profile::set(profile::MUSIC, false);
   SoundManager::getInstance()->resetForTests();
-  zx::seedRandom(11);
+  zx::seedRandom(12);
 
   auto& d = zx::Director::getInstance();
   d.reset();

@@ -78,9 +78,10 @@ TEST_F(Coins, PatternCoinsFollowTheRockKinds) {
   p.destroyPattern();
 }
 
-// The way through a wall passes its inner rock: the coins lie by the rocks
-// further into the lane, none by the rocks at its edges.
-TEST_F(Coins, WallsCarryCoinsOnTheirInnerRocksOnly) {
+// The way passes over a low wall's inner rock and under a high wall's: the
+// rows lie on its crest, over the low wall's inner rock, none by the rocks at
+// the lane's edges nor under the high wall.
+TEST_F(Coins, RowsLieOverTheLowWallsInnerRockOnly) {
   ObstaclePattern p;
   p.lane = 1;
   p.selected = 0;
@@ -89,17 +90,13 @@ TEST_F(Coins, WallsCarryCoinsOnTheirInnerRocksOnly) {
   CoinMaker maker;
   maker.placeCoins(&p);
   const size_t onRocks = maker.rockCoins.size();
-  EXPECT_TRUE(onRocks == 6 || onRocks == 12) << onRocks;
+  EXPECT_TRUE(onRocks == 3 || onRocks == 6) << onRocks;
+  const zx::Sprite& inner = *p.rocks[1]->sprite;  // the one at 0.4
+  ASSERT_NEAR(inner.getPositionY() / H - 1, 0.4f, 1e-3f);
   for (const Coin* coin : maker.rockCoins) {
-    const float x = coin->sprite->getPositionX();
-    bool byInner = false;
-    for (int i = 0; i < p.rockCount; ++i) {
-      const zx::Sprite& rock = *p.rocks[i]->sprite;
-      const float inLane = rock.getPositionY() / H - 1;
-      if (inLane > 0.25f && inLane < 0.75f)
-        byInner = byInner || std::abs(x - rock.getPositionX()) <= 0.5f * rock.getContentSize().width;
-    }
-    EXPECT_TRUE(byInner) << "a coin at x " << x << " lies by a rock at the lane's edge";
+    EXPECT_LE(std::abs(coin->sprite->getPositionX() - inner.getPositionX()),
+              0.5f * inner.getContentSize().width);
+    EXPECT_GT(coin->sprite->getPositionY(), inner.getPositionY()) << "over the rock";
   }
   maker.cleanUp();
   p.destroyPattern();

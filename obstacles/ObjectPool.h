@@ -5,6 +5,13 @@
 // else, which must not allocate). The pool itself lives until
 // the process ends; what it builds into (a layer and a physics world) comes
 // from the play field that holds its Binding.
+//
+// An idle body stays in the world, disabled: Box2D still walks it each step
+// (about 2 us a step for the ~220 a run keeps idle), but taking it out and
+// building it again puts it at the head of the world's body list, which
+// reorders the broad phase's tree as bodies move, and with it the order in
+// which queries (the autopilot's reading of the field) and new contacts come:
+// seeded autopilot runs no longer fly the same.
 #pragma once
 
 #include <box2d/box2d.h>

@@ -76,6 +76,10 @@ class GlyphStripLabel : public Node {
   void setTextColor(Color4B c);
   Color4B getTextColor() const { return textColor_; }
   void enableOutline(Color4B color, int width);  // width in design units
+  // Keeps the strip of the present colours and outline for this label:
+  // coming back to them later (a figure highlighted now and then) builds
+  // nothing.
+  void keepStyle();
   // At most kMaxChars characters; longer text is cut.
   void setString(const char* text);
   // Writes the integer and the suffix into the label's own buffer.
@@ -111,6 +115,15 @@ class GlyphStripLabel : public Node {
     Ptr<Texture> texture;
   };
   mutable std::shared_ptr<const Shared> shared_;
+  struct Kept {
+    Color4B text, outline;
+    int outlineWidth = 0;
+    float scale = 0;
+    std::shared_ptr<const Shared> shared;
+  };
+  std::vector<Kept> kept_;
+  // Takes a strip of this label's faces and style.
+  void adopt(const std::shared_ptr<const Shared>& strip) const;
   mutable Ptr<Texture> texture_;
   mutable const GlyphStripImage* strip_ = nullptr;
   // Per character of text_: its cell, or -1 when the strip lacks it.

@@ -65,9 +65,30 @@ Size GlyphStripLabel::getContentSize() const {
   return contentSize_;
 }
 
+void GlyphStripLabel::keepStyle() {
+  rebuildIfNeeded();
+  if (!shared_) return;
+  for (const Kept& k : kept_) {
+    if (k.shared == shared_) return;
+  }
+  kept_.push_back({textColor_, outlineColor_, outlineWidth_, builtScale_, shared_});
+}
+
 void GlyphStripLabel::rebuildIfNeeded() const {
   const float scale = labelContentScale();
   if (!dirty_ && !labelTextureOutdated(texture_.get(), builtScale_, scale)) return;
+  const Renderer* renderer = Director::getInstance().getRenderer();
+  for (const Kept& k : kept_) {
+    if (k.text != textColor_ || k.outline != outlineColor_ || k.outlineWidth != outlineWidth_ ||
+        k.scale != scale || !k.shared->texture ||
+        k.shared->texture->device() != (renderer ? renderer->device() : nullptr) ||
+        labelTextureOutdated(k.shared->texture.get(), k.scale, scale))
+      continue;
+    dirty_ = false;
+    builtScale_ = scale;
+    adopt(k.shared);
+    return;
+  }
   dirty_ = false;
   builtScale_ = scale;
   ++rebuilds_;
@@ -112,12 +133,19 @@ void GlyphStripLabel::rebuildIfNeeded() const {
     }
   }
   if (found && sized) {
-    shared_ = found;
-    strip_ = &found->strip;
-    texture_ = found->texture;
-    for (size_t i = 0; i < strip_->cells.size(); ++i)
-      if (size_t(strip_->cells[i].face) == shown_) cellOf_[uint8_t(strip_->cells[i].ch)] = int(i);
+    adopt(found);
+    return;
   }
+  layout();
+}
+
+void GlyphStripLabel::adopt(const std::shared_ptr<const Shared>& strip) const {
+  shared_ = strip;
+  strip_ = &strip->strip;
+  texture_ = strip->texture;
+  cellOf_.fill(-1);
+  for (size_t i = 0; i < strip_->cells.size(); ++i)
+    if (size_t(strip_->cells[i].face) == shown_) cellOf_[uint8_t(strip_->cells[i].ch)] = int(i);
   layout();
 }
 

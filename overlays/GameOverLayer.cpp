@@ -154,6 +154,11 @@ bool GameOverLayer::init() {
   distanceValue = figure(distanceCaption->getPositionY());
   bestValue = figure(bestCaption->getPositionY());
   balanceValue = figure(coinsCaption->getPositionY());
+  // The best figure turns green for a new best: both its strips kept.
+  bestValue->setTextColor(kBestFigure);
+  bestValue->keepStyle();
+  bestValue->setTextColor(yellow);
+  bestValue->keepStyle();
   addChild(distanceValue);
   addChild(bestValue);
   addChild(balanceValue);

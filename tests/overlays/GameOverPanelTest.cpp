@@ -162,7 +162,9 @@ TEST_F(GameOverPanelTest, ANewBestIsCelebrated) {
     scene->addChild(layer);
     zx::Director::getInstance().runWithScene(scene);
     layer->records.runDistance = c.distance;
+    const int strips = layer->bestValue->stripRebuilds();
     layer->Stop();
+    EXPECT_EQ(layer->bestValue->stripRebuilds(), strips) << "either colour of the best made with the panel";
     EXPECT_EQ(layer->newBestLabel->isVisible(), c.line != nullptr);
     if (c.line) {
       EXPECT_EQ(layer->newBestLabel->getString(), c.line);

@@ -29,8 +29,8 @@ AchievementsOverlay* AchievementsOverlay::show() {
   AchievementsOverlay* raw = overlay.get();
   auto touch = zx::TouchListener::create();
   touch->setSwallowTouches(true);
-  touch->onTouchBegan = [](zx::Touch&) { return true; };
-  touch->onTouchEnded = [raw](zx::Touch& t) { raw->onTouchEnded(t.getLocation()); };
+  touch->began = [](zx::Touch&) { return true; };
+  touch->ended = [raw](zx::Touch& t) { raw->onTouchEnded(t.getLocation()); };
   zx::Director::getInstance().getEventDispatcher().addTouchListener(touch, raw);
   // Closing on release: the press never reaches the paused scene, and the
   // release is over before the scene runs again.
@@ -38,10 +38,10 @@ AchievementsOverlay* AchievementsOverlay::show() {
   // does, once pressed while the view is open (the press that opened it
   // from the menu is let go here).
   auto keys = zx::KeyboardListener::create();
-  keys->onKeyPressed = [raw](zx::KeyCode k) {
+  keys->pressed = [raw](zx::KeyCode k) {
     if (k == zx::KeyCode::ENTER || k == zx::KeyCode::SPACE) raw->confirmPressed = true;
   };
-  keys->onKeyReleased = [raw](zx::KeyCode k) {
+  keys->released = [raw](zx::KeyCode k) {
     const bool confirm = (k == zx::KeyCode::ENTER || k == zx::KeyCode::SPACE) && raw->confirmPressed;
     if (k == zx::KeyCode::BACK || confirm) raw->close();
     if (k == zx::KeyCode::LEFT_ARROW || k == zx::KeyCode::UP_ARROW) raw->showPage(raw->page - 1);

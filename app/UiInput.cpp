@@ -11,14 +11,14 @@ void listenForTouches(zx::Node* owner, std::function<bool(zx::Touch&)> began,
                       std::function<void(zx::Touch&)> ended) {
   auto touch = zx::TouchListener::create();
   touch->setSwallowTouches(true);
-  touch->onTouchBegan = std::move(began);
-  touch->onTouchEnded = std::move(ended);
+  touch->began = std::move(began);
+  touch->ended = std::move(ended);
   zx::Director::getInstance().getEventDispatcher().addTouchListener(touch, owner);
 }
 
 void listenForKeys(zx::Node* owner, std::function<void(zx::KeyCode)> pressed) {
   auto keys = zx::KeyboardListener::create();
-  keys->onKeyPressed = std::move(pressed);
+  keys->pressed = std::move(pressed);
   zx::Director::getInstance().getEventDispatcher().addKeyboardListener(keys, owner);
 }
 

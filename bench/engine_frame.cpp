@@ -36,7 +36,7 @@ void BM_TouchDispatch(benchmark::State& state) {
   for (int i = 0; i < int(state.range(0)); ++i) scene->addChild(zx::Node::create(), i % 5);
   for (int layer = 0; layer < 4; ++layer) {
     auto l = zx::TouchListener::create();
-    l->onTouchBegan = [](zx::Touch&) { return true; };
+    l->began = [](zx::Touch&) { return true; };
     auto owner = zx::Node::create();
     scene->addChild(owner, 20 * layer);
     d.getEventDispatcher().addTouchListener(l, owner.get());

@@ -158,10 +158,10 @@ void EventDispatcher::touchBegan(int id, Vec2 location) {
     const bool stillThere = std::any_of(touch_.begin(), touch_.end(), [&](const TouchEntry& x) {
       return x.listener == e.listener && x.node == e.node;
     });
-    if (!stillThere || !e.listener->enabled || !nodeListens(e.node) || !e.listener->onTouchBegan) continue;
+    if (!stillThere || !e.listener->enabled || !nodeListens(e.node) || !e.listener->began) continue;
     Ptr<TouchListener> keep = e.listener;
     Touch copy = touch;
-    if (!keep->onTouchBegan(copy)) continue;
+    if (!keep->began(copy)) continue;
     claims_.push_back({id, keep});
     if (keep->swallowTouches) break;
   }
@@ -180,9 +180,9 @@ void EventDispatcher::touchMoved(int id, Vec2 location) {
     const auto& l = claim.listener;
     const auto e =
         std::find_if(touch_.begin(), touch_.end(), [&](const TouchEntry& x) { return x.listener == l; });
-    if (e == touch_.end() || !l->enabled || !nodeListens(e->node) || !l->onTouchMoved) continue;
+    if (e == touch_.end() || !l->enabled || !nodeListens(e->node) || !l->moved) continue;
     Touch copy = touch;
-    l->onTouchMoved(copy);
+    l->moved(copy);
   }
 }
 
@@ -203,9 +203,9 @@ void EventDispatcher::touchEnded(int id, Vec2 location) {
     const auto& l = claim.listener;
     const auto e =
         std::find_if(touch_.begin(), touch_.end(), [&](const TouchEntry& x) { return x.listener == l; });
-    if (e == touch_.end() || !l->enabled || !nodeListens(e->node) || !l->onTouchEnded) continue;
+    if (e == touch_.end() || !l->enabled || !nodeListens(e->node) || !l->ended) continue;
     Touch copy = touch;
-    l->onTouchEnded(copy);
+    l->ended(copy);
   }
 }
 
@@ -216,8 +216,8 @@ void EventDispatcher::keyPressed(KeyCode k) {
     const bool stillThere = std::any_of(keys_.begin(), keys_.end(), [&](const KeyEntry& x) {
       return x.listener == e.listener && x.node == e.node;
     });
-    if (!stillThere || !e.listener->enabled || !nodeListens(e.node) || !e.listener->onKeyPressed) continue;
-    e.listener->onKeyPressed(k);
+    if (!stillThere || !e.listener->enabled || !nodeListens(e.node) || !e.listener->pressed) continue;
+    e.listener->pressed(k);
   }
   keysInUse_ = true;
 }
@@ -229,8 +229,8 @@ void EventDispatcher::keyReleased(KeyCode k) {
     const bool stillThere = std::any_of(keys_.begin(), keys_.end(), [&](const KeyEntry& x) {
       return x.listener == e.listener && x.node == e.node;
     });
-    if (!stillThere || !e.listener->enabled || !nodeListens(e.node) || !e.listener->onKeyReleased) continue;
-    e.listener->onKeyReleased(k);
+    if (!stillThere || !e.listener->enabled || !nodeListens(e.node) || !e.listener->released) continue;
+    e.listener->released(k);
   }
 }
 

@@ -52,10 +52,10 @@ enum class KeyCode : int {
 class TouchListener {
  public:
   static Ptr<TouchListener> create() { return std::make_shared<TouchListener>(); }
-  std::function<bool(Touch&)> onTouchBegan;
-  std::function<void(Touch&)> onTouchMoved;
-  std::function<void(Touch&)> onTouchEnded;
-  std::function<void(Touch&)> onTouchCancelled;
+  std::function<bool(Touch&)> began;
+  std::function<void(Touch&)> moved;
+  std::function<void(Touch&)> ended;
+  std::function<void(Touch&)> cancelled;
   bool swallowTouches = false;
   void setSwallowTouches(bool s) { swallowTouches = s; }
   bool enabled = true;
@@ -64,8 +64,8 @@ class TouchListener {
 class KeyboardListener {
  public:
   static Ptr<KeyboardListener> create() { return std::make_shared<KeyboardListener>(); }
-  std::function<void(KeyCode)> onKeyPressed;
-  std::function<void(KeyCode)> onKeyReleased;
+  std::function<void(KeyCode)> pressed;
+  std::function<void(KeyCode)> released;
   bool enabled = true;
 };
 

@@ -74,13 +74,13 @@ bool GameLayer::init() {
   camera = std::make_unique<MCamera>(this);
 
   auto keys = zx::KeyboardListener::create();
-  keys->onKeyPressed = [this](zx::KeyCode k) { onKeyPressed(k); };
-  keys->onKeyReleased = [this](zx::KeyCode k) { onKeyReleased(k); };
+  keys->pressed = [this](zx::KeyCode k) { onKeyPressed(k); };
+  keys->released = [this](zx::KeyCode k) { onKeyReleased(k); };
   director.getEventDispatcher().addKeyboardListener(keys, this);
   auto touch = zx::TouchListener::create();
   touch->setSwallowTouches(true);
-  touch->onTouchBegan = [this](zx::Touch& t) { return onTouchBegan(t); };
-  touch->onTouchEnded = [this](zx::Touch& t) { onTouchEnded(t); };
+  touch->began = [this](zx::Touch& t) { return onTouchBegan(t); };
+  touch->ended = [this](zx::Touch& t) { onTouchEnded(t); };
   director.getEventDispatcher().addTouchListener(touch, this);
 
   copter = std::make_unique<Copter>(this, physicsWorld.get());

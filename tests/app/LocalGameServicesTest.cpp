@@ -129,14 +129,14 @@ TEST_F(LocalBridge, AchievementsViewSwallowsTouchesAndClosesOnTouchOrBack) {
   scene->addChild(game, 10);
   int gameTouches = 0, gameKeys = 0;
   auto touch = zx::TouchListener::create();
-  touch->onTouchBegan = [&](zx::Touch&) {
+  touch->began = [&](zx::Touch&) {
     ++gameTouches;
     return true;
   };
   zx::Director::getInstance().getEventDispatcher().addTouchListener(touch, game.get());
   auto keys = zx::KeyboardListener::create();
-  keys->onKeyPressed = [&](zx::KeyCode) { ++gameKeys; };
-  keys->onKeyReleased = [&](zx::KeyCode) { ++gameKeys; };
+  keys->pressed = [&](zx::KeyCode) { ++gameKeys; };
+  keys->released = [&](zx::KeyCode) { ++gameKeys; };
   zx::Director::getInstance().getEventDispatcher().addKeyboardListener(keys, game.get());
   frames(1);
 

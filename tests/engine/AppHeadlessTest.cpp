@@ -103,16 +103,16 @@ TEST_F(HeadlessApp, ScriptedTouchesLandOnVisibleFractions) {
   std::vector<KeyCode> keys;
   app.extra = [&](Scene& scene) {
     auto l = TouchListener::create();
-    l->onTouchBegan = [&](Touch& t) {
+    l->began = [&](Touch& t) {
       seen.push_back({"began", t.getLocation()});
       atFrame.push_back(Director::getInstance().getTotalFrames());
       return true;
     };
-    l->onTouchMoved = [&](Touch& t) { seen.push_back({"moved", t.getLocation()}); };
-    l->onTouchEnded = [&](Touch& t) { seen.push_back({"ended", t.getLocation()}); };
+    l->moved = [&](Touch& t) { seen.push_back({"moved", t.getLocation()}); };
+    l->ended = [&](Touch& t) { seen.push_back({"ended", t.getLocation()}); };
     Director::getInstance().getEventDispatcher().addTouchListener(l, &scene);
     auto k = KeyboardListener::create();
-    k->onKeyPressed = [&](KeyCode c) { keys.push_back(c); };
+    k->pressed = [&](KeyCode c) { keys.push_back(c); };
     Director::getInstance().getEventDispatcher().addKeyboardListener(k, &scene);
   };
   ASSERT_EQ(Application::getInstance().run(app, opts), 0);

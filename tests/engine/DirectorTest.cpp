@@ -208,7 +208,7 @@ TEST_F(DirectorTest, ResetLeavesNothingBehind) {
   n->runAction(RepeatForever::create(RotateBy::create(1, 90)));
   n->schedule([](float) {}, "t");
   auto l = TouchListener::create();
-  l->onTouchBegan = [](Touch&) { return true; };
+  l->began = [](Touch&) { return true; };
   d().getEventDispatcher().addTouchListener(l, n.get());
   int hooks = 0;
   d().addFrameHook([&](uint64_t) { ++hooks; });

@@ -39,13 +39,13 @@ TEST_F(FrameHeapTest, SteadyFramesWithHooksKeysAndTouchesAllocateNothing) {
   int pressed = 0, released = 0, began = 0, moved = 0, ended = 0;
   for (Node* n : {below.get(), above.get()}) {
     auto keys = KeyboardListener::create();
-    keys->onKeyPressed = [&pressed](KeyCode) { ++pressed; };
-    keys->onKeyReleased = [&released](KeyCode) { ++released; };
+    keys->pressed = [&pressed](KeyCode) { ++pressed; };
+    keys->released = [&released](KeyCode) { ++released; };
     d.getEventDispatcher().addKeyboardListener(keys, n);
     auto touch = TouchListener::create();
-    touch->onTouchBegan = [&began](Touch&) { return ++began > 0; };
-    touch->onTouchMoved = [&moved](Touch&) { ++moved; };
-    touch->onTouchEnded = [&ended](Touch&) { ++ended; };
+    touch->began = [&began](Touch&) { return ++began > 0; };
+    touch->moved = [&moved](Touch&) { ++moved; };
+    touch->ended = [&ended](Touch&) { ++ended; };
     d.getEventDispatcher().addTouchListener(touch, n);
   }
 

@@ -23,12 +23,12 @@ class InputTest : public EngineTest {
   Ptr<TouchListener> listen(Node* node, const std::string& name, bool claim, bool swallow) {
     auto l = TouchListener::create();
     l->swallowTouches = swallow;
-    l->onTouchBegan = [this, name, claim](Touch&) {
+    l->began = [this, name, claim](Touch&) {
       log.push_back(name + " began");
       return claim;
     };
-    l->onTouchMoved = [this, name](Touch&) { log.push_back(name + " moved"); };
-    l->onTouchEnded = [this, name](Touch&) { log.push_back(name + " ended"); };
+    l->moved = [this, name](Touch&) { log.push_back(name + " moved"); };
+    l->ended = [this, name](Touch&) { log.push_back(name + " ended"); };
     events().addTouchListener(l, node);
     return l;
   }
@@ -143,7 +143,7 @@ TEST_F(InputTest, HandlerMayRemoveAListenerThatWasStillToBeAsked) {
   auto low = add(scene.get(), 0), high = add(scene.get(), 1);
   listen(low.get(), "low", true, true);
   auto l = TouchListener::create();
-  l->onTouchBegan = [&](Touch&) {
+  l->began = [&](Touch&) {
     low->removeFromParent();
     return false;
   };
@@ -156,12 +156,12 @@ TEST_F(InputTest, TouchCarriesItsStartAndPreviousLocations) {
   auto n = add(scene.get(), 0);
   std::vector<Touch> seen;
   auto l = TouchListener::create();
-  l->onTouchBegan = [&](Touch& t) {
+  l->began = [&](Touch& t) {
     seen.push_back(t);
     return true;
   };
-  l->onTouchMoved = [&](Touch& t) { seen.push_back(t); };
-  l->onTouchEnded = [&](Touch& t) { seen.push_back(t); };
+  l->moved = [&](Touch& t) { seen.push_back(t); };
+  l->ended = [&](Touch& t) { seen.push_back(t); };
   events().addTouchListener(l, n.get());
   events().touchBegan(0, Vec2(10, 20));
   events().touchMoved(0, Vec2(30, 40));
@@ -176,11 +176,11 @@ TEST_F(InputTest, KeysReachRunningListenersAndF3FlipsTheDebugView) {
   auto n = add(scene.get(), 0), paused = add(scene.get(), 1);
   std::vector<int> pressed, released;
   auto k = KeyboardListener::create();
-  k->onKeyPressed = [&](KeyCode c) { pressed.push_back(int(c)); };
-  k->onKeyReleased = [&](KeyCode c) { released.push_back(int(c)); };
+  k->pressed = [&](KeyCode c) { pressed.push_back(int(c)); };
+  k->released = [&](KeyCode c) { released.push_back(int(c)); };
   events().addKeyboardListener(k, n.get());
   auto silent = KeyboardListener::create();
-  silent->onKeyPressed = [&](KeyCode) { pressed.push_back(-1); };
+  silent->pressed = [&](KeyCode) { pressed.push_back(-1); };
   events().addKeyboardListener(silent, paused.get());
   paused->pause();
 

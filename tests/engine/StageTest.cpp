@@ -253,13 +253,13 @@ TEST_F(StageTest, ANodeThatNeverJoinsTakesItsListenersAlong) {
   {
     auto n = Node::create();
     auto l = TouchListener::create();
-    l->onTouchBegan = [&](Touch&) { return ++touches > 0; };
+    l->began = [&](Touch&) { return ++touches > 0; };
     events.addTouchListener(l, n.get());
   }
   auto live = Node::create();
   scene->addChild(live);
   auto l = TouchListener::create();
-  l->onTouchBegan = [&](Touch&) { return ++touches > 0; };
+  l->began = [&](Touch&) { return ++touches > 0; };
   events.addTouchListener(l, live.get());
   events.touchBegan(0, Vec2(1, 1));  // nothing may call into the freed node
   events.touchEnded(0, Vec2(1, 1));

@@ -29,6 +29,7 @@ GhostCopter::GhostCopter(zx::Node* layer, zx::Sprite* copter) : copter_(copter) 
   tag_->enableOutline(zx::Color4B(10, 25, 60, 255), 2);
   tag_->setAnchorPoint(zx::Vec2(0.5f, 0));
   tag_->setVisible(false);
+  tag_->getContentSize();  // its strip made with the play field, not in flight
   layer->addChild(tag_, drawOrder::kCopter);
   x_.reserve(1);
 }

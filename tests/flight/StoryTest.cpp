@@ -24,6 +24,7 @@
 #include "flight/Copter.h"
 #include "flight/GameController.h"
 #include "flight/GameLayer.h"
+#include "flight/GhostCopter.h"
 #include "flight/MCamera.h"
 #include "obstacles/World.h"
 #include "overlays/GameOverLayer.h"
@@ -460,6 +461,7 @@ TEST_P(EndingTest, GoalToCreditsWithTheRunCreditedOnce) {
   ASSERT_NE(game->survivedLabel, nullptr);
   const int captionBuilds = game->survivedLabel->textureRebuilds();
   EXPECT_GE(captionBuilds, 1);
+  EXPECT_GE(game->ghost->tag()->stripRebuilds(), 1) << "the ghost's tag, too, made with the play field";
 
   // The strobe: every frame until the first whose time passes 3.9 s.
   std::vector<int> strobe;

@@ -1,6 +1,8 @@
 // How a run starts, restarts and resumes: the intro hand-over, the fly-in
 // carried by actions while physics rests, retry and continue.
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "app/BestRuns.h"
 #include "app/DailyFlight.h"
@@ -161,6 +163,26 @@ void GameLayer::keepSceneSeed() {
   sceneRandomState_ = zx::randomState();
 }
 
+namespace {
+// A run that starts over must find the physics world as a new scene's run
+// finds it: which body is a contact's first, and the order pairs are found
+// in, follow the broad phase's proxy ids, and those follow every body the
+// runs before took out of the pool and put back. Rebuilt afresh, with the
+// bodies entered again in the world's order, the ids are the same for the
+// run as flown and as played back.
+void freshBroadPhase(b2World& world) {
+  std::vector<b2Body*> enabled;
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+    if (b->IsEnabled()) enabled.push_back(b);
+  for (b2Body* b : enabled) b->SetEnabled(false);
+  // No proxy is left: the broad phase starts again from nothing.
+  auto& manager = const_cast<b2ContactManager&>(world.GetContactManager());
+  manager.m_broadPhase.~b2BroadPhase();
+  new (&manager.m_broadPhase) b2BroadPhase();
+  for (b2Body* b : enabled) b->SetEnabled(true);
+}
+}  // namespace
+
 void GameLayer::beginRun(const RunStart& start) {
   tape->begin(start.seed, start.startOver, start.sceneSeed, copter->copterNumber,
               profile::get(profile::TOTALCOINS), plan.daily);
@@ -173,6 +195,7 @@ void GameLayer::beginRun(const RunStart& start) {
       obstacleController->cameraOffset = zx::Vec2(0, 0);
       obstacleController->reInitialize();
     }
+    freshBroadPhase(*physicsWorld);
   }
   ghost->stop();
   if (plan.replay || !profile::get(profile::GHOST)) return;

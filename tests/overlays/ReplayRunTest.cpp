@@ -95,11 +95,11 @@ class ReplayRunTest : public testing::Test {
   // The run: held climb, taps, the autopilot, a crash, a continue, the
   // autopilot again, a second crash; traced into `trace`. With `retried`, a
   // first run dives into the ground and the panel's retry starts this one.
-  void flyTheRun(const std::string& trace, bool retried = false) {
+  void flyTheRun(const std::string& trace, bool retried = false, uint64_t seed = 20261224) {
     setUpScreen();
     auto& d = zx::Director::getInstance();
     ASSERT_TRUE(Trace::getInstance().open(trace));
-    zx::seedRandom(20261224);
+    zx::seedRandom(seed);
     d.runWithScene(ParentScene::createRunScene());
     frame();
     GameLayer* game = ParentScene::findField(d.getRunningScene());
@@ -149,7 +149,7 @@ class ReplayRunTest : public testing::Test {
     d.reset();
   }
 
-  void flyAndReplay(bool retried);
+  void flyAndReplay(bool retried, uint64_t seed = 20261224);
 
   struct Line {
     int frame = 0;
@@ -196,12 +196,14 @@ class ReplayRunTest : public testing::Test {
 };
 
 // Flies the run (after a retry or not), then plays it again on an empty profile.
-void ReplayRunTest::flyAndReplay(bool retried) {
-  freshProfile("player.db");
-  flyTheRun(dir.path + "/flown.jsonl", retried);
+void ReplayRunTest::flyAndReplay(bool retried, uint64_t seed) {
+  // Files of their own for each seed a test flies.
+  const std::string run = dir.path + "/" + std::to_string(seed) + "-";
+  freshProfile(std::to_string(seed) + "-player.db");
+  flyTheRun(run + "flown.jsonl", retried, seed);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(recorded.retry, retried);
-  std::vector<Line> flown = readTrace(dir.path + "/flown.jsonl");
+  std::vector<Line> flown = readTrace(run + "flown.jsonl");
   // The retried run's lines: from its own fly-in on.
   if (retried) {
     size_t second = 1;
@@ -218,8 +220,8 @@ void ReplayRunTest::flyAndReplay(bool retried) {
 
   // Played again in the replay scene, on another profile with nothing in it.
   zx::SettingsStore::getInstance().close();
-  zx::SettingsStore::getInstance().open(dir.path + "/watcher.db");
-  ASSERT_TRUE(Trace::getInstance().open(dir.path + "/played.jsonl"));
+  zx::SettingsStore::getInstance().open(run + "watcher.db");
+  ASSERT_TRUE(Trace::getInstance().open(run + "played.jsonl"));
   zx::seedRandom(7);  // whatever the session drew before
   setUpScreen();
   auto& d = zx::Director::getInstance();
@@ -228,7 +230,7 @@ void ReplayRunTest::flyAndReplay(bool retried) {
   d.runWithScene(scene);
   for (size_t i = 0; i < flown.size() + 10 && !replay->leaving(); ++i) frame();
   Trace::getInstance().close();
-  const std::vector<Line> played = readTrace(dir.path + "/played.jsonl");
+  const std::vector<Line> played = readTrace(run + "played.jsonl");
 
   ASSERT_GE(played.size(), flown.size());
   size_t same = 0;
@@ -253,8 +255,17 @@ TEST_F(ReplayRunTest, ARecordedRunPlaysAgainToTheSameTrace) {
   flyAndReplay(false);
 }
 
+// The runs before a retry took bodies out of the pool and put them back;
+// on these seeds the retried run then rests on the ground across a seam
+// between its two slabs, where which body is a contact's first decides
+// the last bits of the copter's speed.
 TEST_F(ReplayRunTest, ARetriedRunPlaysAgainToTheSameTrace) {
-  flyAndReplay(true);
+  for (uint64_t seed : {20261224u, 20261231u, 20261232u, 20261238u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    flyAndReplay(true, seed);
+    if (HasFatalFailure()) return;
+    zx::SettingsStore::getInstance().close();
+  }
 }
 
 TEST_F(ReplayRunTest, TheGhostChangesNothingButItsOwnField) {

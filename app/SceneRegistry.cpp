@@ -10,6 +10,21 @@ std::map<std::string, SceneRegistry::Factory>& SceneRegistry::table() {
   return scenes;
 }
 
+std::vector<std::function<void()>>& SceneRegistry::ahead() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
+}
+
+void SceneRegistry::addAhead(std::function<void()> step) {
+  table();  // the built-in screens' steps first
+  if (step) ahead().push_back(std::move(step));
+}
+
+const std::vector<std::function<void()>>& SceneRegistry::aheadSteps() {
+  table();
+  return ahead();
+}
+
 void SceneRegistry::add(const std::string& name, Factory factory) {
   table()[name] = std::move(factory);
 }

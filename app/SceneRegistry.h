@@ -23,8 +23,14 @@ class SceneRegistry {
   // Known names, sorted.
   static std::vector<std::string> names();
 
+  // Work a screen has done ahead, while the splash shows (one step a frame,
+  // its sheets in): its first build in play then finds it made.
+  static void addAhead(std::function<void()> step);
+  static const std::vector<std::function<void()>>& aheadSteps();
+
  private:
   static std::map<std::string, Factory>& table();
+  static std::vector<std::function<void()>>& ahead();
 };
 
 // The game's own screens; runs once, before the first registration or

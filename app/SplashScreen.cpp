@@ -103,10 +103,17 @@ bool SplashScreen::loadStep() {
       audio.preloadBackgroundMusic(sound);
     else
       audio.preloadEffect(sound);
+  } else if (nextAhead < SceneRegistry::aheadSteps().size()) {
+    SceneRegistry::aheadSteps()[nextAhead++]();
   }
   if (!loaded()) return false;
   unschedule("loadStep");
   return true;
+}
+
+bool SplashScreen::loaded() const {
+  return preloadStarted && nextSheet >= sheets.size() && nextSound >= sounds.size() &&
+         nextAhead >= SceneRegistry::aheadSteps().size() && preloader.done();
 }
 
 void SplashScreen::finishLoading() {

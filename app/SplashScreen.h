@@ -40,15 +40,15 @@ class SplashScreen : public zx::LayerColor {
   // One frame's share of the loading; true once everything is in.
   bool loadStep();
   void finishLoading();
-  bool loaded() const {
-    return preloadStarted && nextSheet >= sheets.size() && nextSound >= sounds.size() && preloader.done();
-  }
+  bool loaded() const;
 
-  // What loads while the splash shows: this class's sheets, then the sounds.
+  // What loads while the splash shows: this class's sheets, then the sounds,
+  // then what the screens do ahead (SceneRegistry::addAhead).
   std::vector<std::string> sheets;
   std::vector<std::string> sounds;
   size_t nextSheet = 0;
   size_t nextSound = 0;
+  size_t nextAhead = 0;
 
   zx::Size visibleSize;
   zx::Vec2 origin;

@@ -24,6 +24,9 @@
 // depend on how long a scene takes; the autopilot flies the practice and
 // the run to the goal and is timed apart, outside the frame.
 //
+// Each frame is also timed on the main thread's CPU clock, which leaves out
+// the moments another process had the core on a shared machine.
+//
 // Goals: no frame over 2 ms of update + submission; no allocation on the
 // main thread in a frame that neither builds a scene nor a pattern; no
 // frame of the software renderer's fill over 16.7 ms.
@@ -65,6 +68,14 @@ using Clock = std::chrono::steady_clock;
 
 double us(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+// The main thread's own CPU time, in microseconds: on a shared machine a
+// frame's wall time also counts the moments another process had the core.
+double threadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
 // Counts what a frame submits, notes when drawing begins (so update and
@@ -145,9 +156,11 @@ struct Frame {
   std::string phase;  // the play field's, when it is on screen
   std::string did;    // what the session did in it
   double updateUs = 0, totalUs = 0, fillUs = 0, pilotUs = -1;
+  double cpuUs = 0;  // update + submission on the main thread's CPU clock
   long mainAllocs = 0, otherAllocs = 0;
   int draws = 0, textures = 0;
   bool sceneChanged = false, patternBuilt = false;
+  bool paintingAhead = false;  // a new scene's text was still being painted
 };
 
 double percentile(std::vector<double> v, double q) {
@@ -422,10 +435,13 @@ std::vector<Frame> play(const Options& opt, bool software, int& retries) {
     device.fillUs = 0;
     mainBefore = heapAllocationsOnThisThread();
     allBefore = heapAllocations();
+    f.paintingAhead = d.isPaintingAhead();
+    const double cpu0 = threadCpuUs();
     const auto a = Clock::now();
     if (traced < traceLimit) bench::AllocationStacks::watch();
     d.drawFrame(1.0f / 60, true);
     const auto b = Clock::now();
+    f.cpuUs = threadCpuUs() - cpu0;
     bench::AllocationStacks::stop();
     f.mainAllocs = heapAllocationsOnThisThread() - mainBefore;
     f.otherAllocs = heapAllocations() - allBefore - f.mainAllocs;
@@ -442,7 +458,7 @@ std::vector<Frame> play(const Options& opt, bool software, int& retries) {
     patternSignature(scene, now);
     f.patternBuilt = now.size() == sig.size() && now != sig;
     std::swap(sig, now);
-    if (traced < traceLimit && !f.sceneChanged && !f.patternBuilt && f.mainAllocs > 0) {
+    if (traced < traceLimit && !f.sceneChanged && !f.paintingAhead && !f.patternBuilt && f.mainAllocs > 0) {
       std::fprintf(stderr, "-- frame %ld: %s\n", index, describe(f).c_str());
       bench::AllocationStacks::print(index);
       traced += f.mainAllocs;
@@ -463,13 +479,14 @@ std::vector<Frame> play(const Options& opt, bool software, int& retries) {
 std::string describe(const Frame& f) {
   char buf[320];
   std::snprintf(buf, sizeof buf,
-                "frame %5ld %-9s %-14s %7.1f us update %8.1f us total %7.1f us fill, %5ld allocs (+%ld off "
-                "the main thread), %2d draws, %2d textures",
+                "frame %5ld %-9s %-14s %7.1f us update %8.1f us total (%7.1f on the CPU) %7.1f us fill, %5ld "
+                "allocs (+%ld off the main thread), %2d draws, %2d textures",
                 f.index, kStageNames[int(f.stage)],
-                (f.scene + (f.phase.empty() ? "" : "/" + f.phase)).c_str(), f.updateUs, f.totalUs, f.fillUs,
-                f.mainAllocs, f.otherAllocs, f.draws, f.textures);
+                (f.scene + (f.phase.empty() ? "" : "/" + f.phase)).c_str(), f.updateUs, f.totalUs, f.cpuUs,
+                f.fillUs, f.mainAllocs, f.otherAllocs, f.draws, f.textures);
   std::string s = buf;
   if (f.sceneChanged) s += ", scene changed";
+  if (f.paintingAhead) s += ", paints a scene's text";
   if (f.patternBuilt) s += ", built a pattern";
   if (!f.did.empty()) s += ", " + f.did;
   return s;
@@ -549,7 +566,9 @@ int main(int argc, char** argv) {
               "update + submit (us)", "fill (us)", "main allocs", "draws", "autopilot (us)");
   std::printf("%-9s %6s | %6s %6s %8s | %6s %6s %8s | %8s %8s | %7s %7s | %4s %4s | %8s %8s\n", "", "", "p50",
               "p99", "max", "p50", "p99", "max", "p50", "max", "all", "steady", "p50", "max", "p50", "max");
-  auto steady = [](const Frame& f) { return !f.sceneChanged && !f.patternBuilt && f.index > 0; };
+  auto steady = [](const Frame& f) {
+    return !f.sceneChanged && !f.paintingAhead && !f.patternBuilt && f.index > 0;
+  };
   for (int s = 0; s <= int(Stage::DONE); ++s) {
     std::vector<double> up, tot, fl, dr, pi;
     long allocs = 0, steadyAllocs = 0;
@@ -583,7 +602,8 @@ int main(int argc, char** argv) {
   std::printf("\nworst ten frames by update + submission:\n");
   for (size_t i = 0; i < n; ++i) std::printf("  %s\n", describe(*worst[i]).c_str());
 
-  double maxTotal = 0, maxFill = 0;
+  double maxTotal = 0, maxFill = 0, maxCpu = 0;
+  long cpuOver2 = 0;
   long steadyAllocs = 0, steadyAllocFrames = 0, otherThreadAllocs = 0, over2 = 0, fillOver = 0;
   std::vector<double> pilot;
   for (const Frame& f : frames) {
@@ -591,6 +611,8 @@ int main(int argc, char** argv) {
     maxTotal = std::max(maxTotal, f.totalUs);
     maxFill = std::max(maxFill, f.fillUs);
     over2 += f.totalUs > 2000;
+    maxCpu = std::max(maxCpu, f.cpuUs);
+    cpuOver2 += f.cpuUs > 2000;
     fillOver += f.fillUs > 16700;
     otherThreadAllocs += f.otherAllocs;
     if (f.pilotUs >= 0 && f.stage == Stage::RUN_TO_GOAL && f.phase == "flight") pilot.push_back(f.pilotUs);
@@ -602,6 +624,10 @@ int main(int argc, char** argv) {
       "\nframes over 2 ms of update + submission: %ld; main-thread allocations in frames that built no scene "
       "and no pattern: %ld in %ld frames; allocations off the main thread: %ld\n",
       over2, steadyAllocs, steadyAllocFrames, otherThreadAllocs);
+  std::printf(
+      "on the main thread's CPU clock (what a busy machine's other work leaves out): worst frame %.2f ms, "
+      "frames over 2 ms: %ld\n",
+      maxCpu / 1000, cpuOver2);
   std::printf("autopilot decision in flight: median %.1f us, max %.1f us\n", percentile(pilot, 0.5),
               percentile(pilot, 1));
   std::printf(

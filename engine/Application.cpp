@@ -127,7 +127,7 @@ void Application::runTick(const AppOptions& options, bool render) {
     // The first frame is always shown, also headless: it is the moment the
     // player first sees the game (the start-up benchmark waits for its line).
     const bool first = !firstShown_;
-    d.drawFrame(float(kStep), render || first || !shots.empty());
+    d.drawFrame(float(kStep), render || first || !shots.empty(), first || !shots.empty());
     if (first) {
       firstShown_ = true;
       log("first frame presented");

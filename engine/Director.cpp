@@ -90,6 +90,8 @@ void Director::runWithScene(const Ptr<Scene>& scene) {
   running_ = scene;
   running_->setStage(&stage_);
   running_->onEnter();
+  painter_.start(running_.get());
+  builtThisFrame_ = true;
 }
 
 void Director::replaceScene(const Ptr<Scene>& scene) {
@@ -126,6 +128,8 @@ void Director::applyPendingScene() {
     t->setOutgoing(running_);
     running_ = next;  // the outgoing scene keeps running until the end
     t->onEnter();
+    painter_.start(t->incoming().get());
+    builtThisFrame_ = true;
     return;
   }
 
@@ -133,7 +137,16 @@ void Director::applyPendingScene() {
   retire(old.get());
   running_ = next;
   running_->onEnter();
+  painter_.start(running_.get());
+  builtThisFrame_ = true;
   old.reset();  // the old scene is released here, outside any update
+}
+
+void Director::paintAhead() {
+  // The frame a scene is built in has had its share of work already.
+  if (!painter_.done() && !builtThisFrame_) painter_.step();
+  builtThisFrame_ = false;
+  if (auto* t = dynamic_cast<TransitionScene*>(running_.get())) t->holdPicture(painter_.holding());
 }
 
 // --- input --------------------------------------------------------------------
@@ -177,7 +190,7 @@ void Director::dispatchInput(const InputEvent& e) {
 
 // --- loop ---------------------------------------------------------------------
 
-void Director::drawFrame(float dt, bool renderThisFrame) {
+void Director::drawFrame(float dt, bool renderThisFrame, bool mustShow) {
   if (!animating_) return;  // in the background: the run stands still
   ++frames_;
 
@@ -201,13 +214,17 @@ void Director::drawFrame(float dt, bool renderThisFrame) {
   }
 
   applyPendingScene();
+  paintAhead();
 
   // A copy, as a hook may add hooks (or reset the director) while it runs.
   hookScratch_ = hooks_;
   for (const auto& h : hookScratch_) h(frames_);
   hookScratch_.clear();
 
-  if (renderThisFrame) render();
+  // After a cut, the last picture shown stays up (nothing new is drawn)
+  // until the new scene's text is painted.
+  const bool cutHeld = painter_.holding() && !dynamic_cast<TransitionScene*>(running_.get());
+  if (renderThisFrame && (!cutHeld || mustShow)) render();
 }
 
 void Director::addFrameHook(std::function<void(uint64_t)> hook) {
@@ -234,6 +251,8 @@ void Director::render() {
 void Director::reset() {
   queuedInput_.clear();
   pending_.reset();
+  painter_.clear();
+  builtThisFrame_ = false;
   if (auto* t = dynamic_cast<TransitionScene*>(running_.get())) {
     retire(t->outgoing().get());
     t->setOutgoing(nullptr);

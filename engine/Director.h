@@ -8,6 +8,9 @@
 //   3. node update() calls, then named timers (Scheduler::update);
 //   4. a running transition advances;
 //   5. a queued scene change is applied (scenes never change mid-update);
+//      the new scene's text is painted a share a frame (PaintAhead), the
+//      earlier picture staying up until it is all painted (a transition
+//      holds its first picture, a cut draws nothing new);
 //   6. frame hooks run (traces);
 //   7. the scene is drawn, when the backend wants pixels this frame.
 // While the loop is stopped (app in the background) none of this happens.
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/PaintAhead.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Stage.h"
@@ -72,6 +76,11 @@ class Director {
   Scene* getRunningScene() const { return running_.get(); }
   // The scene that is (or will be, after a queued change) the current one.
   Scene* getCurrentOrPendingScene() const;
+  // True while the running scene's text is still being painted and an
+  // earlier picture shows in its place.
+  bool isPictureHeld() const { return painter_.holding(); }
+  // True while any of its text, shown or not, is still to be painted ahead.
+  bool isPaintingAhead() const { return !painter_.done(); }
 
   // --- subsystems ---
   Stage& getStage() { return stage_; }
@@ -85,8 +94,10 @@ class Director {
   bool isPhysicsDebugEnabled() const { return physicsDebug_; }
   void setPhysicsDebugEnabled(bool on) { physicsDebug_ = on; }
 
-  // Runs one frame with time step dt. `render` asks for pixels this frame.
-  void drawFrame(float dt, bool render);
+  // Runs one frame with time step dt. `render` asks for pixels this frame;
+  // `mustShow` asks for the running scene's picture even while its text is
+  // still being painted (a screenshot, the very first frame).
+  void drawFrame(float dt, bool render, bool mustShow = false);
   // Called after step 5 of every frame with the frame number.
   void addFrameHook(std::function<void(uint64_t)> hook);
 
@@ -111,6 +122,7 @@ class Director {
  private:
   Director() = default;
   void applyPendingScene();
+  void paintAhead();
   void render();
 
   Size frameSize_{1280, 720};
@@ -123,6 +135,8 @@ class Director {
   Ptr<Scene> running_;
   Ptr<Scene> pending_;
   Stage stage_;
+  PaintAhead painter_;
+  bool builtThisFrame_ = false;  // a scene came in this frame: it paints from the next
   EventDispatcher events_;
   Renderer* renderer_ = nullptr;
   std::vector<std::function<void(uint64_t)>> hooks_;

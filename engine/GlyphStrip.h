@@ -85,7 +85,10 @@ class GlyphStripLabel : public Node {
   // Writes the integer and the suffix into the label's own buffer.
   void setNumber(int value, const char* suffix = "");
   const std::string& getString() const { return text_; }
-  int stripRebuilds() const { return rebuilds_; }                 // for tests
+  int stripRebuilds() const { return rebuilds_; }  // for tests
+  // Whether its strip is still to find or make (at the next size query or
+  // draw; the director's PaintAhead asks ahead).
+  bool needsStrip() const { return dirty_; }
   const Texture* stripTexture() const { return texture_.get(); }  // for tests
 
   // Follows the text as a Label's would; asking brings the strip up to date.

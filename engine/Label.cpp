@@ -59,40 +59,72 @@ void Label::setString(std::string_view text) {
   text_ = text;
   dirty_ = true;
   contentChanged();
+  // Shown before it was made ahead: the texts still to make, now.
+  if (std::find(toPrepare_.begin(), toPrepare_.end(), text_) != toPrepare_.end())
+    while (!toPrepare_.empty()) prepareOne();
 }
 
+namespace {
+const std::string& textOf(const std::string& s) {
+  return s;
+}
+template <class P>
+const std::string& textOf(const P& p) {
+  return p.text;
+}
+}  // namespace
+
 void Label::prepare(const std::vector<std::string_view>& texts) {
-  const float scale = labelContentScale();
-  if (scale != preparedScale_) prepared_.clear();
-  preparedScale_ = scale;
-  // Each is built as the label would build it, then the label's own text
-  // and texture are put back.
-  const std::string shown = text_;
-  const Ptr<Texture> shownTexture = texture_;
-  const Size shownSize = contentSize_;
-  const bool shownDirty = dirty_;
-  const float shownScale = builtScale_;
   size_t longest = text_.size();
   for (std::string_view t : texts) {
     longest = std::max(longest, t.size());
-    if (std::any_of(prepared_.begin(), prepared_.end(), [&](const Prepared& p) { return p.text == t; }))
+    const auto same = [&](const auto& p) { return std::string_view(textOf(p)) == t; };
+    if (std::any_of(prepared_.begin(), prepared_.end(), same) ||
+        std::any_of(toPrepare_.begin(), toPrepare_.end(), same))
       continue;
-    text_ = t;
-    build();
-    prepared_.push_back({std::string(t), texture_, contentSize_});
+    toPrepare_.emplace_back(t);
   }
-  text_ = shown;
   text_.reserve(longest);  // taking any of them later needs no new room
+}
+
+void Label::prepareOne() {
+  if (toPrepare_.empty()) return;
+  const float scale = labelContentScale();
+  if (scale != preparedScale_) prepared_.clear();
+  preparedScale_ = scale;
+  // Laid out and painted as the label would, then the label's own text,
+  // layout and texture are put back.
+  std::string t = std::move(toPrepare_.front());
+  toPrepare_.erase(toPrepare_.begin());
+  const std::string shown = text_;
+  const Ptr<Texture> shownTexture = texture_;
+  const Size shownSize = contentSize_;
+  const bool shownDirty = dirty_, shownPainted = painted_;
+  const float shownScale = builtScale_;
+  Layout shownLayout = layout_;
+  std::unique_ptr<PaintJob> shownJob = std::move(job_);
+  const int shownRebuilds = rebuilds_;  // its own texture was not rebuilt
+  text_ = t;
+  dirty_ = true;
+  layoutIfDirty();
+  paint();
+  prepared_.push_back({std::move(t), texture_, contentSize_});
+  text_ = shown;
   texture_ = shownTexture;
   contentSize_ = shownSize;
   dirty_ = shownDirty;
+  painted_ = shownPainted;
   builtScale_ = shownScale;
+  layout_ = std::move(shownLayout);
+  job_ = std::move(shownJob);
+  rebuilds_ = shownRebuilds;
 }
 
 void Label::restyled() {
   dirty_ = true;
   contentChanged();
   prepared_.clear();
+  toPrepare_.clear();
 }
 
 void Label::setTextColor(Color4B c) {
@@ -143,136 +175,266 @@ void Label::setSystemFontSize(float size) {
 }
 
 Size Label::getContentSize() const {
-  rebuildIfDirty();
+  layoutIfDirty();
   return contentSize_;
 }
 
-void Label::rebuildIfDirty() const {
+void Label::layoutIfDirty() const {
   const float scale = labelContentScale();
-  if (!dirty_ && !labelTextureOutdated(texture_.get(), builtScale_, scale)) return;
-  if (scale == preparedScale_) {
-    for (Prepared& p : prepared_) {
-      if (p.text != text_) continue;
-      if (labelTextureOutdated(p.texture.get(), preparedScale_, scale)) {
-        // Made before there were pixels to make: made again, and kept.
-        build();
-        p.texture = texture_;
-        p.size = contentSize_;
-        return;
-      }
-      dirty_ = false;
-      builtScale_ = scale;
-      texture_ = p.texture;
-      const_cast<Label*>(this)->contentSize_ = p.size;
-      contentChanged();
-      return;
-    }
-  }
-  build();
-}
-
-void Label::build() const {
-  const float scale = labelContentScale();
+  if (!dirty_ && scale == builtScale_) return;
   dirty_ = false;
   builtScale_ = scale;
-  ++rebuilds_;
+  painted_ = false;
   texture_.reset();
+  job_.reset();
+  layout_ = Layout();
   contentChanged();
   Size& size = const_cast<Label*>(this)->contentSize_;
   size = Size(0, 0);
+  if (scale == preparedScale_) {
+    for (const Prepared& p : prepared_) {
+      // One made before there were pixels to make is laid out and painted
+      // again (and kept again).
+      if (p.text != text_ || labelTextureOutdated(p.texture.get(), preparedScale_, scale)) continue;
+      texture_ = p.texture;
+      size = p.size;
+      painted_ = true;
+      return;
+    }
+  }
 
   if (!(fontSize_ > 0) || fontFile_.empty()) return;
-  const int px = labelFontPixels(fontSize_, scale);
-  TTF_Font* font = openFont(fontFile_, px, 0);
+  Layout& l = layout_;
+  l.px = labelFontPixels(fontSize_, scale);
+  TTF_Font* font = openFont(fontFile_, l.px, 0);
   if (!font) return;  // logged once per file; the label stays empty
 
-  const int outline = labelOutlinePixels(outlineWidth_, scale);
-  const int glow = glow_ ? std::max(2, int(std::lround(float(px) * 0.12f))) : 0;
-  const int pad = std::max(outline, glow);
+  l.outline = labelOutlinePixels(outlineWidth_, scale);
+  l.glow = glow_ ? std::max(2, int(std::lround(float(l.px) * 0.12f))) : 0;
+  const int pad = std::max(l.outline, l.glow);
+  l.pad = pad;
   const bool box = dimensions_.width > 0 || dimensions_.height > 0;
   // Absurd boxes are refused below.
   const int boxW = dimensions_.width > 0 ? std::max(1, labelPixels(dimensions_.width, scale)) : 0;
   const int boxH = dimensions_.height > 0 ? std::max(1, labelPixels(dimensions_.height, scale)) : 0;
 
-  std::vector<std::string> lines;
   size_t start = 0;
   for (;;) {
     size_t nl = text_.find('\n', start);
     wrapParagraph(font, text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start),
-                  boxW > 0 ? boxW - 2 * pad : 0, lines);
+                  boxW > 0 ? boxW - 2 * pad : 0, l.lines);
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
-  const int skip = std::max(1, TTF_FontLineSkip(font));
+  l.skip = std::max(1, TTF_FontLineSkip(font));
   int blockW = 0;
-  for (const auto& l : lines) blockW = std::max(blockW, textWidth(font, l));
-  const int blockH = text_.empty() ? 0 : skip * int(lines.size());
+  for (const auto& line : l.lines) blockW = std::max(blockW, textWidth(font, line));
+  const int blockH = text_.empty() ? 0 : l.skip * int(l.lines.size());
   if (!box && blockW == 0) return;  // empty text: nothing to draw
 
-  const int imgW = boxW > 0 ? boxW : blockW + 2 * pad;
-  const int imgH = boxH > 0 ? boxH : blockH + 2 * pad;
-  if (imgW <= 0 || imgH <= 0) return;
+  l.width = boxW > 0 ? boxW : blockW + 2 * pad;
+  l.height = boxH > 0 ? boxH : blockH + 2 * pad;
+  if (l.width <= 0 || l.height <= 0) return;
   constexpr int kMaxSide = 8192;  // beyond what any device takes as one texture
-  if (imgW > kMaxSide || imgH > kMaxSide) {
-    log("label text too large to draw (%dx%d px): %.40s", imgW, imgH, text_.c_str());
+  if (l.width > kMaxSide || l.height > kMaxSide) {
+    log("label text too large to draw (%dx%d px): %.40s", l.width, l.height, text_.c_str());
     return;
   }
-  Image& img = scratchImage(imgW, imgH, textColor_);
-
-  int top = pad;
+  l.top = pad;
   if (boxH > 0) {
-    if (vAlign_ == TextVAlignment::CENTER) top = (img.height - blockH) / 2;
-    if (vAlign_ == TextVAlignment::BOTTOM) top = img.height - pad - blockH;
+    if (vAlign_ == TextVAlignment::CENTER) l.top = (l.height - blockH) / 2;
+    if (vAlign_ == TextVAlignment::BOTTOM) l.top = l.height - pad - blockH;
   }
-  TTF_Font* outlineFont = outline ? openFont(fontFile_, px, outline) : nullptr;
+  l.drawable = true;
+  size = box ? Size(boxW > 0 ? dimensions_.width : float(l.width) / scale,
+                    boxH > 0 ? dimensions_.height : float(l.height) / scale)
+             : Size(float(l.width) / scale, float(l.height) / scale);
+}
+
+bool Label::needsPaint() const {
+  layoutIfDirty();
+  return !painted_ || labelTextureOutdated(texture_.get(), builtScale_, labelContentScale());
+}
+
+// A texture painted a part at a time: each line's fill, its outline, its
+// glow and the glow's blur are rendered in parts of their own, then laid
+// into the label's image; the texture is made with the last line.
+struct Label::PaintJob {
+  Image image;  // its own: other labels paint in the scratch meanwhile
+  size_t line = 0;
+  int part = 0;
+  Coverage fill, edge;
+  text::HaloWork glow;
+  bool filled = false, edged = false, glowed = false;
+};
+
+namespace {
+// The parts of one line, in order; a part the style does not use is skipped.
+enum LinePart { FILL, EDGE, GLOW, BLUR, LAY, LINE_PARTS };
+// The glow's blur, the costliest part, goes in this many shares.
+constexpr int kBlurShares = 4;
+}  // namespace
+
+bool Label::paintPart() const {
+  if (!needsPaint()) return true;
+  const Layout& l = layout_;
+  if (!l.drawable) {
+    finishPaint(nullptr);
+    return true;
+  }
+  if (!job_) {
+    job_ = std::make_unique<PaintJob>();
+    Image& scratch = scratchImage(l.width, l.height, textColor_);
+    job_->image = scratch;  // cleared as the scratch is
+  }
+  PaintJob& j = *job_;
+  TTF_Font* font = openFont(fontFile_, l.px, 0);
+  if (!font) {
+    finishPaint(nullptr);
+    return true;
+  }
+  TTF_Font* outlineFont = l.outline ? openFont(fontFile_, l.px, l.outline) : nullptr;
+  const int glowRadius = l.glow ? std::max(1, l.glow / 3) : 0;
+  const int spread = l.glow ? std::max(0, l.glow - 2 * glowRadius) : 0;
+  TTF_Font* glowFont = l.glow ? openFont(fontFile_, l.px, spread) : nullptr;
+  // One part with work in it, then back to the caller.
+  while (j.line < l.lines.size()) {
+    const std::string& text = l.lines[j.line];
+    const int part = j.part++;
+    if (part == FILL) {
+      j.filled = render(font, text, j.fill);
+      if (!j.filled) j.part = LINE_PARTS;
+      return false;
+    }
+    if (part == EDGE && outlineFont) {
+      j.edged = render(outlineFont, text, j.edge);
+      return false;
+    }
+    if (part == GLOW && glowFont) {
+      Coverage c;
+      j.glowed = render(glowFont, text, c);
+      if (j.glowed) j.glow = text::beginHalo(c, glowRadius);
+      return false;
+    }
+    if (part == BLUR && j.glowed) {
+      if (!text::continueHalo(j.glow, 1.0f / float(kBlurShares))) j.part = BLUR;
+      return false;
+    }
+    if (part == LAY) {
+      const Coverage none;
+      layLine(j.image, j.line, j.fill, j.edged ? &j.edge : nullptr,
+              glowFont ? (j.glowed ? &j.glow.out : &none) : nullptr, glowRadius, spread);
+    }
+    if (part >= LAY) {
+      const size_t next = j.line + 1;
+      j = PaintJob{std::move(j.image), next, 0, {}, {}, {}, false, false, false};
+      if (part == LAY && next < l.lines.size()) return false;
+    }
+  }
+  finishPaint(&job_->image);
+  return true;
+}
+
+void Label::layLine(Image& img, size_t i, const Coverage& fill, const Coverage* edge,
+                    const Coverage* glowHalo, int glowRadius, int spread) const {
+  const Layout& l = layout_;
+  int x = l.pad;
+  if (hAlign_ == TextHAlignment::CENTER) x = (img.width - fill.w) / 2;
+  if (hAlign_ == TextHAlignment::RIGHT) x = img.width - l.pad - fill.w;
+  const int y = l.top + int(i) * l.skip;
+  const int outline = l.outline;
+  if (!glowHalo) {
+    fillOverOutline(img, fill, x, y, textColor_, edge, x - outline, y - outline, outlineColor_);
+    return;
+  }
+  // Under a glow nothing is clear: layer by layer.
+  if (glowHalo->w > 0)
+    composite(img, *glowHalo, x - spread - 2 * glowRadius, y - spread - 2 * glowRadius, glowColor_);
+  if (edge) composite(img, *edge, x - outline, y - outline, outlineColor_);
+  composite(img, fill, x, y, textColor_);
+}
+
+void Label::finishPaint(const Image* img) const {
+  painted_ = true;
+  ++rebuilds_;
+  texture_.reset();
+  if (img) texture_ = TextureCache::getInstance().createFromImage(*img);
+  job_.reset();
+  if (builtScale_ == preparedScale_)
+    for (Prepared& p : prepared_)
+      if (p.text == text_) {
+        p.texture = texture_;
+        p.size = contentSize_;
+      }
+}
+
+int Label::paintParts() const {
+  layoutIfDirty();
+  if (!layout_.drawable) return 1;
+  int perLine = 2;  // the fill, and laying it in
+  if (layout_.outline) ++perLine;
+  if (layout_.glow) perLine += 1 + kBlurShares;
+  return std::max(1, perLine * int(layout_.lines.size()));
+}
+
+long Label::paint() const {
+  if (!needsPaint()) return 0;
+  if (job_) {  // begun ahead: the rest now
+    while (!paintPart()) {
+    }
+    return paintCost();
+  }
+  const Layout& l = layout_;
+  TTF_Font* font = l.drawable ? openFont(fontFile_, l.px, 0) : nullptr;
+  if (!font) {
+    finishPaint(nullptr);
+    return 0;
+  }
+  Image& img = scratchImage(l.width, l.height, textColor_);
+  TTF_Font* outlineFont = l.outline ? openFont(fontFile_, l.px, l.outline) : nullptr;
   // The glow reaches `glow` pixels past the ink: the ink thickened by
   // `spread`, then blurred over the rest.
-  const int glowRadius = glow ? std::max(1, glow / 3) : 0;
-  const int spread = glow ? std::max(0, glow - 2 * glowRadius) : 0;
-  TTF_Font* glowFont = glow ? openFont(fontFile_, px, spread) : nullptr;
-  for (size_t i = 0; i < lines.size(); ++i) {
+  const int glowRadius = l.glow ? std::max(1, l.glow / 3) : 0;
+  const int spread = l.glow ? std::max(0, l.glow - 2 * glowRadius) : 0;
+  TTF_Font* glowFont = l.glow ? openFont(fontFile_, l.px, spread) : nullptr;
+  for (size_t i = 0; i < l.lines.size(); ++i) {
     Coverage fill;
-    if (!render(font, lines[i], fill)) continue;
-    int x = pad;
-    if (hAlign_ == TextHAlignment::CENTER) x = (img.width - fill.w) / 2;
-    if (hAlign_ == TextHAlignment::RIGHT) x = img.width - pad - fill.w;
-    const int y = top + int(i) * skip;
+    if (!render(font, l.lines[i], fill)) continue;
     Coverage edge;
-    const bool edged = outlineFont && render(outlineFont, lines[i], edge);
-    if (!glowFont) {
-      fillOverOutline(img, fill, x, y, textColor_, edged ? &edge : nullptr, x - outline, y - outline,
-                      outlineColor_);
-      continue;
+    const bool edged = outlineFont && render(outlineFont, l.lines[i], edge);
+    Coverage glowHalo;
+    if (glowFont) {
+      Coverage c;
+      if (render(glowFont, l.lines[i], c)) glowHalo = halo(c, glowRadius);
     }
-    // Under a glow nothing is clear: layer by layer.
-    Coverage c;
-    if (render(glowFont, lines[i], c)) {
-      const Coverage h = halo(c, glowRadius);
-      composite(img, h, x - spread - 2 * glowRadius, y - spread - 2 * glowRadius, glowColor_);
-    }
-    if (edged) composite(img, edge, x - outline, y - outline, outlineColor_);
-    composite(img, fill, x, y, textColor_);
+    layLine(img, i, fill, edged ? &edge : nullptr, glowFont ? &glowHalo : nullptr, glowRadius, spread);
   }
-  texture_ = TextureCache::getInstance().createFromImage(img);
-  size = box ? Size(boxW > 0 ? dimensions_.width : float(img.width) / scale,
-                    boxH > 0 ? dimensions_.height : float(img.height) / scale)
-             : Size(float(img.width) / scale, float(img.height) / scale);
+  finishPaint(&img);
+  return paintCost();
+}
+
+long Label::paintCost() const {
+  layoutIfDirty();
+  if (!layout_.drawable) return 0;
+  // A glow is blurred over the whole image: it costs about three plain fills.
+  return long(layout_.width) * layout_.height * (layout_.glow ? 3 : 1);
 }
 
 void Label::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {
-  rebuildIfDirty();  // before the transform uses the content size
+  layoutIfDirty();  // before the transform uses the content size
   Node::visit(renderer, parentToWorld, parentOpacity);
 }
 
 bool Label::contentBounds(Rect& out) const {
-  rebuildIfDirty();
-  if (!texture_) return false;
+  layoutIfDirty();  // what it will draw, painted yet or not
+  if (!layout_.drawable && !texture_) return false;
   out = Rect(0, 0, contentSize_.width, contentSize_.height);
   return true;
 }
 
 void Label::draw(Renderer& renderer, const Affine& nodeToWorld, float opacity) {
-  rebuildIfDirty();
+  paint();
+  while (!toPrepare_.empty()) prepareOne();  // not made ahead yet: with the first draw
   if (!texture_ || opacity <= 0) return;
   const Size s = contentSize_;
   Vec2 corners[4] = {nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(s.width, 0)),

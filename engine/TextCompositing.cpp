@@ -1,6 +1,7 @@
 #include "engine/TextCompositing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace zx::text {
@@ -9,44 +10,72 @@ namespace zx::text {
 // (close to a gaussian). The result is 2 * radius larger on every side and
 // everything beyond the source counts as clear, so the halo fades out to
 // nothing instead of stopping at the edge of the rendered text.
-Coverage halo(const Coverage& src, int radius) {
-  Coverage out;
+HaloWork beginHalo(const Coverage& src, int radius) {
+  HaloWork work;
   if (radius <= 0 || src.w == 0 || src.h == 0) radius = 0;
-  const int m = 2 * radius, window = 2 * radius + 1;
+  work.radius = radius;
+  const int m = 2 * radius;
+  Coverage& out = work.out;
   out.w = src.w + 2 * m;
   out.h = src.h + 2 * m;
-  std::vector<int> cur(size_t(out.w) * size_t(out.h), 0), tmp(cur.size());
+  work.cur.assign(size_t(out.w) * size_t(out.h), 0);
+  work.tmp.resize(work.cur.size());
   for (int y = 0; y < src.h; ++y)
-    for (int x = 0; x < src.w; ++x) cur[size_t(y + m) * size_t(out.w) + size_t(x + m)] = src.at(x, y);
-  // One pass of a running-sum box blur along rows (step 1) or columns.
-  auto pass = [&](const std::vector<int>& in, std::vector<int>& res, bool rows) {
-    const int lines = rows ? out.h : out.w, len = rows ? out.w : out.h;
-    const size_t stride = rows ? 1 : size_t(out.w);
-    for (int l = 0; l < lines; ++l) {
-      const size_t base = rows ? size_t(l) * size_t(out.w) : size_t(l);
-      int sum = 0;
-      for (int k = 0; k < std::min(radius, len); ++k) sum += in[base + size_t(k) * stride];
-      for (int i = 0; i < len; ++i) {
-        if (i + radius < len) sum += in[base + size_t(i + radius) * stride];
-        if (i - radius - 1 >= 0) sum -= in[base + size_t(i - radius - 1) * stride];
-        res[base + size_t(i) * stride] = sum;
-      }
+    for (int x = 0; x < src.w; ++x) work.cur[size_t(y + m) * size_t(out.w) + size_t(x + m)] = src.at(x, y);
+  return work;
+}
+
+namespace {
+// Two passes of a running-sum box blur along one row (step 1) or column,
+// from cur through tmp back into cur.
+void blurLine(HaloWork& w, int line, bool rows) {
+  const Coverage& out = w.out;
+  const int radius = w.radius, len = rows ? out.w : out.h;
+  const size_t stride = rows ? 1 : size_t(out.w);
+  const size_t base = rows ? size_t(line) * size_t(out.w) : size_t(line);
+  auto pass = [&](const std::vector<int>& in, std::vector<int>& res) {
+    int sum = 0;
+    for (int k = 0; k < std::min(radius, len); ++k) sum += in[base + size_t(k) * stride];
+    for (int i = 0; i < len; ++i) {
+      if (i + radius < len) sum += in[base + size_t(i + radius) * stride];
+      if (i - radius - 1 >= 0) sum -= in[base + size_t(i - radius - 1) * stride];
+      res[base + size_t(i) * stride] = sum;
     }
   };
-  if (radius > 0) {
-    // Sums over two passes per axis: divide once by window^4 at the end.
-    pass(cur, tmp, true);
-    pass(tmp, cur, true);
-    pass(cur, tmp, false);
-    pass(tmp, cur, false);
+  pass(w.cur, w.tmp);
+  pass(w.tmp, w.cur);
+}
+}  // namespace
+
+bool continueHalo(HaloWork& w, float share) {
+  if (w.done) return true;
+  Coverage& out = w.out;
+  const int lines = out.h + out.w;
+  int budget = std::max(1, int(std::ceil(std::clamp(share, 0.0f, 1.0f) * float(lines))));
+  if (w.radius > 0) {
+    for (; w.rowsDone < out.h && budget > 0; --budget) blurLine(w, w.rowsDone++, true);
+    for (; w.rowsDone >= out.h && w.columnsDone < out.w && budget > 0; --budget)
+      blurLine(w, w.columnsDone++, false);
+    if (w.rowsDone < out.h || w.columnsDone < out.w) return false;
   }
+  // Sums over two passes per axis: divide once by window^4 at the end.
+  const int window = 2 * w.radius + 1;
   const int64_t div = int64_t(window) * window * window * window;
-  out.own.resize(cur.size());
-  for (size_t i = 0; i < cur.size(); ++i)
-    out.own[i] = uint8_t(std::min<int64_t>(255, (int64_t(cur[i]) + div / 2) / div));
+  out.own.resize(w.cur.size());
+  for (size_t i = 0; i < w.cur.size(); ++i)
+    out.own[i] = uint8_t(std::min<int64_t>(255, (int64_t(w.cur[i]) + div / 2) / div));
   out.first = out.own.data();
   out.pitch = size_t(out.w);
-  return out;
+  w.cur = std::vector<int>();
+  w.tmp = std::vector<int>();
+  w.done = true;
+  return true;
+}
+
+Coverage halo(const Coverage& src, int radius) {
+  HaloWork work = beginHalo(src, radius);
+  continueHalo(work, 1.0f);
+  return std::move(work.out);
 }
 
 namespace {

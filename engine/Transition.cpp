@@ -20,6 +20,7 @@ TransitionScene::TransitionScene(TransitionKind kind, float duration, const Ptr<
 
 void TransitionScene::advance(float dt) {
   elapsed_ += dt;
+  if (pictureHeld_) held_ += dt;
 }
 
 void TransitionScene::onEnter() {
@@ -33,14 +34,15 @@ void TransitionScene::setStage(Stage* stage) {
 }
 
 void TransitionScene::visit(Renderer& renderer, const Affine& parentToWorld, float parentOpacity) {
-  const float t = duration_ > 0 ? std::clamp(elapsed_ / duration_, 0.0f, 1.0f) : 1.0f;
+  const float shown = pictureHeld_ ? 0.0f : elapsed_ - held_;
+  const float t = duration_ > 0 ? std::clamp(shown / duration_, 0.0f, 1.0f) : 1.0f;
   const Size win = Director::getInstance().getWinSize();
 
   if (kind_ == TransitionKind::FADE) {
     // Out to black over the first half, in from black over the second.
-    Scene* shown = t < 0.5f ? outgoing_.get() : incoming_.get();
+    Scene* picture = t < 0.5f ? outgoing_.get() : incoming_.get();
     const float dark = t < 0.5f ? t * 2.0f : (1.0f - t) * 2.0f;
-    if (shown) shown->visit(renderer, parentToWorld, parentOpacity);
+    if (picture) picture->visit(renderer, parentToWorld, parentOpacity);
     const Vec2 corners[4] = {{0, 0}, {win.width, 0}, {win.width, win.height}, {0, win.height}};
     const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     const float a = std::clamp(dark * 255.0f + 0.5f, 0.0f, 255.0f);
@@ -71,7 +73,7 @@ void TransitionScene::visit(Renderer& renderer, const Affine& parentToWorld, flo
   const Vec2 outOffset = inOffset - from;
   if (outgoing_)
     outgoing_->visit(renderer, Affine::translation(outOffset.x, outOffset.y) * parentToWorld, parentOpacity);
-  if (incoming_)
+  if (incoming_ && !pictureHeld_)
     incoming_->visit(renderer, Affine::translation(inOffset.x, inOffset.y) * parentToWorld, parentOpacity);
 }
 

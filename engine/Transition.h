@@ -16,6 +16,11 @@ class TransitionScene : public Scene {
   const Ptr<Scene>& incoming() const { return incoming_; }
   bool finished() const { return elapsed_ >= duration_; }
   void advance(float dt);
+  // While held, the picture stays where it is (the incoming scene is not
+  // drawn) and the time passing is taken off the animation, not the scene
+  // change: the incoming scene's text is still being painted.
+  void holdPicture(bool held) { pictureHeld_ = held; }
+  bool pictureHeld() const { return pictureHeld_; }
   TransitionKind kind() const { return kind_; }
   const Ptr<Scene>& outgoing() const { return outgoing_; }
   // Entering the transition enters the incoming scene, so its timers and
@@ -29,6 +34,8 @@ class TransitionScene : public Scene {
   TransitionKind kind_;
   float duration_;
   float elapsed_ = 0;
+  float held_ = 0;  // seconds of elapsed_ the picture stood still
+  bool pictureHeld_ = false;
   Ptr<Scene> incoming_;
   Ptr<Scene> outgoing_;
 };

@@ -128,7 +128,7 @@ bool GameLayer::init() {
       fittedCaption("YOU SURVIVED !!", 0.1f * H, 2 * std::min(0.38f * W, 0.55f * W - copterRight));
   survivedLabel->setTextColor(zx::Color4B(255, 0, 0, 255));
   survivedLabel->enableOutline(zx::Color4B(0, 0, 0, 255), 2);
-  survivedLabel->getContentSize();
+  survivedLabel->paint();  // off the scene until then: the director cannot paint it ahead
 
   fadeLayer = zx::LayerColor::create(zx::Color4B(0, 0, 0, 0), 1.5f * W, 1.5f * H);
   fadeLayer->setPosition(origin);

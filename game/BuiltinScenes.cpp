@@ -9,6 +9,7 @@
 #include "menus/Settings.h"
 #include "menus/Stats.h"
 #include "menus/Store.h"
+#include "overlays/HUDLayer.h"
 #include "overlays/ParentScene.h"
 #include "overlays/ReplayScene.h"
 
@@ -34,4 +35,6 @@ void registerBuiltinScenes() {
     plan.daily = daily::today();
     return ParentScene::createRunScene(std::move(plan));
   });
+  // The flight's counters draw from a strip that costs more than a frame.
+  SceneRegistry::addAhead([] { HUDLayer::makeCountersAhead(); });
 }

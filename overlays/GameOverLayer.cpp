@@ -175,17 +175,11 @@ bool GameOverLayer::init() {
 
   homePressed = retryPressed = videoAdPending = fullscreenAdPending = false;
 
-  // Every label gets its texture now, with the play scene, and the figures'
-  // faces their glyphs: the frame the panel first shows only redraws the
-  // figures that changed.
+  // The captions hold what they will show, so the director paints them
+  // ahead (and makes the figures' strip), in the frames after the play
+  // scene comes in: the frame the panel first shows only redraws the
+  // captions the run changed.
   showResults();
-  for (zx::Node* n :
-       {static_cast<zx::Node*>(title.get()), static_cast<zx::Node*>(priceLabel.get()),
-        static_cast<zx::Node*>(distanceCaption.get()), static_cast<zx::Node*>(bestCaption.get()),
-        static_cast<zx::Node*>(coinsCaption.get()), static_cast<zx::Node*>(continueCaption.get()),
-        static_cast<zx::Node*>(distanceValue.get()), static_cast<zx::Node*>(bestValue.get()),
-        static_cast<zx::Node*>(balanceValue.get())})
-    n->getContentSize();
 
   Trace::getInstance().addSource(this, [this](Trace::Writer& w) { writeTrace(w); });
   return true;

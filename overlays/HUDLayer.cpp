@@ -36,6 +36,19 @@ constexpr float kPlateFoot = 0.12f;
 // button) draw first, in one batch: under the figures and buttons, which they
 // never cover.
 constexpr int kPickupSheetZ = -1;
+// The counters' and the mark's faces at a screen height, and their one style:
+// every label made from them draws from one strip.
+std::vector<zx::GlyphFace> counterFaces(float screenHeight, float markHeight) {
+  return {{kCounterGlyphs, 0.09f * screenHeight},
+          {kMarkGlyphs, markHeight > 0 ? markHeight : 0.045f * screenHeight}};
+}
+zx::Ptr<zx::GlyphStripLabel> counterLabel(const std::vector<zx::GlyphFace>& faces, size_t shown) {
+  auto label = zx::GlyphStripLabel::create(faces, shown, kFont);
+  label->setTextColor(zx::Color4B::WHITE);
+  // Outlined, so the figures read over a white cloud.
+  label->enableOutline(zx::Color4B::BLACK, 1);
+  return label;
+}
 // A counter's box at rest, up the screen: its foot and height.
 struct FigureBox {
   float y, height;
@@ -44,6 +57,15 @@ struct FigureBox {
 
 HUDLayer::~HUDLayer() {
   Trace::getInstance().removeSource(this);
+}
+
+void HUDLayer::makeCountersAhead() {
+  const float H = zx::Director::getInstance().getVisibleSize().height;
+  auto coin = zx::Sprite::createWithSpriteFrameName("coin.png");
+  // One label of the strip, kept, keeps the strip for every HUD after it.
+  static auto* kept = new zx::Ptr<zx::GlyphStripLabel>();
+  *kept = counterLabel(counterFaces(H, coin->getContentSize().height), 0);
+  (void)(*kept)->getContentSize();
 }
 
 bool HUDLayer::init() {
@@ -92,13 +114,10 @@ bool HUDLayer::init() {
   const float markHeight = coinIcon->getContentSize().height;
   // The counters and the doubling mark's text share one strip, so they draw
   // from one texture in one go.
-  const std::vector<zx::GlyphFace> figures = {{kCounterGlyphs, 0.09f * H},
-                                              {kMarkGlyphs, markHeight > 0 ? markHeight : 0.045f * H}};
-  distanceLabel = zx::GlyphStripLabel::create(figures, 0, kFont);
+  const std::vector<zx::GlyphFace> figures = counterFaces(H, markHeight);
+  distanceLabel = counterLabel(figures, 0);
   distanceLabel->setString("0m");
   distanceLabel->setAnchorPoint(zx::Vec2(0, 0));
-  distanceLabel->setTextColor(zx::Color4B::WHITE);
-  distanceLabel->enableOutline(zx::Color4B::BLACK, 1);
   // The label's box (ascent, descent, outline) is taller than a tenth of the
   // screen, so at nine tenths its digits would be cut off at the top edge:
   // lower the pair just enough to keep the whole box on screen.
@@ -108,12 +127,10 @@ bool HUDLayer::init() {
   distanceLabel->setPosition(ox + kEdgeInset * H + plateMargin, std::min(oy + 0.9f * H, labelTop));
   addChild(distanceLabel);
 
-  coinLabel = zx::GlyphStripLabel::create(figures, 0, kFont);
+  coinLabel = counterLabel(figures, 0);
   coinLabel->setString("0");
   coinLabel->setAnchorPoint(zx::Vec2(0, 0));
   coinLabel->setPosition(pauseButton->getPositionX() - 2 * ps.width, distanceLabel->getPositionY());
-  coinLabel->setTextColor(zx::Color4B::WHITE);
-  coinLabel->enableOutline(zx::Color4B::BLACK, 1);
   addChild(coinLabel);
 
   distancePlate = CounterPlate::create();
@@ -126,12 +143,9 @@ bool HUDLayer::init() {
   addChild(coinIcon, kPickupSheetZ);
   // The coin-doubling mark and the shoot button are made with the HUD, not
   // in flight.
-  x2Text = zx::GlyphStripLabel::create(figures, 1, kFont);
+  x2Text = counterLabel(figures, 1);
   x2Text->setString(kMarkGlyphs);
   x2Text->setAnchorPoint(zx::Vec2(0, 0.5f));
-  x2Text->setTextColor(zx::Color4B::WHITE);
-  // Outlined like the counters, so it reads over a white cloud.
-  x2Text->enableOutline(zx::Color4B::BLACK, 1);
   coinX2(true);
   coinX2(false);
   madeShootButton_ = zx::Sprite::createWithSpriteFrameName("shooting.png");

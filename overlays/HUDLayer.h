@@ -24,6 +24,9 @@ class HUDLayer : public FlightHud {
   HUDLayer() = default;
   ~HUDLayer() override;
   bool init();
+  // Makes the counters' strip for this screen now and keeps it, so a HUD
+  // built later finds its figures drawn (the splash calls it, its sheets in).
+  static void makeCountersAhead();
 
   void updateValues(int metres, int coins, float dt) override;
   void setBulletButton() override;

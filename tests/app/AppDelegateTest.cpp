@@ -9,6 +9,7 @@
 #include "AppTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/ProfileKeys.h"
+#include "app/SceneRegistry.h"
 #include "app/SplashScreen.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -105,8 +106,21 @@ TEST_F(Launch, SplashLoadsSheetsAndSoundsWhileItShows) {
   zx::FileUtils::getInstance().setSearchPaths({"firstRes", "common"});
   zx::SpriteFrameCache::getInstance().removeAll();
   zx::TextureCache::getInstance().removeAll();
+  // What a screen has done ahead runs once, with the sheets in.
+  static int aheadRuns = 0;
+  static bool sheetsInAhead = false;
+  static const bool added = [] {
+    SceneRegistry::addAhead([] {
+      ++aheadRuns;
+      sheetsInAhead = zx::SpriteFrameCache::getInstance().hasFrame("coin.png");
+    });
+    return true;
+  }();
+  ASSERT_TRUE(added);
   for (bool earlyHandOver : {false, true}) {
     SCOPED_TRACE(earlyHandOver ? "menu asked for at once" : "splash left to load");
+    const int aheadBefore = aheadRuns;
+    sheetsInAhead = false;
     zx::SpriteFrameCache::getInstance().removeAll();
     zx::RecordingAudio audio;
     zx::AudioEngine::getInstance().setDevice(&audio);
@@ -129,6 +143,8 @@ TEST_F(Launch, SplashLoadsSheetsAndSoundsWhileItShows) {
     }
     EXPECT_TRUE(splash->loaded());
     EXPECT_EQ(audio.calls, sounds);
+    EXPECT_EQ(aheadRuns, aheadBefore + 1);
+    EXPECT_TRUE(sheetsInAhead);
     for (const char* frame : {"coin.png", "pause.png", "buttonbg.png"})
       EXPECT_TRUE(zx::SpriteFrameCache::getInstance().hasFrame(frame)) << frame;
     d.reset();

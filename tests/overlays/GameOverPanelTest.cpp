@@ -11,6 +11,7 @@
 #include "app/ProfileKeys.h"
 #include "app/Refusal.h"
 #include "engine/NullRenderDevice.h"
+#include "engine/PaintAhead.h"
 #include "engine/Renderer.h"
 #include "overlays/GameOverLayer.h"
 
@@ -47,13 +48,17 @@ TEST_F(GameOverPanelTest, ShowsTheRunTheBestAndTheBalance) {
   EXPECT_FALSE(layer->balanceValue->isVisible());
 }
 
-// The panel's labels are drawn when it is made, with the play scene: the
-// frame it first shows in redraws only the captions the run changed, and
-// the figures (glyph strips) build nothing at all.
+// The panel's labels are painted with the play scene, before its first
+// picture: the frame it first shows in redraws only the captions the run
+// changed, and the figures (glyph strips) build nothing at all.
 TEST_F(GameOverPanelTest, FirstShownFrameRedrawsOnlyTheChangedFigures) {
   profile::set(profile::TOTALCOINS, 500);
   profile::set(profile::BESTSCORE, 900);
   auto layer = GameOverLayer::create();
+  zx::PaintAhead ahead;  // as the director paints a new scene's text
+  ahead.start(layer.get());
+  while (!ahead.step()) {
+  }
   struct Made {
     zx::Label* label;
     int rebuilds;

@@ -82,6 +82,29 @@ TEST_F(HudCounterTest, ChangingFiguresDrawWithoutNewTexturesOrAllocations) {
   d.setRenderer(nullptr);
 }
 
+// The splash makes the counters' strip ahead: the HUD of a play scene built
+// later makes no texture for its figures and draws them from that strip.
+TEST_F(HudCounterTest, CountersMadeAheadLeaveTheHudNoStripToMake) {
+  zx::Director& d = zx::Director::getInstance();
+  zx::NullRenderDevice device(1920, 1080);
+  zx::Renderer renderer(&device);
+  d.setRenderer(&renderer);
+  HUDLayer::makeCountersAhead();
+  const int textures = device.texturesCreated;
+  EXPECT_GE(textures, 1) << "the strip is made now";
+  hud = HUDLayer::create();
+  hud->updateValues(8888, 8888, 1.0f / 60);
+  EXPECT_GT(hud->distanceLabel->getContentSize().width, 0);
+  EXPECT_EQ(device.texturesCreated, textures) << "the HUD found its strip made";
+  EXPECT_EQ(hud->distanceLabel->stripTexture(), hud->coinLabel->stripTexture());
+  hud->coinX2(true);
+  ASSERT_NE(hud->x2Label, nullptr);
+  EXPECT_EQ(hud->x2Label->stripTexture(), hud->coinLabel->stripTexture()) << "the mark shares it";
+  EXPECT_EQ(device.texturesCreated, textures);
+  hud.reset();
+  d.setRenderer(nullptr);
+}
+
 TEST_F(HudCounterTest, CoinDoublingMarkStaysClearOfAGrowingCount) {
   hud = HUDLayer::create();
   hud->updateValues(0, 7, 1.0f / 60);

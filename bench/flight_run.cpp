@@ -30,7 +30,6 @@
 // 10 at most, submission at most 4 us median, the update at most 1.2 times
 // the bare step of the same live bodies (medians).
 #include <box2d/box2d.h>
-#include <execinfo.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -46,7 +45,9 @@
 #include "app/ProfileKeys.h"
 #include "app/ResolutionClass.h"
 #include "autopilot/Autopilot.h"
+#include "bench/AllocationStacks.h"
 #include "bench/BenchSetup.h"
+#include "bench/Percentile.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessPlatform.h"
@@ -64,37 +65,14 @@
 
 namespace {
 
+using bench::percentile;
+
 using Clock = std::chrono::steady_clock;
 
 // ZX_TRACE_ALLOCS=FIRST-LAST prints a stack for every allocation made in
 // those frames of flight; ZX_TRACE_ALLOCS=idle for every allocation in a
-// frame that built no pattern (the ones the goal forbids). Resolve the
-// addresses with addr2line. The stacks of a frame are kept in fixed room
-// while it runs and printed after it, once it is known what the frame did.
-constexpr int kStackDepth = 24;
-constexpr int kMaxStacks = 512;
-struct AllocationStacks {
-  void* pcs[kMaxStacks][kStackDepth];
-  int depth[kMaxStacks];
-  int count = 0;
-};
-AllocationStacks gStacks;
-
-void recordAllocationStack() {
-  if (gStacks.count < kMaxStacks) {
-    gStacks.depth[gStacks.count] = backtrace(gStacks.pcs[gStacks.count], kStackDepth);
-  }
-  ++gStacks.count;
-}
-
-void printAllocationStacks(long frame) {
-  char mark[64];
-  for (int i = 0; i < std::min(gStacks.count, kMaxStacks); ++i) {
-    const int n = std::snprintf(mark, sizeof mark, "-- allocation in frame %ld\n", frame);
-    if (write(STDERR_FILENO, mark, size_t(n)) < 0) return;
-    backtrace_symbols_fd(gStacks.pcs[i], gStacks.depth[i], STDERR_FILENO);
-  }
-}
+// frame that built no pattern (the ones the goal forbids).
+using bench::AllocationStacks;
 
 // Processor time of the calling thread: unlike the wall clock it leaves out
 // the time the thread waited for a core on a busy machine.
@@ -211,13 +189,6 @@ struct Frame {
   bool ending = false;  // the goal was reached: the ending's strobe and writes begin
 };
 
-double percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = size_t(q * double(v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
-
 // What a slot holds, to notice the frames in which a pattern is built.
 struct SlotSig {
   int selected;
@@ -331,8 +302,7 @@ int main(int argc, char** argv) {
   if (const char* range = std::getenv("ZX_TRACE_ALLOCS")) {
     traceIdle = std::string(range) == "idle";
     std::sscanf(range, "%ld-%ld", &traceFirst, &traceLast);
-    void* first[1];
-    backtrace(first, 1);  // its first call loads the unwinder, which allocates
+    AllocationStacks::prepare();
   }
   bool crashed = false;
   while (rules.distance < goalMetres && game->isUpdateScheduled()) {
@@ -348,11 +318,10 @@ int main(int argc, char** argv) {
     const double c0 = threadCpuUs();
     const auto t0 = Clock::now();
     const bool inRange = index + 1 >= traceFirst && index + 1 <= traceLast;
-    gStacks.count = 0;
     writes = 0;
-    if (inRange || traceIdle) watchHeapAllocations(recordAllocationStack);
+    if (inRange || traceIdle) AllocationStacks::watch();
     d.drawFrame(dt, true);
-    watchHeapAllocations(nullptr);
+    AllocationStacks::stop();
     const auto t1 = Clock::now();
     const double c1 = threadCpuUs();
     Frame f;
@@ -382,7 +351,7 @@ int main(int argc, char** argv) {
       liveBodies.push_back(live);
       worldBodies.push_back(game->physicsWorld->GetBodyCount());
     }
-    if (inRange || (traceIdle && !f.built && !f.ending)) printAllocationStacks(f.index);
+    if (inRange || (traceIdle && !f.built && !f.ending)) AllocationStacks::print(f.index);
     if (game->currentPhase() == "runend") {
       crashed = true;
       break;

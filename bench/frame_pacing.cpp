@@ -19,6 +19,7 @@
 #include "app/AppDelegate.h"
 #include "app/ProfileKeys.h"
 #include "autopilot/Autopilot.h"
+#include "bench/Percentile.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -28,6 +29,8 @@
 #include "engine/SettingsStore.h"
 
 namespace {
+
+using bench::percentile;
 
 using Clock = std::chrono::steady_clock;
 
@@ -58,12 +61,6 @@ std::vector<double> intervalsMs(const std::vector<Clock::time_point>& t, size_t 
   for (size_t i = skip + 1; i < t.size(); ++i)
     out.push_back(std::chrono::duration<double, std::milli>(t[i] - t[i - 1]).count());
   return out;
-}
-
-double percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
 }  // namespace

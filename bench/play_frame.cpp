@@ -23,6 +23,7 @@
 #include "app/ProfileKeys.h"
 #include "app/ResolutionClass.h"
 #include "bench/BenchSetup.h"
+#include "bench/Percentile.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -40,14 +41,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::percentile;
 
-double percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = size_t(q * double(v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
+using Clock = std::chrono::steady_clock;
 
 struct Group {
   std::vector<double> frameUs, stepUs, steadyAllocList;

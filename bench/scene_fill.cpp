@@ -20,6 +20,7 @@
 
 #include "app/AppDelegate.h"
 #include "bench/BenchSetup.h"
+#include "bench/Percentile.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessPlatform.h"
@@ -29,6 +30,8 @@
 #include "engine/Texture.h"
 
 namespace {
+
+using bench::percentile;
 
 double threadMs() {
   timespec t{};
@@ -87,12 +90,6 @@ const SceneRun kScenes[] = {
     {"stats", 240, "the stats"},
     {"credits", 240, "the credits"},
 };
-
-double percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
-}
 
 }  // namespace
 

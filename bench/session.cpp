@@ -48,6 +48,7 @@
 #include "autopilot/Autopilot.h"
 #include "autopilot/FindLayer.h"
 #include "bench/AllocationStacks.h"
+#include "bench/Percentile.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessPlatform.h"
@@ -63,6 +64,8 @@
 #include "overlays/GameOverLayer.h"
 
 namespace {
+
+using bench::percentile;
 
 using Clock = std::chrono::steady_clock;
 
@@ -162,12 +165,6 @@ struct Frame {
   bool sceneChanged = false, patternBuilt = false;
   bool paintingAhead = false;  // a new scene's text was still being painted
 };
-
-double percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
-}
 
 std::string sceneName(zx::Scene* scene) {
   if (!scene) return "";
